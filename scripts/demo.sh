@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds jdrank and runs a rank search against the built-in demo site.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)"

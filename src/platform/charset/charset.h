@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace jdrank::platform {
+
+// Converts bytes between two iconv character sets; nullopt when they cannot be converted.
+std::optional<std::string> ConvertCharset(std::string_view bytes, const char* from, const char* to);
+
+// UTF-8 text to GB18030 bytes (GBK for every GBK character) and back; invalid input is
+// repaired rather than rejected (U+FFFD in UTF-8, '?' in GB18030).
+std::string Utf8ToGb18030(std::string_view utf8);
+std::string Gb18030ToUtf8(std::string_view gb);
+
+// Valid UTF-8: a leading BOM stripped, every invalid sequence replaced by U+FFFD.
+std::string RepairUtf8(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+
+// The charset an HTML page declares: in a Content-Type value ("text/html; charset=gbk") or,
+// failing that, in a <meta charset> / <meta http-equiv> tag near its start. Lower-case; empty
+// when none is declared.
+std::string SniffCharset(std::string_view body, std::string_view contentType = {});
+
+}  // namespace jdrank::platform

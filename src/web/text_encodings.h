@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jdrank {
+
+// The keyword (UTF-8 text) percent-encoded for a search address, capital hex digits.
+std::string EncodeKeyword(std::string_view keyword);
+
+// Percent-encodes every byte except * , - . / 0-9 @ A-Z _ a-z.
+std::string PercentEncode(std::string_view bytes);
+
+// A UTF-8 body as text: a leading BOM dropped, invalid sequences replaced by U+FFFD.
+std::string DecodeUtf8(std::string_view bytes);
+
+// An item page body as UTF-8 text, decoded from the charset it declares in `contentType`
+// (a Content-Type header value) or in a <meta> tag; GBK (read as GB18030) when it declares none.
+std::string DecodeItemPage(std::string_view bytes, std::string_view contentType = {});
+
+}  // namespace jdrank
