@@ -14,13 +14,17 @@ std::optional<std::string> ConvertCharset(std::string_view bytes, const char* fr
 std::string Utf8ToGb18030(std::string_view utf8);
 std::string Gb18030ToUtf8(std::string_view gb);
 
+// Bytes in the iconv charset `from` as UTF-8, each unconvertible byte replaced by U+FFFD;
+// nullopt when iconv does not know the charset.
+std::optional<std::string> ConvertToUtf8Lossy(std::string_view bytes, const char* from);
+
 // Valid UTF-8: a leading BOM stripped, every invalid sequence replaced by U+FFFD.
 std::string RepairUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
-// The charset an HTML page declares: in a Content-Type value ("text/html; charset=gbk") or,
-// failing that, in a <meta charset> / <meta http-equiv> tag near its start. Lower-case; empty
-// when none is declared.
+// The charset an HTML page declares: "utf-8" for a leading UTF-8 byte-order mark, else the one
+// in a Content-Type value ("text/html; charset=gbk") or, failing that, in a <meta charset> /
+// <meta http-equiv> tag near its start. Lower-case; empty when none is declared.
 std::string SniffCharset(std::string_view body, std::string_view contentType = {});
 
 }  // namespace jdrank::platform

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/charset/charset.h"
+
+namespace jdrank::platform {
+namespace {
+
+// 京东 in GBK.
+const std::string kJingdongGbk = "\xBE\xA9\xB6\xAB";
+
+TEST(Gb18030Test, GbkCharactersKeepTheirGbkBytes) {
+    EXPECT_EQ(Utf8ToGb18030("京东 6s"), kJingdongGbk + " 6s");
+    EXPECT_EQ(Gb18030ToUtf8(kJingdongGbk + " 6s"), "京东 6s");
+}
+
+TEST(Gb18030Test, CharactersOutsideGbkRoundTrip) {
+    for (const std::string text : {"€", "\xF0\x9F\x98\x80", "𠀀", "·—"}) {
+        EXPECT_EQ(Gb18030ToUtf8(Utf8ToGb18030(text)), text) << text;
+    }
+}
+
+TEST(Gb18030Test, InvalidInputIsRepaired) {
+    EXPECT_EQ(Utf8ToGb18030("a\xFF"
+                            "b\xE4\xBA"),
+              "a?b?");
+    EXPECT_EQ(Gb18030ToUtf8("a\xFF"
+                            "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(Gb18030ToUtf8("x\xBE"), "x\xEF\xBF\xBD");  // lead byte cut off at the end
+}
+
+TEST(Gb18030Test, StrictConversionFailsOnInvalidInput) {
+    EXPECT_EQ(ConvertCharset("京东", "UTF-8", "GBK"), kJingdongGbk);
+    EXPECT_EQ(ConvertCharset("\xFF", "UTF-8", "GBK"), std::nullopt);
+    EXPECT_EQ(ConvertCharset("x", "UTF-8", "NO-SUCH-CHARSET"), std::nullopt);
+    EXPECT_EQ(ConvertToUtf8Lossy("x", "NO-SUCH-CHARSET"), std::nullopt);
+}
+
+TEST(Gb18030Test, LongTextCrossesConversionBuffers) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "京东a";
+    EXPECT_EQ(Gb18030ToUtf8(Utf8ToGb18030(text)), text);
+}
+
+}  // namespace
+}  // namespace jdrank::platform
