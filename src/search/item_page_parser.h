@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jdrank {
+
+// Marker of a page that came through: a text without it counts as not received.
+inline constexpr std::string_view kSiteMarker = "京东";
+inline constexpr std::string_view kSelfOperated = "京东自营";
+inline constexpr std::string_view kUnknownShop = "未知名称";
+
+// An item page's body as UTF-8 text, decoded from the charset it declares in the response's
+// Content-Type header or in a <meta> tag (GBK when none). `responseHeaders` is the raw header
+// block of the response (the last Content-Type line counts, after redirects).
+std::string ItemPageText(std::string_view body, std::string_view responseHeaders);
+
+// The shop name an item page names: the shop link's title in the "name" link markup, else in
+// the "name" block markup, else the link text in the "shopName" block; empty when none.
+std::string ShopNameOnItemPage(std::string_view pageText);
+
+// The shop cell for an item page: "未知名称" when the text lacks "京东", "京东自营" when it
+// names no shop, the shop's name otherwise.
+std::string ShopCellForItemPage(std::string_view pageText);
+
+}  // namespace jdrank

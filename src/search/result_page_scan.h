@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace jdrank {
+
+class RankSearch;
+
+// The address of one half page: "http://" + host + "/Search?keyword=" + encoded keyword +
+// "&enc=utf-8&page=" + halfPage.
+std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
+                            int halfPage);
+
+// Fetches page `pageNumber` as its two half pages (2p-1 and 2p), lists every product in the
+// item list and posts one lookup per row. Runs on the job thread.
+void ResultPageScan(RankSearch& engine, const std::string& keyword, int pageNumber);
+
+}  // namespace jdrank

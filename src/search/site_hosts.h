@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace jdrank {
+
+// Where the search pages and the item pages are fetched from: "host" or "host:port".
+struct SiteHosts {
+    std::string searchHost = "search.jd.com";
+    std::string itemHost = "item.jd.com";
+};
+
+}  // namespace jdrank

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace jdrank {
+
+// A text as a number: leading blanks skipped, an optional sign, decimal digits with at most one
+// point; trailing text is ignored and a text without digits gives 0.
+double TextToNumber(std::string_view text);
+
+// The same as a page count: the number's integer part, limited to the int range.
+int TextToCount(std::string_view text);
+
+}  // namespace jdrank
