@@ -11,6 +11,9 @@ namespace jdrank {
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right,
                         std::size_t start = 1, bool ignoreCase = false);
 
+// True when the URL starts with "https://" (any letter case).
+bool IsSecureUrl(std::string_view url);
+
 // The URL's host, lower-case; with `keepPort` followed by ":port" when the URL names one.
 std::string UrlHost(std::string_view url, bool keepPort = false);
 

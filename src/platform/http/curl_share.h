@@ -1,0 +1,16 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace jdrank::platform {
+
+// The process-wide libcurl state: global initialisation (once) and a share object holding the
+// cookie store and the DNS cache, locked for use from many threads. Never released, so that
+// handles of threads still running at exit stay valid.
+CURLSH* CurlShare();
+
+// This thread's two reusable easy handles (each keeps its idle connections for the next call):
+// one attached to the shared cookie store, one that never sees it.
+CURL* ThreadHandle(bool withCookieStore);
+
+}  // namespace jdrank::platform
