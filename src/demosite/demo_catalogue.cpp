@@ -1,0 +1,75 @@
+#include "demosite/demo_catalogue.h"
+
+#include <array>
+#include <cstdio>
+
+namespace jdrank::demo {
+
+namespace {
+
+// The shops of the demo site; the id's last digit names one (0: self-operated).
+constexpr std::array<std::string_view, 5> kShops = {"", "Qarvo数码专营店", "星河电子旗舰店",
+                                                    "蓝湾手机配件专卖店", "北辰数码官方旗舰店"};
+constexpr std::array<std::string_view, 6> kBrands = {"Apple", "绿联", "倍思",
+                                                     "品胜",  "公牛", "飞利浦"};
+constexpr std::array<std::string_view, 6> kKinds = {"手机壳", "钢化膜",   "数据线",
+                                                    "充电器", "蓝牙耳机", "移动电源"};
+
+// Shop slot from a hash: about one product in ten sells in the demo shop, a quarter are
+// self-operated, the rest spread over the other shops.
+int ShopSlot(unsigned long long hash) {
+    const int roll = static_cast<int>(hash % 40);
+    if (roll < 4)
+        return 1;
+    if (roll < 14)
+        return 0;
+    return 2 + roll % 3;
+}
+
+std::string Price(unsigned long long hash) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%02llu", 9 + (hash / 7) % 590, (hash / 13) % 2 * 90);
+    return text;
+}
+
+}  // namespace
+
+unsigned long long StableHash(std::string_view text) {
+    unsigned long long hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long halfPage) {
+    std::vector<DemoProduct> products;
+    for (int index = 0; index < kProductsPerHalfPage; ++index) {
+        const unsigned long long hash = StableHash(
+            std::string(keyword) + "#" + std::to_string(halfPage) + "#" + std::to_string(index));
+        const int shop = ShopSlot(hash);
+        DemoProduct product;
+        product.id = std::to_string(100000000 + hash % 900000000) + std::to_string(shop);
+        const std::string brand(kBrands[hash % kBrands.size()]);
+        const std::string kind(kKinds[(hash >> 8) % kKinds.size()]);
+        const std::string model = "X" + std::to_string((hash >> 16) % 90 + 10);
+        product.nameMarkup = brand + " <font class=\"skcolor_ljg\">" + std::string(keyword) +
+                             "</font> " + kind + " " + model;
+        product.name = brand + " " + std::string(keyword) + " " + kind + " " + model;
+        if (index % 8 == 3)
+            product.nameMarkup += "\t ";  // the site leaves blanks after some names
+        product.price = Price(hash);
+        product.shop = kShops[shop];
+        products.push_back(std::move(product));
+    }
+    return products;
+}
+
+std::string ShopOfProduct(std::string_view id) {
+    if (id.empty() || id.back() < '0' || id.back() > '4')
+        return {};
+    return std::string(kShops[id.back() - '0']);
+}
+
+}  // namespace jdrank::demo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jdrank::demo {
+
+inline constexpr int kProductsPerHalfPage = 30;
+inline constexpr std::string_view kDemoShop = "Qarvo数码专营店";
+
+// One product of the demo shop site.
+struct DemoProduct {
+    std::string id;          // digits; its item page is "/<id>.html"
+    std::string nameMarkup;  // the name as the search page writes it (font tags, blanks)
+    std::string name;        // the name as the item list shows it
+    std::string price;       // "199.00"
+    std::string shop;        // empty for a self-operated product
+};
+
+// The products of one half page for a keyword: the same every time.
+std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long halfPage);
+
+// The shop selling the product with this id (empty for self-operated), read from the id.
+std::string ShopOfProduct(std::string_view id);
+
+// A number derived from a text, stable across runs and platforms (FNV-1a).
+unsigned long long StableHash(std::string_view text);
+
+}  // namespace jdrank::demo

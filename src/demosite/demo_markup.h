@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace jdrank::demo {
+
+// The markups the demo site can serve, as the shop site has served them over the years.
+enum class DemoMarkup {
+    Classic,               // "<em>￥</em>", promo line ends "</i>" + LF, shop link of class "name"
+    HalfWidthYen,          // raw server pages: "<em>¥</em>"
+    PromoWithoutLineFeed,  // promo lines end "</i> </a>" on the same line
+    EbookLinks,            // e-books linking to //e.jd.com/ between the products
+    AdTiles,               // ad tiles sharing the "gl-item" class between the products
+    ByteOrderMark,         // each half page begins with a BOM
+    ShopNameBlock,         // item pages: <div class="name"><a … title="SHOP" clstag="…">
+    GlobalPurchase,        // item pages: <div class="shopName"> … <a …>SHOP</a>, no title
+    Utf8ItemPages,         // item pages in UTF-8, declared in the header or in a <meta> tag
+    Mixed,                 // all of the above mixed product by product, CR LF and LF mixed
+};
+
+inline constexpr DemoMarkup kAllMarkups[] = {
+    DemoMarkup::Classic,       DemoMarkup::HalfWidthYen,   DemoMarkup::PromoWithoutLineFeed,
+    DemoMarkup::EbookLinks,    DemoMarkup::AdTiles,        DemoMarkup::ByteOrderMark,
+    DemoMarkup::ShopNameBlock, DemoMarkup::GlobalPurchase, DemoMarkup::Utf8ItemPages,
+    DemoMarkup::Mixed,
+};
+
+std::string_view MarkupName(DemoMarkup markup);
+std::optional<DemoMarkup> MarkupFromName(std::string_view name);
+
+}  // namespace jdrank::demo
