@@ -14,7 +14,7 @@ using TaskCallback = void (*)(std::int32_t value1, std::int32_t value2);
 // after an idle time-out. Threads are detached; the shared state outlives the object until the
 // last thread has ended.
 class ThreadPool {
-public:
+  public:
     enum StateValue : std::int32_t { Idle = 0, Running = 1, Starting = 2, Stopping = 3 };
 
     ThreadPool();
@@ -25,8 +25,10 @@ public:
     // Omitted arguments take their defaults: 5 initial threads, at most 20, 10000 ms idle time-out.
     bool Create(std::optional<int> initialThreads = {}, std::optional<int> maxThreads = {},
                 std::optional<int> idleTimeoutMs = {});
-    // mode 0: drop queued tasks, do not wait; 1: drop and wait; 2: run queued tasks, do not
-    // wait; 3: run queued tasks and wait. `timeoutMs` bounds the waits (omitted: no limit).
+    // mode 0: drop queued tasks and wait until Idle; 1: run queued tasks first and wait; 2: drop
+    // them, do not wait; 3: run them, do not wait. Another mode counts as 0. `timeoutMs` bounds
+    // the wait (omitted: no limit); false when it passes. Called from one of this pool's own
+    // tasks, Stop never waits: the pool becomes Idle once that task has returned.
     bool Stop(int mode = 0, std::optional<int> timeoutMs = {});
     bool Pause(bool waitForBusy = false, std::optional<int> timeoutMs = {});
     bool Resume();
@@ -45,7 +47,10 @@ public:
     void SetMaxThreads(int n);
     void SetIdleTimeout(int ms);
 
-private:
+    // Threads of every pool, destroyed ones included, that have been started and not yet ended.
+    static int LiveThreads();
+
+  private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

@@ -1,0 +1,56 @@
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/threading/executable_memory.h"
+#include "pool/thunk_code.h"
+
+namespace jdrank::thunk_code {
+
+#if defined(__x86_64__) && !defined(_WIN32)
+
+namespace {
+
+// x86-64 System V. The caller's first argument arrives in RDI; the method takes a reference to
+// the object word (RDI) and that argument (RSI). Nothing is pushed, so the stack is as the
+// caller left it and the method returns straight to the caller.
+//
+//   0  48 89 FE                mov  rsi, rdi
+//   3  48 8D 3D 0E 00 00 00    lea  rdi, [rip + 14]      ; the object word at offset 24
+//  10  48 B8 <8 bytes>         mov  rax, method
+//  20  FF E0                   jmp  rax
+//  22  CC CC                   int3 padding
+//  24  <8 bytes>               object address
+constexpr std::size_t kMethodOffset = 12;
+constexpr std::size_t kObjectOffset = 24;
+constexpr std::array<unsigned char, 32> kTemplate = {
+    0x48, 0x89, 0xFE, 0x48, 0x8D, 0x3D, 0x0E, 0x00, 0x00, 0x00, 0x48, 0xB8, 0, 0, 0, 0,
+    0,    0,    0,    0,    0xFF, 0xE0, 0xCC, 0xCC, 0,    0,    0,    0,    0, 0, 0, 0};
+
+}  // namespace
+
+CallbackThunk::Routine BuildMachineCode(const void* object, ThunkMethod method) {
+    std::array<std::byte, kTemplate.size()> code;
+    std::memcpy(code.data(), kTemplate.data(), kTemplate.size());
+    const auto methodAddress = reinterpret_cast<std::uint64_t>(method);
+    const auto objectAddress = reinterpret_cast<std::uint64_t>(object);
+    std::memcpy(code.data() + kMethodOffset, &methodAddress, sizeof methodAddress);
+    std::memcpy(code.data() + kObjectOffset, &objectAddress, sizeof objectAddress);
+    return reinterpret_cast<CallbackThunk::Routine>(platform::MapExecutable(code));
+}
+
+void ReleaseMachineCode(CallbackThunk::Routine routine) {
+    platform::UnmapExecutable(reinterpret_cast<void*>(routine), kTemplate.size());
+}
+
+#else
+
+CallbackThunk::Routine BuildMachineCode(const void*, ThunkMethod) {
+    return nullptr;
+}
+void ReleaseMachineCode(CallbackThunk::Routine) {}
+
+#endif
+
+}  // namespace jdrank::thunk_code
