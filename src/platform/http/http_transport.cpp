@@ -71,15 +71,32 @@ std::optional<Slist> HeaderList(const HttpRequest& request) {
     return list;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
     std::string body;
     std::string headerBlock;
+    Clock::duration stallTimeout;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastUploaded = 0;
 };
+
+// Ends a transfer that has moved no byte for the stall time-out.
+int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto& t = *static_cast<Transfer*>(transfer);
+    const auto now = Clock::now();
+    if (uploaded != t.lastUploaded) {
+        t.lastUploaded = uploaded;
+        t.lastActivity = now;
+    }
+    return now - t.lastActivity > t.stallTimeout ? 1 : 0;
+}
 
 // Keeps the header lines of the latest response only: a redirect or an interim response
 // starts again with its status line.
 size_t OnHeader(char* data, size_t size, size_t count, void* transfer) {
     auto& t = *static_cast<Transfer*>(transfer);
+    t.lastActivity = Clock::now();
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
         t.headerBlock.clear();
@@ -92,7 +109,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer) {
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* transfer) {
-    static_cast<Transfer*>(transfer)->body.append(data, size * count);
+    auto& t = *static_cast<Transfer*>(transfer);
+    t.lastActivity = Clock::now();
+    t.body.append(data, size * count);
     return size * count;
 }
 
@@ -116,8 +135,9 @@ bool Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, stallTimeoutSeconds.load());
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
+    set(CURLOPT_XFERINFODATA, &transfer);
     set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_PROXY, proxy.c_str());
@@ -152,6 +172,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
         return response;
     const auto proxy = ProxyUrl(request.proxy);
     Transfer transfer;
+    transfer.stallTimeout = std::chrono::seconds(stallTimeoutSeconds.load());
     const bool configured = Configure(curl, request, headers->get(), proxy, transfer);
     const bool performed = configured && curl_easy_perform(curl) == CURLE_OK;
     if (performed) {
