@@ -68,7 +68,10 @@ void ThreadPool::Shared::Work(const std::shared_ptr<PoolRun>& runPtr, platform::
         waitLimit = run.idleTimeoutMs.load();
         started->Set();
     }
-    for (;;) {
+    // A worker that comes up after a stop has begun may not have been counted for an exit
+    // packet; it takes none and ends at once.
+    const bool late = run.closed;
+    while (!late) {
         platform::Packet packet;
         const bool taken = run.port.Take(packet, waitLimit);
         run.runGate.Wait();  // a paused pool holds its workers here

@@ -7,15 +7,13 @@
 namespace jdrank::platform {
 
 bool CompletionPort::Post(const Packet& packet) {
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_)
-            return false;
-        try {
-            packets_.push_back(packet);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+    std::lock_guard lock(mutex_);  // held while notifying, as in Close
+    if (closed_)
+        return false;
+    try {
+        packets_.push_back(packet);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     ready_.notify_one();
     return true;
@@ -36,11 +34,9 @@ bool CompletionPort::Take(Packet& packet, std::optional<int> timeoutMs) {
 }
 
 void CompletionPort::Close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        packets_.clear();
-    }
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    packets_.clear();
     ready_.notify_all();
 }
 

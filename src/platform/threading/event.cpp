@@ -6,10 +6,9 @@
 namespace jdrank::platform {
 
 bool Event::Set() {
-    {
-        std::lock_guard lock(mutex_);
-        set_ = true;
-    }
+    // Notifying under the lock lets a waiter destroy the event as soon as its wait returns.
+    std::lock_guard lock(mutex_);
+    set_ = true;
     if (manual_)
         changed_.notify_all();
     else
