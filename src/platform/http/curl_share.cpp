@@ -32,8 +32,21 @@ ShareState* MakeShareState() {
     return state;
 }
 
+// The handle of calls that use the store: attached to the share, its cookie engine on. Both
+// are set up once and reused without curl_easy_reset, which would drop the cookie engine's
+// file list without freeing it.
+CURL* MakeStoreHandle() {
+    CURL* handle = curl_easy_init();
+    if (handle != nullptr && (curl_easy_setopt(handle, CURLOPT_SHARE, CurlShare()) != CURLE_OK ||
+                              curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "") != CURLE_OK)) {
+        curl_easy_cleanup(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
 struct ThreadHandles {
-    CURL* withStore = curl_easy_init();
+    CURL* withStore = MakeStoreHandle();
     CURL* withoutStore = curl_easy_init();
     ~ThreadHandles() {
         curl_easy_cleanup(withStore);
@@ -51,10 +64,7 @@ CURLSH* CurlShare() {
 CURL* ThreadHandle(bool withCookieStore) {
     CurlShare();  // global initialisation before the first easy handle
     thread_local ThreadHandles handles;
-    CURL* handle = withCookieStore ? handles.withStore : handles.withoutStore;
-    if (handle != nullptr)
-        curl_easy_reset(handle);
-    return handle;
+    return withCookieStore ? handles.withStore : handles.withoutStore;
 }
 
 }  // namespace jdrank::platform

@@ -10,7 +10,8 @@ namespace jdrank::platform {
 CURLSH* CurlShare();
 
 // This thread's two reusable easy handles (each keeps its idle connections for the next call):
-// one attached to the shared cookie store, one that never sees it.
+// one attached to the shared cookie store with its cookie engine on, one that never sees it.
+// Every call sets all its own options; null when libcurl cannot make a handle.
 CURL* ThreadHandle(bool withCookieStore);
 
 }  // namespace jdrank::platform

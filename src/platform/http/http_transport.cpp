@@ -155,11 +155,19 @@ bool Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }
-    if (request.useCookieStore) {
-        set(CURLOPT_SHARE, CurlShare());
-        set(CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, over the shared store
-    }
     return ok;
+}
+
+// Nothing of a finished call may linger in the reused handle: no pointer to its data.
+void Detach(CURL* curl) {
+    static const char kNoBody[] = "";
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, kNoBody);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 }
 
 }  // namespace
@@ -181,8 +189,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
         response.body = std::move(transfer.body);
         response.headerBlock = std::move(transfer.headerBlock);
     }
-    // The handle stays with the thread for its connections; nothing of this call may linger.
-    curl_easy_reset(curl);
+    Detach(curl);
     return response;
 }
 
@@ -196,11 +203,8 @@ std::chrono::seconds StallTimeout() {
 
 void ClearCookieStore() {
     CURL* curl = ThreadHandle(true);
-    if (curl == nullptr)
-        return;
-    curl_easy_setopt(curl, CURLOPT_SHARE, CurlShare());
-    curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_reset(curl);
+    if (curl != nullptr)
+        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
 }
 
 }  // namespace jdrank::platform
