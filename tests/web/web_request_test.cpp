@@ -202,6 +202,23 @@ TEST_F(WebRequestTest, RedirectsFollowedUnlessNoRedirect) {
     EXPECT_EQ(received, "");
 }
 
+TEST_F(WebRequestTest, RedirectToHttpsIsFollowed) {
+    // The target speaks no TLS: the handshake stalls, but the connection shows the redirect
+    // was followed to https.
+    RawHttpServer target([](const std::string&) { return std::string(); });
+    const auto location = "https://127.0.0.1:" + std::to_string(target.port()) + "/";
+    RawHttpServer origin([&](const std::string&) {
+        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
+    });
+    const auto saved = platform::StallTimeout();
+    platform::SetStallTimeout(std::chrono::seconds(1));
+    EXPECT_EQ(WebRequest(origin.url(), 0, {}, nullptr, nullptr, nullptr, nullptr, true), "moved");
+    EXPECT_EQ(target.connectionCount(), 0u);
+    EXPECT_EQ(WebRequest(origin.url()), "");
+    EXPECT_EQ(target.connectionCount(), 1u);
+    platform::SetStallTimeout(saved);
+}
+
 TEST_F(WebRequestTest, ErrorStatusBodyIsReturned) {
     HttplibServer server([](httplib::Server& s) {
         s.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
