@@ -51,6 +51,19 @@ void ProductPageMatchLoop(benchmark::State& state) {
 }
 BENCHMARK(ProductPageMatchLoop)->Unit(benchmark::kMicrosecond);
 
+// What the scan does once per product to clean its name: strip the tags.
+void TagsOutOfOneName(benchmark::State& state) {
+    const std::string name =
+        "Apple iPhone 15 (A3092) 128GB 蓝色 支持移动联通电信5G 双卡双待"
+        "<font class=\"skcolor_ljg\">手机</font> 第1款\t ";
+    for (auto _ : state) {
+        jdrank::RegexObject regex;
+        regex.Search("<(.*?)>", name);
+        benchmark::DoNotOptimize(regex.Replace());
+    }
+}
+BENCHMARK(TagsOutOfOneName)->Unit(benchmark::kMicrosecond);
+
 void CompileProductPattern(benchmark::State& state) {
     const std::string pattern = jdrank::bench::ProductPattern();
     for (auto _ : state) {

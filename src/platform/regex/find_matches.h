@@ -39,11 +39,11 @@ struct ScanResult {
     ScanStatus status = ScanStatus::Complete;
 };
 
-// Every match of `regex` in `subject` from left to right (only the first unless `global`),
-// the way JavaScript's global matching steps: an empty match is followed by a search that must
-// not match empty at the same place, and failing that by one character further on. The subject
-// is checked for valid UTF-8 once, before the first match call. Each call is bounded by a match
-// limit, so a pathological pattern or page ends the scan instead of hanging it.
+// Every match of `regex` in `subject` from left to right (only the first unless `global`). After
+// an empty match the next search must not match empty at the same place; failing that, it starts
+// one character further on (PCRE2's and Perl's way of stepping). The subject is checked for valid
+// UTF-8 once, before the first match call. Each call is bounded by a match limit, so that a
+// pathological pattern or page ends the scan instead of hanging it.
 ScanResult FindMatches(const CompiledRegex& regex, std::string_view subject, bool global = true);
 
 }  // namespace jdrank::platform

@@ -31,7 +31,7 @@ struct ScanCase {
 
 class ScanTest : public testing::TestWithParam<ScanCase> {};
 
-TEST_P(ScanTest, FindsTheMatchesJavaScriptWould) {
+TEST_P(ScanTest, FindsEveryMatchInOrder) {
     const ScanCase& c = GetParam();
     const auto regex = CompiledRegex::Compile(c.pattern, c.options);
     ASSERT_NE(regex, nullptr);
