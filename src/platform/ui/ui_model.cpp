@@ -5,8 +5,8 @@
 namespace jdrank::ui {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPresets = {"苹果6s", "Qarvo数码专营店", "10",
-                                                      "",       "100",            "200"};
+constexpr std::array<std::string_view, 6> kPresets = {"苹果6s", "Qarvo数码专营店", "10", "", "100",
+                                                      "200"};
 }
 
 ListModel::ListModel(UiModel& owner, std::string name, int columnCount)

@@ -17,17 +17,17 @@ using Colour = std::uint32_t;
 // One change of the window's state, published in the order the changes were made.
 struct Change {
     enum class Kind {
-        EditText,         // target = edit box name, text = its whole new text
-        EditAppended,     // target = edit box name, text = the appended part
-        CheckBox,         // flag = checked
-        SearchEnabled,    // flag = 按钮1 enabled
-        StatusText,       // index = status-bar part, text
-        ListCleared,      // target = list name
-        RowAppended,      // target, index = new row
-        CellSet,          // target, index = row, column, text
-        RowDeleted,       // target, index = row
-        SelectionChanged, // target, index = selected row or -1
-        Repaint,          // target: redraw the whole list (its cell colours changed)
+        EditText,          // target = edit box name, text = its whole new text
+        EditAppended,      // target = edit box name, text = the appended part
+        CheckBox,          // flag = checked
+        SearchEnabled,     // flag = 按钮1 enabled
+        StatusText,        // index = status-bar part, text
+        ListCleared,       // target = list name
+        RowAppended,       // target, index = new row
+        CellSet,           // target, index = row, column, text
+        RowDeleted,        // target, index = row
+        SelectionChanged,  // target, index = selected row or -1
+        Repaint,           // target: redraw the whole list (its cell colours changed)
     };
     Kind kind;
     std::string target;
@@ -43,7 +43,7 @@ class UiModel;
 
 // A report-style list: rows of text cells, addressed by 0-based row and column.
 class ListModel {
-public:
+  public:
     ListModel(UiModel& owner, std::string name, int columnCount);
     ListModel(const ListModel&) = delete;
     ListModel& operator=(const ListModel&) = delete;
@@ -63,7 +63,7 @@ public:
     Colour BackColour() const { return backColour_; }
     void RequestRepaint();
 
-private:
+  private:
     UiModel& owner_;
     const std::string name_;
     const int columnCount_;
@@ -79,7 +79,7 @@ private:
 // the order it was made, called on the changing thread while the model is locked, so a listener
 // must not call back into the model (the window queues the change to its own thread).
 class UiModel {
-public:
+  public:
     static constexpr std::array<std::string_view, 6> kEditBoxNames = {
         "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"};
     static constexpr int kItemColumns = 7;
@@ -109,7 +109,7 @@ public:
     int Subscribe(ChangeListener listener);  // returns an id for Unsubscribe
     void Unsubscribe(int id);
 
-private:
+  private:
     friend class ListModel;
     void Publish(Change change);  // with mutex_ held
 
