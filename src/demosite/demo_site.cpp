@@ -16,6 +16,7 @@ namespace {
 
 // Enough server threads for every pool worker and the job to be answered at once.
 constexpr std::size_t kServerThreads = 32;
+constexpr int kListenBacklog = 128;
 constexpr std::string_view kBusyPage = "<html><body>server busy, try again</body></html>";
 
 }  // namespace
@@ -24,6 +25,7 @@ struct DemoSite::Impl {
     httplib::Server server;
     std::thread thread;
     int port = -1;
+    socket_t listenSocket = INVALID_SOCKET;
 
     mutable std::mutex mutex;  // guards the fields below
     DemoMarkup markup;
@@ -76,6 +78,10 @@ struct DemoSite::Impl {
     }
 
     void Route() {
+        server.set_socket_options([this](socket_t socket) {
+            httplib::default_socket_options(socket);
+            listenSocket = socket;
+        });
         server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
         // One request per connection, so that stopping never waits for an idle kept-alive one.
         server.set_keep_alive_max_count(1);
@@ -113,6 +119,9 @@ bool DemoSite::Start() {
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         return false;
+    // The library listens with a backlog of 5; a burst of lookups connecting at once would
+    // overflow it and wait a second for the SYN to be sent again.
+    ::listen(impl_->listenSocket, kListenBacklog);
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
     while (!impl_->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

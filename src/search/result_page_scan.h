@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace jdrank {
@@ -9,7 +10,7 @@ class RankSearch;
 // The address of one half page: "http://" + host + "/Search?keyword=" + encoded keyword +
 // "&enc=utf-8&page=" + halfPage.
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
-                            int halfPage);
+                            std::int64_t halfPage);
 
 // Fetches page `pageNumber` as its two half pages (2p-1 and 2p), lists every product in the
 // item list and posts one lookup per row. Runs on the job thread.

@@ -27,7 +27,7 @@ struct ListColours {
 // the window reads it while painting. A lock of its own guards only the table, so painting
 // never waits for the list lock.
 class RowColouring {
-public:
+  public:
     // Colours one cell; `backColour` omitted means the list's own background. A cell coloured
     // with the list's own colours loses its record; at most one record exists per cell. Ends by
     // asking the list to repaint.
@@ -47,7 +47,7 @@ public:
 
     std::vector<ListColours> Snapshot() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<ListColours> table_;
 };

@@ -1,0 +1,87 @@
+#include "search/item_page_parser.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "regex/regex_object.h"
+#include "web/text_encodings.h"
+
+namespace jdrank {
+
+namespace {
+
+// The shop markups of an item page, in the order they are tried, with the group holding the
+// shop's name.
+struct ShopMarkup {
+    std::string_view pattern;
+    int group;
+};
+constexpr ShopMarkup kShopMarkups[] = {
+    // <a class="name" href="…" target="_blank" title="SHOP">SHOP</a>
+    {R"re(<a class="name" href="(.*?)" target="_blank" title="(.*?)">(.*?)</a>)re", 2},
+    // <div class="name"><a href="…" target="_blank" title="SHOP" clstag="…">SHOP</a>
+    {R"re(<div class="name">\s*<a\b[^>]*?\stitle="([^"]*)")re", 1},
+    // <div class="shopName"> … <a href="…" target="_blank">SHOP</a>, without a title
+    {R"re(<div class="shopName">(?:(?!</div>)[\s\S])*?<a\b[^>]*>([^<]*)</a>)re", 1},
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string TrimBlanks(std::string text) {
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The value of the last Content-Type line of a raw header block.
+std::string ContentType(std::string_view headers) {
+    constexpr std::string_view kName = "content-type:";
+    std::string value;
+    while (!headers.empty()) {
+        const auto end = headers.find('\n');
+        std::string_view line = headers.substr(0, end);
+        if (StartsWithNoCase(line, kName))
+            value = TrimBlanks(std::string(line.substr(kName.size())));
+        if (end == std::string_view::npos)
+            break;
+        headers.remove_prefix(end + 1);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string ItemPageText(std::string_view body, std::string_view responseHeaders) {
+    return DecodeItemPage(body, ContentType(responseHeaders));
+}
+
+std::string ShopNameOnItemPage(std::string_view pageText) {
+    RegexObject regex;
+    for (const ShopMarkup& markup : kShopMarkups) {
+        if (!regex.Search(markup.pattern, pageText, false, true, false))
+            continue;
+        std::string name = TrimBlanks(regex.SubMatchText(1, markup.group));
+        if (!name.empty())
+            return name;
+    }
+    return {};
+}
+
+std::string ShopCellForItemPage(std::string_view pageText) {
+    if (pageText.find(kSiteMarker) == std::string_view::npos)
+        return std::string(kUnknownShop);
+    std::string name = ShopNameOnItemPage(pageText);
+    return name.empty() ? std::string(kSelfOperated) : name;
+}
+
+}  // namespace jdrank
