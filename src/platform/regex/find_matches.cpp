@@ -58,8 +58,8 @@ std::size_t NextCharacter(std::string_view subject, std::size_t at) {
     return at;
 }
 
-void Append(MatchList& list, const pcre2_match_data* data) {
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(const_cast<pcre2_match_data*>(data));
+void Append(MatchList& list, pcre2_match_data* data) {
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     list.offsets.insert(list.offsets.end(), ovector, ovector + list.Stride());
 }
 
@@ -68,15 +68,15 @@ void Append(MatchList& list, const pcre2_match_data* data) {
 ScanResult FindMatches(const CompiledRegex& regex, std::string_view subject, bool global) {
     ScanResult result;
     result.matches.groupCount = static_cast<std::size_t>(regex.CaptureCount());
-    MatchData data(pcre2_match_data_create_from_pattern(regex.Code(), nullptr));
-    if (!data) {
-        result.status = ScanStatus::Aborted;
-        return result;
-    }
     // Checked once here, so that no match call checks it again (PCRE2's own check would run on
     // every call of the loop, and is slow even once).
     if (FindInvalidUtf8(subject) != std::string_view::npos) {
         result.status = ScanStatus::InvalidUtf8;
+        return result;
+    }
+    MatchData data(pcre2_match_data_create_from_pattern(regex.Code(), nullptr));
+    if (!data) {
+        result.status = ScanStatus::Aborted;
         return result;
     }
     uint32_t options = 0;
