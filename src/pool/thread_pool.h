@@ -12,7 +12,8 @@ using TaskCallback = void (*)(std::int32_t value1, std::int32_t value2);
 // A self-sizing worker pool over a first-in first-out task queue. A manager thread adds workers
 // while every worker is busy and tasks wait, up to a maximum; workers the manager added end
 // after an idle time-out. Threads are detached; the shared state outlives the object until the
-// last thread has ended.
+// last thread has ended. Waits in Create, Stop and Pause run the calling thread's message pump
+// (platform/threading/message_pump.h) on every poll.
 class ThreadPool {
   public:
     enum StateValue : std::int32_t { Idle = 0, Running = 1, Starting = 2, Stopping = 3 };
@@ -30,11 +31,14 @@ class ThreadPool {
     // the wait (omitted: no limit); false when it passes. Called from one of this pool's own
     // tasks, Stop never waits: the pool becomes Idle once that task has returned.
     bool Stop(int mode = 0, std::optional<int> timeoutMs = {});
+    // Each worker holds the next task it takes until Resume or Stop. With `waitForBusy`, also
+    // waits until the running tasks (other than the caller's own) have returned.
     bool Pause(bool waitForBusy = false, std::optional<int> timeoutMs = {});
     bool Resume();
     bool Post(TaskCallback routine, std::int32_t value1 = 0, std::int32_t value2 = 0);
     bool PostAddress(std::uintptr_t routineAddress, std::int32_t value1 = 0,
                      std::int32_t value2 = 0);
+    // True when some task finishes within `timeoutMs` (omitted: no limit) of a Running pool.
     bool WaitTaskDone(std::optional<int> timeoutMs = {});
 
     int IdleThreadCount() const;
@@ -44,6 +48,9 @@ class ThreadPool {
     bool IsIdle() const;
     int State() const;
 
+    // Both apply only while Running. A maximum below the thread count falls back to the number
+    // of workers Create started; the idle time-out (at least 100 ms) applies to workers started
+    // later.
     void SetMaxThreads(int n);
     void SetIdleTimeout(int ms);
 

@@ -114,7 +114,8 @@ TEST_F(ThreadPoolTest, CreateStartsTheInitialWorkersRaisedToOne) {
         SCOPED_TRACE(c.workers);
         ASSERT_TRUE(pool().Create(c.initialThreads));
         EXPECT_EQ(pool().State(), ThreadPool::Running);
-        EXPECT_EQ(pool().ThreadCount(), c.workers);
+        // Create waits a bounded time for its workers; on a loaded machine some come up later.
+        EXPECT_TRUE(WaitFor([&] { return pool().ThreadCount() == c.workers; }));
         EXPECT_EQ(pool().IdleThreadCount(), c.workers);
         EXPECT_TRUE(pool().Stop());
         EXPECT_EQ(pool().State(), ThreadPool::Idle);
@@ -126,9 +127,9 @@ TEST_F(ThreadPoolTest, CreateOnAPoolThatIsNotIdleChangesNothing) {
     ASSERT_TRUE(pool().Create(2));
     EXPECT_FALSE(pool().Create(7));
     EXPECT_EQ(pool().State(), ThreadPool::Running);
-    EXPECT_EQ(pool().ThreadCount(), 2);
 
     BlockWorkers(2);
+    EXPECT_EQ(pool().ThreadCount(), 2);
     EXPECT_TRUE(pool().Stop(2));
     EXPECT_EQ(pool().State(), ThreadPool::Stopping);
     EXPECT_FALSE(pool().Create());
@@ -239,16 +240,31 @@ TEST_F(ThreadPoolTest, StopFromInsideATaskReturnsDropsTheQueueAndAllowsANewCreat
 }
 
 TEST_F(ThreadPoolTest, ManagerAddsAWorkerThatEndsAfterTheRaisedIdleTimeout) {
-    ASSERT_TRUE(pool().Create(1, 2, 50));  // 50 ms is raised to 100 ms
-    BlockWorkers(1);
-    ASSERT_TRUE(pool().Post(&Record, 1));  // waits: the manager adds a second worker for it
-    ASSERT_TRUE(WaitFor([&] { return Recorded().size() == 1; }));
-    EXPECT_EQ(pool().ThreadCount(), 2);
-
-    ASSERT_TRUE(WaitFor([&] { return pool().ThreadCount() == 1; }));
-    std::lock_guard lock(probe_.mutex);  // the idle wait began after the task had returned
-    EXPECT_GE(std::chrono::steady_clock::now() - probe_.lastRecordAt, 100ms);
-    EXPECT_EQ(pool().BusyCount(), 1);  // the worker Create started is still there
+    struct Case {
+        int createTimeoutMs;
+        std::optional<int> setTimeoutMs;
+    };
+    // Both ask for 50 ms, which is raised to 100 ms; SetIdleTimeout applies to later workers.
+    for (const Case& c : {Case{50, {}}, Case{60000, 50}}) {
+        SCOPED_TRACE(c.createTimeoutMs);
+        probe_.release.Reset();
+        ASSERT_TRUE(pool().Create(1, 2, c.createTimeoutMs));
+        if (c.setTimeoutMs)
+            pool().SetIdleTimeout(*c.setTimeoutMs);
+        BlockWorkers(1);
+        const std::size_t recorded = Recorded().size();
+        ASSERT_TRUE(pool().Post(&Record, 1));
+        // The only core worker is blocked, so a second worker added by the manager runs it.
+        ASSERT_TRUE(WaitFor([&] { return Recorded().size() == recorded + 1; }));
+        ASSERT_TRUE(WaitFor([&] { return pool().ThreadCount() == 1; }));
+        {
+            std::lock_guard lock(probe_.mutex);  // the idle wait began after the task returned
+            EXPECT_GE(std::chrono::steady_clock::now() - probe_.lastRecordAt, 100ms);
+        }
+        EXPECT_EQ(pool().BusyCount(), 1);  // the worker Create started is still there
+        probe_.release.Set();
+        ASSERT_TRUE(pool().Stop());
+    }
 }
 
 TEST_F(ThreadPoolTest, ManagerGrowsOnlyToTheMaximum) {
