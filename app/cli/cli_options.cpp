@@ -1,0 +1,149 @@
+#include "cli_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace jdrank::cli {
+
+namespace {
+
+// A whole argument as a decimal number (optional sign, digits, at most one point).
+std::optional<double> StrictNumber(const std::string& text) {
+    double value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end || begin == end)
+        return std::nullopt;
+    return value;
+}
+
+// host or host:port, without a scheme, path or blanks.
+bool IsHostText(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+}
+
+using Setter = std::function<std::optional<std::string>(CliOptions&, const std::string&)>;
+
+const std::map<std::string, Setter, std::less<>>& ValueOptions() {
+    static const std::map<std::string, Setter, std::less<>> options = {
+        {"--keyword",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.keyword = v;
+             return std::nullopt;
+         }},
+        {"--shop",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.shop = v;
+             return std::nullopt;
+         }},
+        {"--pages",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.pages = v;
+             return std::nullopt;
+         }},
+        {"--price-min",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.priceMin = StrictNumber(v);
+             return o.priceMin ? std::nullopt : std::optional<std::string>("not a price: " + v);
+         }},
+        {"--price-max",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.priceMax = StrictNumber(v);
+             return o.priceMax ? std::nullopt : std::optional<std::string>("not a price: " + v);
+         }},
+        {"--save",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             if (v.empty())
+                 return "--save needs a file name";
+             o.saveFile = v;
+             return std::nullopt;
+         }},
+        {"--search-host",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.searchHost = v;
+             return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
+         }},
+        {"--item-host",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.itemHost = v;
+             return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
+         }},
+    };
+    return options;
+}
+
+const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& FlagOptions() {
+    static const std::map<std::string, std::function<void(CliOptions&)>, std::less<>> flags = {
+        {"--no-stop", [](CliOptions& o) { o.stopOnHit = false; }},
+        {"--json", [](CliOptions& o) { o.json = true; }},
+        {"--demo", [](CliOptions& o) { o.demo = true; }},
+        {"--help", [](CliOptions& o) { o.help = true; }},
+        {"--version", [](CliOptions& o) { o.version = true; }},
+    };
+    return flags;
+}
+
+}  // namespace
+
+std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::string>& args) {
+    CliOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
+            if (equals != std::string::npos)
+                return UsageError{name + " takes no value"};
+            flag->second(options);
+            continue;
+        }
+        auto option = ValueOptions().find(name);
+        if (option == ValueOptions().end())
+            return UsageError{"unknown argument: " + arg};
+        std::string value;
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return UsageError{name + " needs a value"};
+        if (auto error = option->second(options, value))
+            return UsageError{*error};
+    }
+    if (options.demo && (options.searchHost || options.itemHost))
+        return UsageError{
+            "--demo searches the demo site; it takes no --search-host or --item-host"};
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: jdrank-cli [options]\n"
+           "Runs one rank search on the JD search pages and reports where the shop's products "
+           "stand.\n\n"
+           "  --keyword TEXT       search keyword (default 苹果6s)\n"
+           "  --shop TEXT          shop name to look for (default Qarvo数码专营店)\n"
+           "  --pages N            result pages to scan (default 10)\n"
+           "  --no-stop            scan every page (default: stop at the first hit)\n"
+           "  --price-min PRICE    keep only hits priced at least PRICE\n"
+           "  --price-max PRICE    keep only hits priced at most PRICE\n"
+           "  --save FILE          write the hits to FILE (GB18030, \"|\"-separated)\n"
+           "  --json               print one JSON document instead of the report lines\n"
+           "  --demo               start the built-in demo site and search it\n"
+           "  --search-host HOST   search pages from HOST[:PORT] (default search.jd.com)\n"
+           "  --item-host HOST     item pages from HOST[:PORT] (default item.jd.com)\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n\n"
+           "Status texts go to stderr, the hit report lines to stdout once every lookup has "
+           "ended.\nExit status: 0 after a completed search, 1 when the results cannot be "
+           "saved, 2 for bad usage.\n";
+}
+
+}  // namespace jdrank::cli

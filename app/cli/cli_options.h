@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace jdrank::cli {
+
+// What the command line asks for. Unset texts take the window's presets.
+struct CliOptions {
+    std::string keyword = "苹果6s";
+    std::string shop = "Qarvo数码专营店";
+    std::string pages = "10";
+    bool stopOnHit = true;
+    std::optional<double> priceMin;
+    std::optional<double> priceMax;
+    std::optional<std::string> saveFile;
+    bool json = false;
+    bool demo = false;
+    std::optional<std::string> searchHost;
+    std::optional<std::string> itemHost;
+    bool help = false;
+    bool version = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// Reads the arguments after the program name; "--name value" and "--name=value" both work.
+std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::string>& args);
+
+// The text printed by --help.
+std::string UsageText();
+
+}  // namespace jdrank::cli

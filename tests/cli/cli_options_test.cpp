@@ -1,0 +1,59 @@
+#include "cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace jdrank::cli {
+namespace {
+
+TEST(CliOptionsTest, DefaultsAreTheWindowsPresets) {
+    const auto parsed = ParseCliOptions({});
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    EXPECT_EQ(options.keyword, "苹果6s");
+    EXPECT_EQ(options.shop, "Qarvo数码专营店");
+    EXPECT_EQ(options.pages, "10");
+    EXPECT_TRUE(options.stopOnHit);
+    EXPECT_FALSE(options.priceMin || options.priceMax || options.saveFile || options.json ||
+                 options.demo);
+}
+
+TEST(CliOptionsTest, ValuesAndFlags) {
+    const auto parsed =
+        ParseCliOptions({"--keyword", "充电宝", "--shop=星河", "--pages", "abc", "--no-stop",
+                         "--price-min", "100", "--price-max=199.5", "--save", "hits.txt", "--json",
+                         "--search-host", "127.0.0.1:8080", "--item-host=mirror.example"});
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions& o = std::get<CliOptions>(parsed);
+    EXPECT_EQ(o.keyword, "充电宝");
+    EXPECT_EQ(o.shop, "星河");
+    EXPECT_EQ(o.pages, "abc");  // the search itself reads a page count without a number as 0
+    EXPECT_FALSE(o.stopOnHit);
+    EXPECT_EQ(o.priceMin, 100.0);
+    EXPECT_EQ(o.priceMax, 199.5);
+    EXPECT_EQ(o.saveFile, "hits.txt");
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.searchHost, "127.0.0.1:8080");
+    EXPECT_EQ(o.itemHost, "mirror.example");
+}
+
+TEST(CliOptionsTest, BadUsageIsAnError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pages"},
+        {"--bogus"},
+        {"keyword"},
+        {"--price-min", "abc"},
+        {"--price-max", "12元"},
+        {"--json=yes"},
+        {"--search-host", "http://evil/path"},
+        {"--item-host", ""},
+        {"--save", ""},
+        {"--demo", "--search-host", "mirror.example"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCliOptions(args)));
+    }
+}
+
+}  // namespace
+}  // namespace jdrank::cli

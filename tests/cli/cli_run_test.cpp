@@ -1,0 +1,105 @@
+#include "cli_run.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/charset/charset.h"
+#include "support/temp_dir.h"
+
+namespace jdrank::cli {
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliResult RunWith(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunCli(args, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+TEST(CliRunTest, JsonReportOfADemoSearch) {
+    const CliResult run = RunWith({"--demo", "--pages", "2", "--no-stop", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(Keys(report), (std::vector<std::string>{"keyword", "shop", "pages", "stopOnHit",
+                                                      "pagesScanned", "items", "hits", "log"}));
+    EXPECT_EQ(report["keyword"], "苹果6s");
+    EXPECT_EQ(report["pages"], 2);
+    EXPECT_EQ(report["stopOnHit"], false);
+    EXPECT_EQ(report["pagesScanned"], 2);
+    ASSERT_EQ(report["items"].size(), 120u);
+    EXPECT_EQ(
+        Keys(report["items"][60]),
+        (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link", "position"}));
+    EXPECT_EQ(report["items"][60]["index"], "61");
+    EXPECT_EQ(report["items"][60]["position"], "1");
+    ASSERT_FALSE(report["hits"].empty());
+    EXPECT_EQ(report["hits"].size(), report["log"].size());
+    for (const auto& hit : report["hits"]) {
+        EXPECT_EQ(Keys(hit), (std::vector<std::string>{"index", "name", "price", "shopId", "shop",
+                                                       "link", "rank", "note"}));
+        EXPECT_EQ(hit["shop"], "Qarvo数码专营店");
+        EXPECT_EQ(hit["shopId"], "");
+    }
+    EXPECT_NE(run.err.find("任务完成"), std::string::npos);
+}
+
+TEST(CliRunTest, ReportLinesOnStdoutStatusTextsOnStderr) {
+    const CliResult run = RunWith({"--demo", "--pages", "1", "--no-stop"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(" 找到:Qarvo数码专营店(Qarvo数码专营店) 排名:"), std::string::npos);
+    EXPECT_EQ(run.out.find("任务完成"), std::string::npos);
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
+    EXPECT_EQ(run.err, "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成\n");
+}
+
+TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
+    const auto all = nlohmann::json::parse(
+        RunWith({"--demo", "--pages", "1", "--no-stop", "--json"}).out)["hits"];
+    ASSERT_GE(all.size(), 2u);
+    const std::string price = all[0]["price"];
+
+    test::TempDir dir;
+    const auto file = dir / "hits.txt";
+    const CliResult run = RunWith({"--demo", "--pages", "1", "--no-stop", "--save", file.string(),
+                                   "--price-min", price, "--price-max", price});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = platform::Gb18030ToUtf8(test::ReadFileBytes(file));
+    const std::string header = "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注";
+    const std::string line = std::string(all[0]["name"]) + "|" + price + "|" +
+                             std::string(all[0]["link"]) + "|" + std::string(all[0]["rank"]) +
+                             "||Qarvo数码专营店|" + std::string(all[0]["note"]);
+    EXPECT_EQ(text.substr(0, header.size() + 2 + line.size()), header + "\r\n" + line);
+    EXPECT_NE(text.back(), '\n');
+}
+
+TEST(CliRunTest, BadUsageExitsWithTwoAndNoReport) {
+    const CliResult run = RunWith({"--pages"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("--pages"), std::string::npos);
+}
+
+TEST(CliRunTest, UnwritableSaveFileIsReported) {
+    test::TempDir dir;
+    const CliResult run =
+        RunWith({"--demo", "--pages", "0", "--save", (dir / "missing" / "hits.txt").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("数据保存失败"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jdrank::cli
