@@ -1,0 +1,41 @@
+#include "platform/qt/gui_session.h"
+
+#include "platform/qt/desktop.h"
+#include "platform/qt/save_dialog.h"
+
+namespace jdrank::platform {
+
+GuiSession::GuiSession(GuiSessionOptions options)
+    : shell_(std::move(options.shell)),
+      window_(std::make_unique<MainWindow>(shell_.Ui(), shell_.Colours())) {
+    if (!options.openUrl)
+        options.openUrl = [](const std::string& address) { OpenUrl(address); };
+    if (!options.saveDialog) {
+        options.saveDialog = [this](const SaveDialogRequest& request) {
+            return ShowSaveDialog(window_.get(), request.initialFolder, request.title,
+                                  request.filter, request.filterIndex);
+        };
+    }
+    window_->SetHelpLink(HelpUrl(), options.openUrl);
+    shell_.SetPorts({
+        .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
+        .topWindows = &topWindows_,
+        .presenter = options.presenter ? options.presenter : &qtPresenter_,
+        .saveDialog = std::move(options.saveDialog),
+        .openUrl = std::move(options.openUrl),
+    });
+    window_->BindEvents(shell_.Events());
+}
+
+GuiSession::~GuiSession() = default;
+
+void GuiSession::Start() {
+    shell_.OnWindowCreated();
+}
+
+bool GuiSession::End() {
+    window_.reset();
+    return shell_.EndOfProgram();
+}
+
+}  // namespace jdrank::platform

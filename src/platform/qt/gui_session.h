@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/qt/main_window.h"
+#include "platform/qt/qt_message_presenter.h"
+#include "platform/qt/qt_top_windows.h"
+#include "shell/shell.h"
+
+namespace jdrank::platform {
+
+struct GuiSessionOptions {
+    ShellOptions shell;
+    MessagePresenter* presenter = nullptr;  // nullptr: Qt message boxes
+    UrlOpener openUrl = {};                 // empty: the default web browser
+    SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
+};
+
+// The program put together: the shell with its process-wide objects, the main window built
+// hidden and disabled over the shell's model, and the toolkit services the shell uses.
+class GuiSession {
+  public:
+    explicit GuiSession(GuiSessionOptions options);
+    ~GuiSession();
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    Shell& GetShell() { return shell_; }
+    MainWindow& Window() { return *window_; }
+
+    // The window's created handler: the window shows, the settings load, the reminders come up.
+    void Start();
+    // After the window has closed: the window goes, then the exit routine. False when a search
+    // still runs; the caller then ends the process without waiting for it.
+    bool End();
+
+  private:
+    Shell shell_;
+    QtTopWindows topWindows_;
+    QtMessagePresenter qtPresenter_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace jdrank::platform

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace jdrank {
+
+// The main window as a table: every control with its kind, container, position and size
+// within that container, and its caption or preset text. The toolkit layer builds the window
+// from these tables; the control names are the widgets' object names.
+
+enum class ControlKind {
+    GroupBox,
+    TransparentLabel,
+    Label,
+    LineEdit,       // single-line edit box
+    MultiLineEdit,  // multi-line edit box with a vertical scroll bar
+    Button,
+    CheckBox,
+    TabControl,
+    ListView,      // report style, column headers above
+    CommonDialog,  // a placeholder: never shown and never used
+    HyperLink,
+    StatusBar,  // docked along the window's bottom edge
+};
+
+struct ControlSpec {
+    std::string_view name;
+    ControlKind kind;
+    std::string_view parent;  // empty: the window; else a control or a tab page caption
+    int left, top, width, height;
+    std::string_view text;
+};
+
+struct ColumnSpec {
+    std::string_view title;
+    int width;  // 0: the column is hidden, its cells are still written and read
+};
+
+struct StatusPartSpec {
+    int width;
+    std::string_view text;
+};
+
+inline constexpr std::string_view kWindowTitle = "Tovik-京东排名搜索";
+inline constexpr int kWindowWidth = 797;
+inline constexpr int kWindowHeight = 562;
+
+inline constexpr std::string_view kTabControl = "选择夹1";
+inline constexpr std::array<std::string_view, 2> kTabPages = {"返回数据", "搜索结果"};
+inline constexpr std::string_view kHyperLink = "超级链接框1";
+inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
+
+// In creation order (later controls lie above earlier ones).
+inline constexpr std::array<ControlSpec, 23> kControls = {{
+    {"分组框1", ControlKind::GroupBox, "", 8, 8, 232, 112, ""},
+    {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
+    {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, "苹果6s"},
+    {"透明标签2", ControlKind::TransparentLabel, "分组框1", 8, 32, 56, 24, "店铺名："},
+    {"编辑框2", ControlKind::LineEdit, "分组框1", 56, 32, 104, 24, "Qarvo数码专营店"},
+    {"透明标签3", ControlKind::TransparentLabel, "分组框1", 8, 56, 56, 24, "页数："},
+    {"编辑框3", ControlKind::LineEdit, "分组框1", 56, 56, 104, 24, "10"},
+    {"按钮1", ControlKind::Button, "分组框1", 168, 16, 56, 56, "搜索"},
+    {"选择框1", ControlKind::CheckBox, "分组框1", 56, 80, 152, 24, "找到符合项目停止搜索"},
+    {"分组框3", ControlKind::GroupBox, "", 240, 8, 368, 112, "返回结果"},
+    {"编辑框4", ControlKind::MultiLineEdit, "分组框3", 8, 24, 352, 80, ""},
+    {"分组框2", ControlKind::GroupBox, "", 608, 8, 160, 112, "过滤结果"},
+    {"编辑框5", ControlKind::LineEdit, "分组框2", 8, 24, 64, 24, "100"},
+    {"编辑框6", ControlKind::LineEdit, "分组框2", 88, 24, 64, 24, "200"},
+    {"按钮2", ControlKind::Button, "分组框2", 8, 48, 136, 24, "过滤价格"},
+    {"按钮3", ControlKind::Button, "分组框2", 8, 80, 136, 24, "保存数据"},
+    {"选择夹1", ControlKind::TabControl, "", 8, 128, 784, 344, ""},
+    {"超级列表框1", ControlKind::ListView, "返回数据", 8, 24, 768, 312, ""},
+    {"超级列表框2", ControlKind::ListView, "搜索结果", 8, 24, 768, 312, ""},
+    {"通用对话框1", ControlKind::CommonDialog, "搜索结果", 168, 112, 24, 24, ""},
+    {"超级链接框1", ControlKind::HyperLink, "", 8, 472, 776, 32, kHelpCaption},
+    {"标签1", ControlKind::Label, "", 696, 480, 72, 16, "请叫我Tovik"},
+    {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},
+}};
+
+inline constexpr std::array<ColumnSpec, 7> kItemListColumns = {{
+    {"序号", 50},
+    {"商品名称", 150},
+    {"价格", 80},
+    {"店铺ID", 0},
+    {"店铺名称", 180},
+    {"链接", 150},
+    {"wz", 0},
+}};
+
+inline constexpr std::array<ColumnSpec, 8> kHitListColumns = {{
+    {"序号", 50},
+    {"商品名称", 150},
+    {"价格", 80},
+    {"店铺ID", 0},
+    {"店铺名称", 100},
+    {"链接", 150},
+    {"排名", 50},
+    {"备注", 100},
+}};
+
+inline constexpr std::array<StatusPartSpec, 2> kStatusParts = {{{50, "状态："}, {500, "--"}}};
+
+}  // namespace jdrank

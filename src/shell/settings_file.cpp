@@ -1,0 +1,93 @@
+#include "shell/settings_file.h"
+
+#include <system_error>
+
+#include "platform/ini/ini_profile.h"
+
+namespace jdrank {
+
+namespace {
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+bool IsSeparator(char c) {
+    return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        result.append(text.substr(start, at - start)).append(to);
+        start = at + from.size();
+    }
+    return result.append(text.substr(start));
+}
+
+}  // namespace
+
+std::filesystem::path SettingsPath(const std::filesystem::path& programFolder) {
+    const auto data = programFolder / "data";
+    const auto text = data.u8string();
+    std::string folder(text.begin(), text.end());
+    if (!DirectoryExists(folder))
+        EnsureDirectory(folder);
+    return data / "setsoft.ini";
+}
+
+bool DirectoryExists(std::string_view path) {
+    if (!path.empty() && IsSeparator(path.back()))
+        path.remove_suffix(1);
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(PathFromUtf8(path), error);
+}
+
+void EnsureDirectory(std::string& path) {
+    if (path.empty() || !IsSeparator(path.back()))
+        path += static_cast<char>(std::filesystem::path::preferred_separator);
+    std::error_code ignored;
+    std::filesystem::create_directories(PathFromUtf8(path), ignored);
+}
+
+std::string EncodeLineBreaks(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            result += kLineBreakMarker;
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            result += kLineBreakMarker;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::string DecodeLineBreaks(std::string_view value) {
+    return ReplaceAll(value, kLineBreakMarker, "\r\n");
+}
+
+int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
+                  std::string_view exclusion) {
+    for (const auto name : ui::UiModel::kEditBoxNames) {
+        if (exclusion.find(name) != std::string_view::npos)
+            continue;
+        platform::WriteProfileString(settingsPath, kSettingsSection, name,
+                                     EncodeLineBreaks(window.EditText(name)));
+    }
+    return static_cast<int>(ui::UiModel::kEditBoxNames.size());
+}
+
+int LoadEditBoxes(ui::UiModel& window, const std::filesystem::path& settingsPath) {
+    for (const auto name : ui::UiModel::kEditBoxNames) {
+        const auto value = platform::ReadProfileString(settingsPath, kSettingsSection, name);
+        if (!value.empty())
+            window.SetEditText(name, DecodeLineBreaks(value));
+    }
+    return static_cast<int>(ui::UiModel::kEditBoxNames.size());
+}
+
+}  // namespace jdrank

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/ui_model.h"
+
+namespace jdrank {
+
+// The edit boxes' texts between runs: "data/setsoft.ini" beside the program, section "编辑框",
+// one key per edit box, line breaks stored as "><br><".
+inline constexpr std::string_view kSettingsSection = "编辑框";
+inline constexpr std::string_view kLineBreakMarker = "><br><";
+
+// The settings file's path under `programFolder`; creates the "data" folder when it is missing.
+std::filesystem::path SettingsPath(const std::filesystem::path& programFolder);
+
+// True when a file or folder exists at `path` (UTF-8); one trailing separator is ignored.
+bool DirectoryExists(std::string_view path);
+
+// Appends a separator to `path` (UTF-8) unless it ends with one, and creates every missing
+// folder along it. Failures are ignored.
+void EnsureDirectory(std::string& path);
+
+// A box text as stored: every line break (CR LF, and also a lone CR or LF, which would otherwise
+// break the file's lines) becomes "><br><".
+std::string EncodeLineBreaks(std::string_view text);
+// A stored value as box text: every "><br><" becomes CR LF.
+std::string DecodeLineBreaks(std::string_view value);
+
+// Writes every edit box's text under its name, skipping boxes whose name occurs in `exclusion`.
+// Returns the number of edit boxes, skipped ones included.
+int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
+                  std::string_view exclusion = {});
+
+// Gives every edit box with a non-empty stored value that value; the others keep their text.
+// Returns the number of edit boxes.
+int LoadEditBoxes(ui::UiModel& window, const std::filesystem::path& settingsPath);
+
+}  // namespace jdrank

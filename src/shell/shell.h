@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/ui_model.h"
+#include "search/rank_search.h"
+#include "search/row_colouring.h"
+#include "search/site_hosts.h"
+#include "shell/message_box.h"
+#include "tools/item_page.h"
+#include "tools/save_results.h"
+
+namespace jdrank {
+
+// The two reminders every start shows (their trailing blanks included).
+inline constexpr std::string_view kFirstReminder =
+    "京东专用排名查询工具，因浏览器不同，排名将不会那么准确！ 请以IE浏览器为准  ";
+inline constexpr std::string_view kSecondReminder = "请叫我Tovik ";
+
+struct ShellOptions {
+    SiteHosts hosts;
+    std::filesystem::path programFolder = {};  // the settings live in its "data" folder
+};
+
+// What the shell needs of the window toolkit.
+struct WindowPorts {
+    std::function<void()> showAndEnableWindow = {};
+    const TopWindows* topWindows = nullptr;
+    MessagePresenter* presenter = nullptr;
+    SaveDialog saveDialog = {};
+    UrlOpener openUrl = {};
+};
+
+// The behaviour bound to the main window's events.
+struct WindowEvents {
+    std::function<void()> searchClicked;                          // 按钮1
+    std::function<void()> filterClicked;                          // 按钮2
+    std::function<void()> saveClicked;                            // 按钮3
+    std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
+};
+
+// The application shell: the process-wide objects, the window's created handler, its event
+// handlers and the exit routine. Knows the window only through its model and `WindowPorts`.
+class Shell {
+  public:
+    // Makes the process-wide objects: the window's model, the colour table and the search
+    // engine with its pool (not started) and its list lock.
+    explicit Shell(ShellOptions options);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    ui::UiModel& Ui() { return *ui_; }
+    RowColouring& Colours() { return *colours_; }
+    RankSearch& Search() { return *search_; }
+    const ShellOptions& Options() const { return options_; }
+
+    void SetPorts(WindowPorts ports) { ports_ = std::move(ports); }
+
+    // The window's created handler: shows and enables the window, loads the edit boxes from the
+    // settings file, empties the log box and shows the two reminders, one after the other.
+    void OnWindowCreated();
+
+    WindowEvents Events();
+
+    // Shows a box with the defaults of `ShowMessage` unless told otherwise.
+    int ShowMessage(std::string_view text, std::uint32_t style = kDefaultMessageStyle,
+                    std::string_view title = kDefaultMessageTitle);
+
+    // The exit routine, after the window has closed. With no search running it releases the
+    // search engine (its pool, the wanted shop name, the list lock) and then the colour table,
+    // and returns true. While a search still runs it only stops the pool's queued lookups and
+    // returns false: its threads still use those objects, so the caller ends the process at
+    // once instead of waiting for them.
+    bool EndOfProgram();
+
+  private:
+    ShellOptions options_;
+    WindowPorts ports_;
+    std::unique_ptr<ui::UiModel> ui_;
+    std::unique_ptr<RowColouring> colours_;
+    std::unique_ptr<RankSearch> search_;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,92 @@
+#include "shell/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/charset/charset.h"
+#include "platform/ini/ini_profile.h"
+#include "support/temp_dir.h"
+
+namespace jdrank {
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    std::string Stored(std::string_view key) const {
+        return platform::ReadProfileString(path_, "编辑框", key);
+    }
+    std::string FileText() const { return platform::Gb18030ToUtf8(test::ReadFileBytes(path_)); }
+
+    test::TempDir program_;
+    std::filesystem::path path_ = SettingsPath(program_.path());
+};
+
+TEST_F(SettingsFileTest, PathIsTheDataFolderBesideTheProgramAndIsCreated) {
+    EXPECT_EQ(path_, program_.path() / "data" / "setsoft.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(program_.path() / "data"));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    ui::UiModel window;
+    EXPECT_EQ(LoadEditBoxes(window, path_), 6);  // no file yet: every preset stays
+    EXPECT_EQ(window.EditText("编辑框1"), "苹果6s");
+    EXPECT_EQ(window.EditText("编辑框2"), "Qarvo数码专营店");
+}
+
+TEST_F(SettingsFileTest, DirectoryHelpers) {
+    const std::string data = (program_.path() / "data").string();
+    EXPECT_TRUE(DirectoryExists(data));
+    EXPECT_TRUE(DirectoryExists(data + "/"));
+    EXPECT_FALSE(DirectoryExists(data + "/missing"));
+    std::string nested = (program_.path() / "a" / "b").string();
+    EnsureDirectory(nested);
+    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(program_.path() / "a" / "b"));
+    EnsureDirectory(nested);
+    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + "/");
+}
+
+TEST_F(SettingsFileTest, SavesEveryBoxAsOneLineOfTheSection) {
+    ui::UiModel window;
+    EXPECT_EQ(SaveEditBoxes(window, path_), 6);
+    EXPECT_EQ(FileText(),
+              "[编辑框]\r\n编辑框1=苹果6s\r\n编辑框2=Qarvo数码专营店\r\n编辑框3=10\r\n编辑框4=\r\n"
+              "编辑框5=100\r\n编辑框6=200\r\n");
+}
+
+TEST_F(SettingsFileTest, RoundTrip) {
+    struct Case {
+        std::string_view box, text, stored, restored;
+    };
+    const Case cases[] = {
+        {"编辑框4", "A\r\nB", "A><br><B", "A\r\nB"},
+        {"编辑框1", "a><br><b", "a><br><b", "a\r\nb"},
+        {"编辑框2", "", "", "Qarvo数码专营店"},  // an empty value keeps the preset
+        {"编辑框3", "5", "5", "5"},
+        // A lone line break must not break the file's lines: it is stored as the marker too.
+        {"编辑框5", "1\n2", "1><br><2", "1\r\n2"},
+        {"编辑框6", "3\r4", "3><br><4", "3\r\n4"},
+    };
+    ui::UiModel window;
+    for (const auto& c : cases)
+        window.SetEditText(c.box, c.text);
+    SaveEditBoxes(window, path_);
+    const auto file = test::ReadFileBytes(path_);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 7);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 7);
+
+    ui::UiModel restored;
+    EXPECT_EQ(LoadEditBoxes(restored, path_), 6);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Stored(c.box), c.stored) << c.box;
+        EXPECT_EQ(restored.EditText(c.box), c.restored) << c.box;
+    }
+}
+
+TEST_F(SettingsFileTest, ExclusionSkipsTheBoxesWhoseNameItContains) {
+    ui::UiModel window;
+    EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 6);
+    EXPECT_EQ(Stored("编辑框1"), "");
+    EXPECT_EQ(Stored("编辑框2"), "Qarvo数码专营店");
+    EXPECT_EQ(FileText().find("编辑框1="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jdrank

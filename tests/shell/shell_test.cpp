@@ -1,0 +1,144 @@
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+
+#include "fake_windows.h"
+#include "platform/ini/ini_profile.h"
+#include "shell/settings_file.h"
+#include "support/temp_dir.h"
+
+namespace jdrank {
+namespace {
+
+using test::FakePresenter;
+using test::FakeWindows;
+
+int mainWindow;
+constexpr std::uint32_t kOwn = 7;
+
+class ShellTest : public ::testing::Test {
+  protected:
+    ShellTest() {
+        shell_.SetPorts({
+            .showAndEnableWindow =
+                [this] {
+                    steps_.push_back("show");
+                    visible_ = true;
+                },
+            .topWindows = &windows_,
+            .presenter = &presenter_,
+            .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
+            .openUrl = [this](const std::string& address) { opened_.push_back(address); },
+        });
+        presenter_.onShow = [this](const MessageRequest& request) {
+            steps_.push_back(request.text + "|" + shell_.Ui().EditText("编辑框4"));
+        };
+    }
+    void AddHit(std::string_view price, std::string_view link) {
+        auto& hits = shell_.Ui().HitList();
+        const int row = hits.AppendRow();
+        hits.SetCell(row, 2, price);
+        hits.SetCell(row, 5, link);
+    }
+
+    test::TempDir program_;
+    Shell shell_{{.hosts = {.searchHost = "127.0.0.1:1", .itemHost = "item.example:8080"},
+                  .programFolder = program_.path()}};
+    bool visible_ = false;
+    FakeWindows windows_{kOwn, {{&mainWindow, kOwn, "Tovik-京东排名搜索", "MainWindow", true}}};
+    FakePresenter presenter_;
+    std::vector<std::string> steps_;
+    std::string chosenFile_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(ShellTest, WindowCreatedShowsTheWindowLoadsTheBoxesAndShowsTwoReminders) {
+    const auto settings = SettingsPath(program_.path());
+    platform::WriteProfileString(settings, "编辑框", "编辑框1", "华为");
+    platform::WriteProfileString(settings, "编辑框", "编辑框4", "old><br><log");
+
+    shell_.OnWindowCreated();
+
+    EXPECT_EQ(steps_,
+              (std::vector<std::string>{
+                  "show",
+                  "京东专用排名查询工具，因浏览器不同，排名将不会那么准确！ 请以IE浏览器为准  |",
+                  "请叫我Tovik |",
+              }));
+    for (const auto& box : presenter_.shown) {
+        EXPECT_EQ(box.title, "友情提醒");
+        EXPECT_EQ(box.style, 0x40u);  // information icon, OK alone
+        EXPECT_EQ(box.owner, &mainWindow);
+    }
+    EXPECT_EQ(shell_.Ui().EditText("编辑框1"), "华为");
+    EXPECT_EQ(shell_.Ui().EditText("编辑框3"), "10");
+}
+
+TEST_F(ShellTest, FilterButtonFiltersTheHitListByTheBoundBoxes) {
+    for (const auto price : {"99.99", "100.00", "150", "200.00", "200.01"})
+        AddHit(price, "");
+    shell_.Ui().SetEditText("编辑框6", "180");
+    shell_.Events().filterClicked();
+    const auto rows = shell_.Ui().HitList().Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "100.00");
+    EXPECT_EQ(rows[1][2], "150");
+}
+
+TEST_F(ShellTest, SaveButtonWritesTheHitsAndTellsTheOutcome) {
+    AddHit("1", "1.html");
+    shell_.Events().saveClicked();  // cancelled
+    EXPECT_TRUE(presenter_.shown.empty());
+    chosenFile_ = (program_.path() / "hits.txt").string();
+    shell_.Events().saveClicked();
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, "数据保存成功");
+    EXPECT_EQ(presenter_.shown[0].style, 0u);  // OK, no icon
+    EXPECT_TRUE(std::filesystem::exists(program_.path() / "hits.txt"));
+}
+
+TEST_F(ShellTest, DoubleClickOpensTheItemPageOnTheConfiguredItemHost) {
+    AddHit("1", "55.html");
+    shell_.Events().listDoubleClicked(shell_.Ui().HitList());
+    EXPECT_TRUE(opened_.empty());
+    shell_.Ui().HitList().SetSelectedRow(0);
+    shell_.Events().listDoubleClicked(shell_.Ui().HitList());
+    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example:8080/55.html"});
+}
+
+TEST_F(ShellTest, SearchButtonSavesTheBoxesAndStartsTheSearch) {
+    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText("编辑框4", "line1\r\nline2");
+    shell_.Events().searchClicked();
+    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    const auto settings = SettingsPath(program_.path());
+    EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框3"), "1");
+    EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框4"), "line1><br><line2");
+    EXPECT_EQ(shell_.Ui().StatusText(1), "任务完成");
+    EXPECT_TRUE(shell_.EndOfProgram());
+}
+
+TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> scanned{false};
+    shell_.Search().SetPageScannedHook([&](int) {
+        scanned = true;
+        released.wait();
+    });
+    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Events().searchClicked();
+    while (!scanned)
+        std::this_thread::yield();
+    EXPECT_FALSE(shell_.EndOfProgram());  // returns while the job is held
+    release.set_value();
+    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    EXPECT_TRUE(shell_.EndOfProgram());
+}
+
+}  // namespace
+}  // namespace jdrank

@@ -1,0 +1,98 @@
+#include "tools/save_results.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "platform/charset/charset.h"
+#include "support/temp_dir.h"
+
+namespace jdrank {
+namespace {
+
+using Row = std::vector<std::string>;
+
+class SaveResultsTest : public ::testing::Test {
+  protected:
+    void AddHit(const Row& cells) {
+        const int row = ui_.HitList().AppendRow();
+        for (int column = 0; column < static_cast<int>(cells.size()); ++column)
+            ui_.HitList().SetCell(row, column, cells[column]);
+    }
+    SaveOutcome Save(std::string chosen) {
+        const SaveDialog dialog = [&, chosen](const SaveDialogRequest& request) {
+            requests_.push_back(request);
+            return chosen;
+        };
+        return SaveResults(ui_.HitList(), lock_, dir_.path(), dialog,
+                           [this](std::string_view text) { messages_.emplace_back(text); });
+    }
+    std::string SavedText() const {
+        return platform::Gb18030ToUtf8(test::ReadFileBytes(dir_ / "hits.txt"));
+    }
+
+    ui::UiModel ui_;
+    std::recursive_mutex lock_;
+    test::TempDir dir_;
+    std::vector<SaveDialogRequest> requests_;
+    std::vector<std::string> messages_;
+};
+
+TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
+    const std::string header = "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注";
+    struct Case {
+        std::vector<Row> rows;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, header},
+        {{{"1", "手机", "199.00", "", "Qarvo数码专营店", "123.html", "3", "第1页第3个"}},
+         header + "\r\n手机|199.00|123.html|3||Qarvo数码专营店|第1页第3个"},
+        {{{"1", "a", "1", "id", "shop", "1.html", "7", ""}, {"2", "b|c", "2", "", "", "", "", "x"}},
+         header + "\r\na|1|1.html|7|id|shop|\r\nb|c|2|||||x"},
+    };
+    for (const auto& c : cases) {
+        ui_.HitList().Clear();
+        for (const auto& row : c.rows)
+            AddHit(row);
+        ASSERT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Saved);
+        EXPECT_EQ(test::ReadFileBytes(dir_ / "hits.txt"), platform::Utf8ToGb18030(c.expected));
+    }
+    EXPECT_EQ(messages_, std::vector<std::string>(3, "数据保存成功"));
+}
+
+TEST_F(SaveResultsTest, AsksForTheFileInTheProgramFolder) {
+    Save("");
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].initialFolder, dir_.path().string());
+    EXPECT_EQ(requests_[0].title, "保存文件");
+    EXPECT_EQ(requests_[0].filter, "TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*");
+    EXPECT_EQ(requests_[0].filterIndex, 1);
+}
+
+TEST_F(SaveResultsTest, CancellingWritesAndShowsNothing) {
+    EXPECT_EQ(Save(""), SaveOutcome::Cancelled);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 0);
+}
+
+TEST_F(SaveResultsTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    AddHit({"1", "a", "1", "", "", "", "", ""});
+    EXPECT_EQ(Save((dir_ / "no-such-folder" / "hits.txt").string()), SaveOutcome::Failed);
+    // A folder in the way of the rename: the write fails and the folder's file stays.
+    std::filesystem::create_directory(dir_ / "hits.txt");
+    std::ofstream(dir_ / "hits.txt" / "old") << "old";
+    EXPECT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Failed);
+    EXPECT_EQ(test::ReadFileBytes(dir_ / "hits.txt" / "old"), "old");
+    EXPECT_EQ(messages_, std::vector<std::string>(2, "数据保存失败"));
+}
+
+TEST_F(SaveResultsTest, OverwritesAnExistingFile) {
+    std::ofstream(dir_ / "hits.txt") << "a much longer old content than the new one";
+    ASSERT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Saved);
+    EXPECT_EQ(SavedText(), "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注");
+}
+
+}  // namespace
+}  // namespace jdrank
