@@ -52,18 +52,24 @@ void RankSearch::SetPageScannedHook(std::function<void(int)> hook) {
 }
 
 bool RankSearch::StartRankSearch() {
-    std::lock_guard lock(mutex_);
-    if (jobRunning_)
-        return false;
-    if (job_.joinable())
-        job_.join();  // the previous job has already finished its last step
-    Capture capture{ui_.EditText("编辑框2"), ui_.Checked()};
-    if (saveEditBoxes_)
-        saveEditBoxes_();
-    jobRunning_ = true;
-    pagesScanned_ = 0;
+    std::function<void()> save;
+    Capture capture;
+    {
+        std::lock_guard lock(mutex_);
+        if (jobRunning_)
+            return false;
+        if (job_.joinable())
+            job_.join();  // the previous job has already finished its last step
+        capture = {ui_.EditText("编辑框2"), ui_.Checked()};
+        jobRunning_ = true;
+        pagesScanned_ = 0;
+        save = saveEditBoxes_;
+    }
+    if (save)
+        save();
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_.SetSearchEnabled(false);
+    std::lock_guard lock(mutex_);
     job_ = std::thread([this, capture] { RunJob(capture); });
     return true;
 }
