@@ -134,7 +134,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     SiteHosts hosts;
     std::unique_ptr<demo::DemoSite> site;
     if (options.demo) {
-        site = std::make_unique<demo::DemoSite>();
+        // Every markup the site has served, mixed product by product.
+        site = std::make_unique<demo::DemoSite>(demo::DemoMarkup::Mixed);
         if (!site->Start()) {
             err << "jdrank-cli: the demo site could not be started\n";
             return 1;

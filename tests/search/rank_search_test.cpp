@@ -225,6 +225,20 @@ TEST_F(RankSearchTest, ClickDisablesTheButtonSavesTheBoxesAndIsRefusedWhileRunni
     EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
 }
 
+TEST_F(RankSearchTest, ShopAndStopBoxAreFixedAtTheClick) {
+    site.SetLatency(20ms);
+    Enter("苹果6s", std::string(demo::kDemoShop), "2", false);
+    ASSERT_TRUE(engine.StartRankSearch());
+    model.SetEditText("编辑框2", "没有这家店");
+    model.SetChecked(true);
+    ASSERT_TRUE(engine.WaitLookupsDone(60s));
+    EXPECT_EQ(SearchRequests().size(), 4u);
+    const Rows hits = model.HitList().Rows();
+    ASSERT_FALSE(hits.empty());
+    for (const auto& hit : hits)
+        EXPECT_EQ(hit[4], demo::kDemoShop);
+}
+
 TEST_F(RankSearchTest, EveryMarkupVariantListsThePageAndItsShops) {
     for (demo::DemoMarkup markup : demo::kAllMarkups) {
         SCOPED_TRACE(std::string(demo::MarkupName(markup)));
