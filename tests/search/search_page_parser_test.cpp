@@ -78,6 +78,8 @@ std::vector<SearchFixture> SearchFixtures() {
         {"byte order mark", Page(TileText({}) + TileText(kSecond), "\xEF\xBB\xBF"), kTwoPhones},
         {"promo ends without line feed",
          Page(TileText({.promoEnd = "</i> </a>\n"}) + TileText(kSecond)), kTwoPhones},
+        {"promo line ending in CR LF",
+         Page(TileText({.promoEnd = "</i>\r\n</a>\r\n"}) + TileText(kSecond)), kTwoPhones},
         {"e-book linking to another host",
          Page(TileText({}) + TileText({.name = "电子书", .host = "e.jd.com", .id = "300"}) +
               TileText(kSecond)),
