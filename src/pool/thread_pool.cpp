@@ -138,6 +138,10 @@ bool ThreadPool::Pause(bool waitForBusy, std::optional<int> timeoutMs) {
     if (s.state != Running || run == nullptr)
         return false;
     const bool reset = run->runGate.Reset();
+    // A Stop that began since the test above has opened the gate already; closing it again
+    // would hold its workers for ever.
+    if (s.state != Running)
+        run->runGate.Set();
     if (!waitForBusy)
         return reset;
     // A task that pauses its own pool waits only for the others.
