@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "demosite/demo_site.h"
+#include "gui_fixture.h"
+
+namespace jdrank::test {
+namespace {
+
+class DemoSearchThroughTheWindow : public GuiTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(site_.Start());
+        StartSession({.searchHost = site_.Host(), .itemHost = site_.Host()});
+    }
+
+    demo::DemoSite site_;
+};
+
+TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
+    auto* button = Control<QPushButton>("按钮1");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text() == "任务完成" &&
+               session_->GetShell().Search().LookupsDone();
+    }));
+    Settle();
+    EXPECT_TRUE(button->isEnabled());
+
+    auto* items = Window().List("超级列表框1");
+    auto* hits = Window().List("超级列表框2");
+    ASSERT_GT(items->topLevelItemCount(), 0);
+    ASSERT_GT(hits->topLevelItemCount(), 0);  // the presets search for the demo shop
+    EXPECT_EQ(items->topLevelItemCount(), Ui().ItemList().RowCount());
+    EXPECT_EQ(hits->topLevelItem(0)->text(4), "Qarvo数码专营店");
+
+    // The hit's row in the item list: the one with the hit's link.
+    const auto link = hits->topLevelItem(0)->text(5);
+    int hitRow = -1;
+    for (int row = 0; row < items->topLevelItemCount() && hitRow < 0; ++row) {
+        if (items->topLevelItem(row)->text(5) == link)
+            hitRow = row;
+    }
+    ASSERT_GE(hitRow, 0);
+    items->scrollToItem(items->topLevelItem(hitRow));
+    Settle();
+    const QImage image = items->grab().toImage();
+    const QRect rowRect = items->visualItemRect(items->topLevelItem(hitRow));
+    const auto cell = [&](int column) {
+        return QRect(items->header()->sectionViewportPosition(column), rowRect.top(),
+                     items->header()->sectionSize(column), rowRect.height())
+            .adjusted(3, 2, -3, -2)
+            .translated(items->viewport()->pos());
+    };
+    for (const int column : {1, 2, 4, 5})  // 1 to 5; column 3 is hidden
+        EXPECT_GT(ShareOfColour(image, cell(column), QColor(255, 0, 0)), 0.6) << column;
+    EXPECT_LT(ShareOfColour(image, cell(0), QColor(255, 0, 0)), 0.1);
+}
+
+}  // namespace
+}  // namespace jdrank::test
