@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/threading/completion_port.h"
 #include "platform/threading/event.h"
@@ -36,11 +37,38 @@ struct PoolRun {
     }
 };
 
+// The pool's current run, null while the pool is Idle. The lock is held only to copy or swap
+// the pointer.
+class CurrentRun {
+  public:
+    std::shared_ptr<PoolRun> Load() const {
+        std::lock_guard lock(mutex_);
+        return run_;
+    }
+    void Store(std::shared_ptr<PoolRun> run) {
+        std::lock_guard lock(mutex_);
+        run_.swap(run);  // the old one is released after the lock
+    }
+    // Clears the pointer when it is still `run`; true when it did.
+    bool ClearIf(const PoolRun* run) {
+        std::shared_ptr<PoolRun> old;
+        std::lock_guard lock(mutex_);
+        if (run_.get() != run)
+            return false;
+        old.swap(run_);
+        return true;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<PoolRun> run_;
+};
+
 // The state every thread of the pool shares; each thread holds a reference, so it outlives the
 // ThreadPool object until the last thread has ended. Both thunks are bound to it.
 struct ThreadPool::Shared : std::enable_shared_from_this<ThreadPool::Shared> {
     std::atomic<std::int32_t> state{Idle};
-    std::atomic<std::shared_ptr<PoolRun>> run;
+    CurrentRun run;
     CallbackThunk workerThunk;
     CallbackThunk managerThunk;
 
@@ -67,7 +95,7 @@ struct ThreadPool::Shared : std::enable_shared_from_this<ThreadPool::Shared> {
     void Manage(const std::shared_ptr<PoolRun>& run);
     // The last worker of `run` closes its queue and, when it is still the pool's run, makes the
     // pool Idle.
-    void TearDown(std::shared_ptr<PoolRun> run);
+    void TearDown(PoolRun& run);
     bool IsRunning(const PoolRun& run) const { return state == Running && !run.closed; }
     // True on a thread that is one of this pool's workers.
     bool OnOwnWorker() const;

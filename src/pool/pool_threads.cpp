@@ -88,13 +88,13 @@ void ThreadPool::Shared::Work(const std::shared_ptr<PoolRun>& runPtr, platform::
     }
     workerOf = nullptr;
     if (--run.threadCount == 0)
-        TearDown(runPtr);
+        TearDown(run);
 }
 
-void ThreadPool::Shared::TearDown(std::shared_ptr<PoolRun> ended) {
-    ended->acceptTasks = 0;
-    ended->port.Close();  // drops what is still queued; late workers of this run end at once
-    if (run.compare_exchange_strong(ended, nullptr))
+void ThreadPool::Shared::TearDown(PoolRun& ended) {
+    ended.acceptTasks = 0;
+    ended.port.Close();  // drops what is still queued; late workers of this run end at once
+    if (run.ClearIf(&ended))
         state = Idle;
 }
 

@@ -58,7 +58,7 @@ bool ThreadPool::Create(std::optional<int> initialThreads, std::optional<int> ma
         return false;
     }
     run->acceptTasks = 1;
-    s.run.store(run);
+    s.run.Store(run);
 
     int started = 0;
     for (int attempt = 0, failuresInRow = 0; attempt < count && failuresInRow < 5; ++attempt) {
@@ -88,7 +88,7 @@ bool ThreadPool::Create(std::optional<int> initialThreads, std::optional<int> ma
     for (int polls = 0; run->managerRunning && polls <= 1000; ++polls)
         PumpAndSleep(1);
     run->port.Close();
-    s.run.store(nullptr);
+    s.run.Store(nullptr);
     s.state = Idle;
     return false;
 }
@@ -98,7 +98,7 @@ bool ThreadPool::Stop(int mode, std::optional<int> timeoutMs) {
     std::int32_t expected = Running;
     if (!s.state.compare_exchange_strong(expected, Stopping))
         return expected == Idle;
-    const std::shared_ptr<PoolRun> run = s.run.load();
+    const std::shared_ptr<PoolRun> run = s.run.Load();
     if (run == nullptr)
         return true;
     if (mode < 0 || mode > 3)
@@ -134,7 +134,7 @@ bool ThreadPool::Stop(int mode, std::optional<int> timeoutMs) {
 
 bool ThreadPool::Pause(bool waitForBusy, std::optional<int> timeoutMs) {
     Shared& s = *shared_;
-    const std::shared_ptr<PoolRun> run = s.run.load();
+    const std::shared_ptr<PoolRun> run = s.run.Load();
     if (s.state != Running || run == nullptr)
         return false;
     const bool reset = run->runGate.Reset();
@@ -153,7 +153,7 @@ bool ThreadPool::Pause(bool waitForBusy, std::optional<int> timeoutMs) {
 }
 
 bool ThreadPool::Resume() {
-    const std::shared_ptr<PoolRun> run = shared_->run.load();
+    const std::shared_ptr<PoolRun> run = shared_->run.Load();
     if (shared_->state != Running || run == nullptr)
         return false;
     return run->runGate.Set();
@@ -167,7 +167,7 @@ bool ThreadPool::PostAddress(std::uintptr_t routineAddress, std::int32_t value1,
                              std::int32_t value2) {
     if (shared_->state != Running || routineAddress == 0)
         return false;
-    const std::shared_ptr<PoolRun> run = shared_->run.load();
+    const std::shared_ptr<PoolRun> run = shared_->run.Load();
     if (run == nullptr)
         return false;
     ++run->queuedCount;
@@ -180,7 +180,7 @@ bool ThreadPool::PostAddress(std::uintptr_t routineAddress, std::int32_t value1,
 }
 
 bool ThreadPool::WaitTaskDone(std::optional<int> timeoutMs) {
-    const std::shared_ptr<PoolRun> run = shared_->run.load();
+    const std::shared_ptr<PoolRun> run = shared_->run.Load();
     if (shared_->state != Running || run == nullptr)
         return false;
     return run->taskDone.Wait(timeoutMs);
@@ -194,20 +194,20 @@ int ReadRun(const std::shared_ptr<PoolRun>& run, Read read) {
 }  // namespace
 
 int ThreadPool::IdleThreadCount() const {
-    return ReadRun(shared_->run.load(),
+    return ReadRun(shared_->run.Load(),
                    [](const PoolRun& r) { return r.threadCount - r.busyCount; });
 }
 
 int ThreadPool::BusyCount() const {
-    return ReadRun(shared_->run.load(), [](const PoolRun& r) { return r.busyCount.load(); });
+    return ReadRun(shared_->run.Load(), [](const PoolRun& r) { return r.busyCount.load(); });
 }
 
 int ThreadPool::QueuedCount() const {
-    return ReadRun(shared_->run.load(), [](const PoolRun& r) { return r.queuedCount.load(); });
+    return ReadRun(shared_->run.Load(), [](const PoolRun& r) { return r.queuedCount.load(); });
 }
 
 int ThreadPool::ThreadCount() const {
-    return ReadRun(shared_->run.load(), [](const PoolRun& r) { return r.threadCount.load(); });
+    return ReadRun(shared_->run.Load(), [](const PoolRun& r) { return r.threadCount.load(); });
 }
 
 bool ThreadPool::IsIdle() const {
@@ -219,7 +219,7 @@ int ThreadPool::State() const {
 }
 
 void ThreadPool::SetMaxThreads(int n) {
-    const std::shared_ptr<PoolRun> run = shared_->run.load();
+    const std::shared_ptr<PoolRun> run = shared_->run.Load();
     if (shared_->state != Running || run == nullptr)
         return;
     run->maxThreads = n < run->threadCount ? run->coreThreads.load() : n;
@@ -228,7 +228,7 @@ void ThreadPool::SetMaxThreads(int n) {
 }
 
 void ThreadPool::SetIdleTimeout(int ms) {
-    const std::shared_ptr<PoolRun> run = shared_->run.load();
+    const std::shared_ptr<PoolRun> run = shared_->run.Load();
     if (shared_->state == Running && run != nullptr)
         run->idleTimeoutMs = std::max(ms, 100);
 }
