@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ void StopFromTask(std::int32_t, std::int32_t) {
     probe->releaseStopper.Wait();
     probe->stopResult = probe->pool->Stop();
     probe->stopReturned.Set();
+}
+
+void StopNow(std::int32_t mode, std::int32_t) {
+    probe->pool->Stop(mode);
 }
 
 // Polls a condition that another thread makes true; false when it has not after `limit`.
@@ -354,6 +359,36 @@ TEST_F(ThreadPoolTest, CountsFollowTheWork) {
     probe_.release.Set();
     ASSERT_TRUE(WaitFor([&] { return pool().IsIdle(); }));
     EXPECT_EQ(pool().IdleThreadCount(), 3);
+}
+
+// Posts from two threads (some tasks stop the pool) while the pool is stopped and created
+// again; run under ThreadSanitizer. Every stop must reach Idle and every thread must end.
+TEST_F(ThreadPoolTest, ConcurrentPostsAndStopsLeaveTheNextCreateWorking) {
+    std::atomic<bool> done{false};
+    const auto post = [&](unsigned seed) {
+        std::minstd_rand random(seed);
+        while (!done) {
+            if (random() % 40 == 0)
+                pool().Post(&StopNow, static_cast<std::int32_t>(random() % 4));
+            else
+                pool().Post(&Record);
+            if (random() % 8 == 0)
+                pool().WaitTaskDone(1);
+        }
+    };
+    std::jthread first(post, 1u);
+    std::jthread second(post, 2u);
+    const std::unique_ptr<void, std::function<void(void*)>> stopPosting(&done, [&](void*) {
+        done = true;  // also when an assertion leaves early, before the posters are joined
+    });
+    std::minstd_rand random(3);
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_TRUE(WaitUntilIdleState());
+        ASSERT_TRUE(pool().Create(1 + random() % 3, 1 + random() % 6, 100));
+        if (random() % 2 == 0)
+            pool().Pause();
+        pool().Stop(static_cast<int>(random() % 4), 20);
+    }
 }
 
 // Run under AddressSanitizer: the workers finish after the object is gone and must not touch
