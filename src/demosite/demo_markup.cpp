@@ -30,12 +30,4 @@ std::string_view MarkupName(DemoMarkup markup) {
     return {};
 }
 
-std::optional<DemoMarkup> MarkupFromName(std::string_view name) {
-    for (const auto& [value, text] : kNames) {
-        if (text == name)
-            return value;
-    }
-    return std::nullopt;
-}
-
 }  // namespace jdrank::demo

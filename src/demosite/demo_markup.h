@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +27,5 @@ inline constexpr DemoMarkup kAllMarkups[] = {
 };
 
 std::string_view MarkupName(DemoMarkup markup);
-std::optional<DemoMarkup> MarkupFromName(std::string_view name);
 
 }  // namespace jdrank::demo
