@@ -1,7 +1,6 @@
 // jdrank: the window program.
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "demosite/demo_site.h"
@@ -44,12 +43,5 @@ int main(int argc, char** argv) {
 
     jdrank::platform::GuiSession session(
         {.shell = {.hosts = hosts, .programFolder = jdrank::platform::ProgramFolder()}});
-    session.Start();
-    const int code = app.exec();
-    if (!session.End()) {
-        // A search still runs: end now, without waiting for its threads.
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return session.Run();
 }

@@ -1,5 +1,9 @@
 #include "platform/qt/gui_session.h"
 
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/qt/desktop.h"
 #include "platform/qt/save_dialog.h"
 
@@ -36,6 +40,17 @@ void GuiSession::Start() {
 bool GuiSession::End() {
     window_.reset();
     return shell_.EndOfProgram();
+}
+
+int GuiSession::Run() {
+    Start();
+    const int code = QApplication::exec();
+    if (!End()) {
+        // The search's threads still use the shell's objects: end without waiting for them.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 }  // namespace jdrank::platform

@@ -34,6 +34,10 @@ class GuiSession {
     // still runs; the caller then ends the process without waiting for it.
     bool End();
 
+    // The program's life: Start, the event loop until the window closes, End. Returns the loop's
+    // exit code; while a search still runs the process ends here at once instead.
+    int Run();
+
   private:
     Shell shell_;
     QtTopWindows topWindows_;
