@@ -30,10 +30,10 @@ struct Change {
         Repaint,           // target: redraw the whole list (its cell colours changed)
     };
     Kind kind;
-    std::string target;
+    std::string target{};
     int index = -1;
     int column = -1;
-    std::string text;
+    std::string text{};
     bool flag = false;
 };
 
