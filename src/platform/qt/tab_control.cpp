@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QTabBar>
+#include <algorithm>
 
 namespace jdrank::platform {
 
