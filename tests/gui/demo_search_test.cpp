@@ -56,9 +56,13 @@ TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
             .adjusted(3, 2, -3, -2)
             .translated(items->viewport()->pos());
     };
-    for (const int column : {1, 2, 4, 5})  // 1 to 5; column 3 is hidden
-        EXPECT_GT(ShareOfColour(image, cell(column), QColor(255, 0, 0)), 0.6) << column;
-    EXPECT_LT(ShareOfColour(image, cell(0), QColor(255, 0, 0)), 0.1);
+    // Black text on red: the background is red wherever no glyph is drawn, never white.
+    const QColor red(255, 0, 0), white(255, 255, 255);
+    for (const int column : {1, 2, 4, 5}) {  // 1 to 5; column 3 is hidden
+        EXPECT_GT(ShareOfColour(image, cell(column), red), 0.3) << column;
+        EXPECT_LT(ShareOfColour(image, cell(column), white), 0.02) << column;
+    }
+    EXPECT_LT(ShareOfColour(image, cell(0), red), 0.02);
 }
 
 }  // namespace
