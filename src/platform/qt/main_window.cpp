@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <limits>
 
 #include "platform/qt/app_icon.h"
 #include "platform/qt/cell_colour_delegate.h"
@@ -101,8 +102,11 @@ QWidget* MainWindow::CreateControl(const ControlSpec& spec, QWidget* container) 
         case ControlKind::TransparentLabel:
         case ControlKind::Label:
             return new QLabel(text, container);
-        case ControlKind::LineEdit:
-            return new QLineEdit(text, container);
+        case ControlKind::LineEdit: {
+            auto* edit = new QLineEdit(text, container);
+            edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+            return edit;
+        }
         case ControlKind::MultiLineEdit: {
             auto* edit = new QPlainTextEdit(text, container);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

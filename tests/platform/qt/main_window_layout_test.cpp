@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <limits>
 
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_test_app.h"
@@ -162,6 +163,21 @@ TEST_F(MainWindowLayoutTest, OnlyInputsTakeTheFocus) {
     EXPECT_EQ(Control<TabControl>("选择夹1")->Bar()->focusPolicy(), Qt::NoFocus);
     for (const char* name : {"编辑框1", "编辑框4", "按钮1", "选择框1", "超级列表框1"})
         EXPECT_NE(Control(name)->focusPolicy(), Qt::NoFocus) << name;
+}
+
+TEST_F(MainWindowLayoutTest, EditBoxesTakeAnyText) {
+    for (const char* name : {"编辑框1", "编辑框2", "编辑框3", "编辑框5", "编辑框6"}) {
+        auto* edit = Control<QLineEdit>(name);
+        EXPECT_FALSE(edit->isReadOnly()) << name;
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal) << name;
+        EXPECT_EQ(edit->validator(), nullptr) << name;
+        EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max()) << name;
+    }
+    EXPECT_FALSE(Control<QPlainTextEdit>("编辑框4")->isReadOnly());
+    const std::string longText(40000, 'x');
+    ui_.SetEditText("编辑框1", longText);
+    EXPECT_TRUE(test::ProcessEventsUntil(
+        [&] { return Control<QLineEdit>("编辑框1")->text().size() == 40000; }));
 }
 
 TEST_F(MainWindowLayoutTest, EscapeClosesTheWindow) {
