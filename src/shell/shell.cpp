@@ -59,7 +59,7 @@ bool Shell::EndOfProgram() {
     if (!search_)
         return true;
     if (search_->JobRunning() || !search_->LookupsDone()) {
-        search_->Pool().Stop(0);
+        search_->Pool().Stop(2);  // drop the queued lookups, do not wait
         return false;
     }
     search_.reset();

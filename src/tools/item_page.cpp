@@ -1,5 +1,7 @@
 #include "tools/item_page.h"
 
+#include "web/text_encodings.h"
+
 namespace jdrank {
 
 namespace {
@@ -14,19 +16,7 @@ bool KeptInPath(unsigned char c) {
 }  // namespace
 
 std::string ItemPageAddress(std::string_view itemHost, std::string_view linkCell) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address = "http://" + std::string(itemHost) + "/";
-    for (const char ch : linkCell) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (KeptInPath(c)) {
-            address += ch;
-        } else {
-            address += '%';
-            address += kHex[c >> 4];
-            address += kHex[c & 0xF];
-        }
-    }
-    return address;
+    return "http://" + std::string(itemHost) + "/" + PercentEncodeExcept(linkCell, KeptInPath);
 }
 
 void OnListDoubleClick(const ui::ListModel& list, std::string_view itemHost,

@@ -34,12 +34,16 @@ std::string EncodeKeyword(std::string_view keyword) {
 }
 
 std::string PercentEncode(std::string_view bytes) {
+    return PercentEncodeExcept(bytes, KeptByPercentEncode);
+}
+
+std::string PercentEncodeExcept(std::string_view bytes, bool (*kept)(unsigned char)) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(bytes.size() * 3);
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (KeptByPercentEncode(b)) {
+        if (kept(b)) {
             encoded += c;
         } else {
             encoded += '%';

@@ -11,6 +11,9 @@ std::string EncodeKeyword(std::string_view keyword);
 // Percent-encodes every byte except * , - . / 0-9 @ A-Z _ a-z.
 std::string PercentEncode(std::string_view bytes);
 
+// Percent-encodes, with capital hex digits, every byte for which `kept` is false.
+std::string PercentEncodeExcept(std::string_view bytes, bool (*kept)(unsigned char));
+
 // A UTF-8 body as text: a leading BOM dropped, invalid sequences replaced by U+FFFD.
 std::string DecodeUtf8(std::string_view bytes);
 
