@@ -70,15 +70,15 @@ void MainWindow::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName("窗口");
     setCentralWidget(client);
-    for (const auto& spec : kControls) {
-        if (spec.kind == ControlKind::StatusBar) {
-            CreateStatusBar(spec);
+    for (const auto& entry : kControls) {
+        if (entry.kind == ControlKind::StatusBar) {
+            CreateStatusBar(entry);
             continue;
         }
-        auto* control = CreateControl(spec, Container(spec.parent));
-        control->setObjectName(Text(spec.name));
-        control->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        controls_.emplace(spec.name, control);
+        auto* control = CreateControl(entry, Container(entry.parent));
+        control->setObjectName(Text(entry.name));
+        control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+        controls_.emplace(entry.name, control);
     }
 }
 
@@ -91,9 +91,9 @@ QWidget* MainWindow::Container(std::string_view parent) const {
     return tabs->Page(Text(parent));
 }
 
-QWidget* MainWindow::CreateControl(const ControlSpec& spec, QWidget* container) {
-    const auto text = Text(spec.text);
-    switch (spec.kind) {
+QWidget* MainWindow::CreateControl(const ControlSpec& entry, QWidget* container) {
+    const auto text = Text(entry.text);
+    switch (entry.kind) {
         case ControlKind::GroupBox: {
             auto* box = new QGroupBox(text, container);
             box->setFocusPolicy(Qt::NoFocus);
@@ -128,7 +128,7 @@ QWidget* MainWindow::CreateControl(const ControlSpec& spec, QWidget* container) 
             return new TabControl(pages, container);
         }
         case ControlKind::ListView:
-            return CreateList(spec, container);
+            return CreateList(entry, container);
         case ControlKind::HyperLink:
             helpLink_ = new QLabel(text, container);
             helpLink_->setTextFormat(Qt::PlainText);
@@ -142,7 +142,7 @@ QWidget* MainWindow::CreateControl(const ControlSpec& spec, QWidget* container) 
     return placeholder;
 }
 
-QWidget* MainWindow::CreateList(const ControlSpec& spec, QWidget* container) {
+QWidget* MainWindow::CreateList(const ControlSpec& entry, QWidget* container) {
     auto* list = new QTreeWidget(container);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
@@ -153,7 +153,7 @@ QWidget* MainWindow::CreateList(const ControlSpec& spec, QWidget* container) {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
-    auto* model = ListModelNamed(spec.name);
+    auto* model = ListModelNamed(entry.name);
     if (model == &ui_.ItemList())
         SetColumns(list, kItemListColumns);
     else
@@ -163,15 +163,15 @@ QWidget* MainWindow::CreateList(const ControlSpec& spec, QWidget* container) {
     palette.setColor(QPalette::Base, ToQColor(model->BackColour()));
     list->setPalette(palette);
     list->setItemDelegate(new CellColourDelegate(colours_, *model, list));
-    lists_.emplace(spec.name, list);
+    lists_.emplace(entry.name, list);
     return list;
 }
 
-void MainWindow::CreateStatusBar(const ControlSpec& spec) {
+void MainWindow::CreateStatusBar(const ControlSpec& entry) {
     auto* bar = new QStatusBar(this);
-    bar->setObjectName(Text(spec.name));
+    bar->setObjectName(Text(entry.name));
     bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(spec.height);
+    bar->setFixedHeight(entry.height);
     bar->setFocusPolicy(Qt::NoFocus);
     for (const auto& part : kStatusParts) {
         auto* label = new QLabel(Text(part.text), bar);

@@ -41,9 +41,9 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildControls();
-    QWidget* CreateControl(const ControlSpec& spec, QWidget* container);
-    QWidget* CreateList(const ControlSpec& spec, QWidget* container);
-    void CreateStatusBar(const ControlSpec& spec);
+    QWidget* CreateControl(const ControlSpec& entry, QWidget* container);
+    QWidget* CreateList(const ControlSpec& entry, QWidget* container);
+    void CreateStatusBar(const ControlSpec& entry);
     QWidget* Container(std::string_view parent) const;
     void ConnectEvents();
     ui::ListModel* ListModelNamed(std::string_view name);
