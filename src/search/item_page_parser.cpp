@@ -1,10 +1,10 @@
 #include "search/item_page_parser.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "regex/regex_object.h"
 #include "web/text_encodings.h"
+#include "web/text_util.h"
 
 namespace jdrank {
 
@@ -35,14 +35,6 @@ std::string TrimBlanks(std::string text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 // The value of the last Content-Type line of a raw header block.
 std::string ContentType(std::string_view headers) {
     constexpr std::string_view kName = "content-type:";
@@ -50,7 +42,7 @@ std::string ContentType(std::string_view headers) {
     while (!headers.empty()) {
         const auto end = headers.find('\n');
         std::string_view line = headers.substr(0, end);
-        if (StartsWithNoCase(line, kName))
+        if (text::StartsWithNoCase(line, kName))
             value = TrimBlanks(std::string(line.substr(kName.size())));
         if (end == std::string_view::npos)
             break;
