@@ -32,33 +32,36 @@ bool IsHostText(const std::string& text) {
 
 using Setter = std::function<std::optional<std::string>(CliOptions&, const std::string&)>;
 
+// An option whose value is kept as given.
+template <typename Field>
+Setter Text(Field CliOptions::*field) {
+    return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.*field = v;
+        return std::nullopt;
+    };
+}
+
+Setter Host(std::optional<std::string> CliOptions::*field) {
+    return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.*field = v;
+        return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
+    };
+}
+
+Setter Price(std::optional<double> CliOptions::*field) {
+    return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.*field = StrictNumber(v);
+        return o.*field ? std::nullopt : std::optional<std::string>("not a price: " + v);
+    };
+}
+
 const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
-        {"--keyword",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.keyword = v;
-             return std::nullopt;
-         }},
-        {"--shop",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.shop = v;
-             return std::nullopt;
-         }},
-        {"--pages",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.pages = v;
-             return std::nullopt;
-         }},
-        {"--price-min",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.priceMin = StrictNumber(v);
-             return o.priceMin ? std::nullopt : std::optional<std::string>("not a price: " + v);
-         }},
-        {"--price-max",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.priceMax = StrictNumber(v);
-             return o.priceMax ? std::nullopt : std::optional<std::string>("not a price: " + v);
-         }},
+        {"--keyword", Text(&CliOptions::keyword)},
+        {"--shop", Text(&CliOptions::shop)},
+        {"--pages", Text(&CliOptions::pages)},
+        {"--price-min", Price(&CliOptions::priceMin)},
+        {"--price-max", Price(&CliOptions::priceMax)},
         {"--save",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              if (v.empty())
@@ -66,16 +69,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.saveFile = v;
              return std::nullopt;
          }},
-        {"--search-host",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.searchHost = v;
-             return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
-         }},
-        {"--item-host",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             o.itemHost = v;
-             return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
-         }},
+        {"--search-host", Host(&CliOptions::searchHost)},
+        {"--item-host", Host(&CliOptions::itemHost)},
     };
     return options;
 }
