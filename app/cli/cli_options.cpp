@@ -120,12 +120,21 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
 }
 
 std::string UsageText() {
+    const std::string keyword(presets::kKeyword);
+    const std::string shop(presets::kShop);
+    const std::string pages(presets::kPages);
     return "usage: jdrank-cli [options]\n"
            "Runs one rank search on the JD search pages and reports where the shop's products "
            "stand.\n\n"
-           "  --keyword TEXT       search keyword (default 苹果6s)\n"
-           "  --shop TEXT          shop name to look for (default Qarvo数码专营店)\n"
-           "  --pages N            result pages to scan (default 10)\n"
+           "  --keyword TEXT       search keyword (default " +
+           keyword +
+           ")\n"
+           "  --shop TEXT          shop name to look for (default " +
+           shop +
+           ")\n"
+           "  --pages N            result pages to scan (default " +
+           pages +
+           ")\n"
            "  --no-stop            scan every page (default: stop at the first hit)\n"
            "  --price-min PRICE    keep only hits priced at least PRICE\n"
            "  --price-max PRICE    keep only hits priced at most PRICE\n"

@@ -5,14 +5,16 @@
 #include <variant>
 #include <vector>
 
+#include "shell/presets.h"
+
 namespace jdrank::cli {
 
 // What the command line asks for. Unset texts take the window's presets.
 struct CliOptions {
-    std::string keyword = "苹果6s";
-    std::string shop = "Qarvo数码专营店";
-    std::string pages = "10";
-    bool stopOnHit = true;
+    std::string keyword{presets::kKeyword};
+    std::string shop{presets::kShop};
+    std::string pages{presets::kPages};
+    bool stopOnHit = presets::kStopOnHit;
     std::optional<double> priceMin;
     std::optional<double> priceMax;
     std::optional<std::string> saveFile;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <vector>
 
 #include "cli_options.h"
 #include "cli_report.h"
 #include "demosite/demo_site.h"
-#include "platform/ui/ui_model.h"
 #include "search/rank_search.h"
-#include "search/row_colouring.h"
 #include "search/text_number.h"
+#include "site_choice.h"
 #include "tools/price_filter.h"
 #include "tools/save_results.h"
 
@@ -37,13 +37,12 @@ class StatusPrinter {
         err_ << text << '\n' << std::flush;
     }
 
-    void Progress(const RankSearch& engine) {
+    void Progress(const RankSearch::Progress& progress) {
         if (!terminal_)
             return;
-        const RankSearch::LookupCounts counts = engine.Lookups();
         std::lock_guard lock(mutex_);
-        err_ << "\r\x1b[K已扫描 " << engine.PagesScanned() << " 页, 店铺查询 " << counts.finished
-             << "/" << counts.posted << std::flush;
+        err_ << "\r\x1b[K已扫描 " << progress.pagesScanned << " 页, 店铺查询 "
+             << progress.lookupsFinished << "/" << progress.lookupsPosted << std::flush;
         progressShown_ = true;
     }
 
@@ -66,50 +65,42 @@ class StatusPrinter {
 };
 
 // Keeps the hits priced within the given bounds (both inclusive); a missing bound is open.
-void FilterHits(ui::ListModel& hits, const CliOptions& options, std::recursive_mutex& listLock) {
+void FilterHits(std::vector<HitRow>& hits, const CliOptions& options) {
     if (!options.priceMin && !options.priceMax)
         return;
-    const double low = options.priceMin.value_or(-std::numeric_limits<double>::infinity());
-    const double high = options.priceMax.value_or(std::numeric_limits<double>::infinity());
-    std::lock_guard lock(listLock);
-    for (int row = 0; row < hits.RowCount();) {
-        if (PriceInRange(TextToNumber(hits.Cell(row, kPriceColumn)), low, high))
-            ++row;
-        else
-            hits.DeleteRow(row);
-    }
+    KeepHitsInPriceRange(hits, options.priceMin.value_or(-std::numeric_limits<double>::infinity()),
+                         options.priceMax.value_or(std::numeric_limits<double>::infinity()));
+}
+
+// Passes the engine's status texts on to the printer.
+class StatusListener : public SearchListener {
+  public:
+    explicit StatusListener(StatusPrinter& printer) : printer_(printer) {}
+    void OnStatus(const std::string& text) override { printer_.Status(text); }
+
+  private:
+    StatusPrinter& printer_;
+};
+
+SearchRequest RequestFor(const CliOptions& options, const SiteHosts& hosts) {
+    return {.keyword = options.keyword,
+            .wantedShop = options.shop,
+            .pages = TextToCount(options.pages),
+            .stopOnHit = options.stopOnHit,
+            .hosts = hosts};
 }
 
 // Runs the search the options describe to its end, lookups included.
-SearchOutcome Search(const CliOptions& options, const SiteHosts& hosts, StatusPrinter& printer,
-                     const std::optional<std::string>& saveFile, bool& saved) {
-    ui::UiModel model;
-    RowColouring colours;
-    model.SetEditText("编辑框1", options.keyword);
-    model.SetEditText("编辑框2", options.shop);
-    model.SetEditText("编辑框3", options.pages);
-    model.SetChecked(options.stopOnHit);
-    const int listener = model.Subscribe([&printer](const ui::Change& change) {
-        if (change.kind == ui::Change::Kind::StatusText && change.index == 1)
-            printer.Status(change.text);
-    });
-
-    RankSearch engine(model, colours);
-    engine.SetHosts(hosts);
-    engine.StartRankSearch();
+SearchResult Search(const CliOptions& options, const SiteHosts& hosts, StatusPrinter& printer) {
+    StatusListener listener(printer);
+    RankSearch engine(&listener);
+    engine.Start(RequestFor(options, hosts));
     while (!engine.WaitLookupsDone(kProgressInterval))
-        printer.Progress(engine);
+        printer.Progress(engine.CurrentProgress());
     printer.Done();
-    model.Unsubscribe(listener);
-
-    FilterHits(model.HitList(), options, engine.State().listLock);
-    saved = true;
-    if (saveFile) {
-        std::lock_guard lock(engine.State().listLock);
-        saved = WriteResultsFile(*saveFile, ResultsText(model.HitList()));
-    }
-    return {model.ItemList().Rows(), model.HitList().Rows(), LogLines(model.EditText("编辑框4")),
-            engine.PagesScanned()};
+    SearchResult result = engine.Result();
+    FilterHits(result.hits, options);
+    return result;
 }
 
 }  // namespace
@@ -131,27 +122,23 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
 
-    SiteHosts hosts;
     std::unique_ptr<demo::DemoSite> site;
-    if (options.demo) {
-        // Every markup the site has served, mixed product by product.
-        site = std::make_unique<demo::DemoSite>(demo::DemoMarkup::Mixed);
-        if (!site->Start()) {
-            err << "jdrank-cli: the demo site could not be started\n";
-            return 1;
-        }
-        hosts = {site->Host(), site->Host()};
+    // The demo site serves every markup the real site has used, mixed product by product.
+    const auto hosts = ChooseHosts({options.demo, options.searchHost, options.itemHost},
+                                   demo::DemoMarkup::Mixed, site);
+    if (!hosts) {
+        err << "jdrank-cli: the demo site could not be started\n";
+        return 1;
     }
-    hosts.searchHost = options.searchHost.value_or(hosts.searchHost);
-    hosts.itemHost = options.itemHost.value_or(hosts.itemHost);
 
     StatusPrinter printer(err, errIsTerminal);
-    bool saved = true;
-    const SearchOutcome outcome = Search(options, hosts, printer, options.saveFile, saved);
+    const SearchResult result = Search(options, *hosts, printer);
+    const bool saved =
+        !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
     if (options.json) {
-        out << JsonReport(options, outcome) << '\n';
+        out << JsonReport(options, result) << '\n';
     } else {
-        for (const std::string& line : outcome.log)
+        for (const std::string& line : result.log)
             out << line << '\n';
     }
     out.flush();

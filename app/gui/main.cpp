@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "demosite/demo_site.h"
+#include "gui/app_icon.h"
+#include "gui/desktop.h"
+#include "gui/gui_session.h"
 #include "gui_options.h"
-#include "platform/qt/app_icon.h"
-#include "platform/qt/desktop.h"
-#include "platform/qt/gui_session.h"
+#include "site_choice.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -24,24 +24,17 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setApplicationName("jdrank");
-    app.setWindowIcon(jdrank::platform::AppIcon());
+    app.setWindowIcon(jdrank::gui::AppIcon());
 
-    jdrank::SiteHosts hosts;
     std::unique_ptr<jdrank::demo::DemoSite> demoSite;
-    if (options->demo) {
-        demoSite = std::make_unique<jdrank::demo::DemoSite>();
-        if (!demoSite->Start()) {
-            std::fprintf(stderr, "jdrank: the demo site could not start\n");
-            return 1;
-        }
-        hosts.searchHost = hosts.itemHost = demoSite->Host();
+    const auto hosts = jdrank::ChooseHosts({options->demo, options->searchHost, options->itemHost},
+                                           jdrank::demo::DemoMarkup::Classic, demoSite);
+    if (!hosts) {
+        std::fprintf(stderr, "jdrank: the demo site could not start\n");
+        return 1;
     }
-    if (options->searchHost)
-        hosts.searchHost = *options->searchHost;
-    if (options->itemHost)
-        hosts.itemHost = *options->itemHost;
 
-    jdrank::platform::GuiSession session(
-        {.shell = {.hosts = hosts, .programFolder = jdrank::platform::ProgramFolder()}});
+    jdrank::gui::GuiSession session(
+        {.shell = {.hosts = *hosts, .programFolder = jdrank::gui::ProgramFolder()}});
     return session.Run();
 }

@@ -7,9 +7,7 @@
 #include <chrono>
 
 #include "demosite/demo_site.h"
-#include "platform/ui/ui_model.h"
 #include "search/rank_search.h"
-#include "search/row_colouring.h"
 
 namespace {
 
@@ -28,22 +26,21 @@ void BM_TenPageSearch(benchmark::State& state) {
         return;
     }
     site.SetLatency(kLatency);
-    jdrank::ui::UiModel model;
-    jdrank::RowColouring colours;
-    RankSearch engine(model, colours);
-    engine.SetHosts({site.Host(), site.Host()});
-    model.SetEditText("编辑框2", "没有这家店");
-    model.SetEditText("编辑框3", std::to_string(kPages));
-    model.SetChecked(false);
+    RankSearch engine;
+    const jdrank::SearchRequest request{.keyword = "苹果6s",
+                                        .wantedShop = "没有这家店",
+                                        .pages = kPages,
+                                        .stopOnHit = false,
+                                        .hosts = {site.Host(), site.Host()}};
 
     int lookups = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        engine.StartRankSearch();
+        engine.Start(request);
         engine.WaitLookupsDone();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
-        lookups = engine.Lookups().finished;
+        lookups = engine.CurrentProgress().lookupsFinished;
     }
     const double halfPages = 2.0 * kPages * std::chrono::duration<double>(kLatency).count();
     const int rounds = (kPages * kProductsPerPage + kWorkers - 1) / kWorkers;

@@ -17,6 +17,13 @@ using TaskCallback = void (*)(std::int32_t value1, std::int32_t value2);
 class ThreadPool {
   public:
     enum StateValue : std::int32_t { Idle = 0, Running = 1, Starting = 2, Stopping = 3 };
+    // The modes of Stop.
+    enum StopMode : int {
+        kDropQueued = 0,        // drop the queued tasks, wait until Idle
+        kRunQueued = 1,         // run the queued tasks first, wait until Idle
+        kDropQueuedNoWait = 2,  // drop them, do not wait
+        kRunQueuedNoWait = 3,   // run them, do not wait
+    };
 
     ThreadPool();
     ~ThreadPool();  // Stop in mode 2 without waiting

@@ -1,28 +1,30 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "platform/ui/ui_model.h"
 #include "pool/thread_pool.h"
-#include "search/row_colouring.h"
-#include "search/search_state.h"
-#include "search/site_hosts.h"
+#include "search/search_listener.h"
+#include "search/search_request.h"
 
 namespace jdrank {
 
-// The rank search engine: the Search button's handler, the search job with its page scans, and
-// the shop lookups it posts to its pool. One engine is the process-wide one at a time (the
-// lookup routine is a plain task callback that finds its engine through Current()); the shell
-// makes one at start-up, a test makes a fresh one per case.
+// The rank search engine: runs one SearchRequest at a time on a job thread, lists the products
+// of each result page and looks up their shops on a pool of workers, and reports every step to
+// its listener. The results are kept until the next search starts.
+//
+// One engine at a time is the process-wide one. The pool's task routine carries only two
+// integers (the row and the page), so a lookup finds its engine through Current(): the engine
+// made last, until it is destroyed. The window program makes one at start-up; tests and the
+// command line make one per search.
 class RankSearch {
   public:
-    RankSearch(ui::UiModel& ui, RowColouring& colours);
+    explicit RankSearch(SearchListener* listener = nullptr);
     // Ends the running search: the job stops between requests and is joined, queued lookups are
     // dropped and running ones are waited for.
     ~RankSearch();
@@ -32,71 +34,62 @@ class RankSearch {
     // The engine lookup tasks report to; nullptr when none exists.
     static RankSearch* Current();
 
-    void SetHosts(const SiteHosts& hosts);
-    SiteHosts Hosts() const;
+    // Starts the job thread for `request`. Never blocks on the previous search (the job retires
+    // it first). False, with nothing done, while a job still runs.
+    bool Start(const SearchRequest& request);
 
-    // Called by StartRankSearch on the clicking thread to save the edit boxes; none by default.
-    void SetSaveEditBoxes(std::function<void()> save);
-
-    // Called on the job thread after each page scan, before the stop test (tests use it to
-    // hold the job until a lookup has recorded its hit).
-    void SetPageScannedHook(std::function<void(int pageNumber)> hook);
-
-    // The Search button's handler: captures the wanted shop (编辑框2) and the stop box,
-    // saves the edit boxes, starts the job thread and disables 按钮1. Never blocks on the
-    // previous search (the job retires it). False, with nothing done, while a job still runs.
-    bool StartRankSearch();
-
-    // Waits until the current job has shown "任务完成"; false on time-out.
+    // Waits until the current job has ended; false on time-out.
     bool WaitJobDone(std::optional<std::chrono::milliseconds> timeout = {});
-    // Waits until the job is done and no lookup is queued or running; false on time-out.
+    // Waits until the job has ended and no lookup is queued or running; false on time-out.
     bool WaitLookupsDone(std::optional<std::chrono::milliseconds> timeout = {});
     bool JobRunning() const;
     bool LookupsDone() const;
 
-    // Pages the last job scanned, and lookups posted / finished by it.
-    int PagesScanned() const;
-    struct LookupCounts {
-        int posted = 0;
-        int finished = 0;
+    // Drops the queued lookups without waiting (the program is closing).
+    void DropQueuedLookups();
+
+    struct Progress {
+        int pagesScanned = 0;
+        int lookupsPosted = 0;
+        int lookupsFinished = 0;
     };
-    LookupCounts Lookups() const;
+    Progress CurrentProgress() const;
+    // A copy of the last search's results so far.
+    SearchResult Result() const;
 
-    SearchState& State() { return state_; }
-    ThreadPool& Pool() { return pool_; }
-    ui::UiModel& Ui() { return ui_; }
-    RowColouring& Colours() { return colours_; }
+    // Held around each row's listing with the posting of its lookup, around a lookup's row read,
+    // shop write and hit recording; whoever reads or changes what listeners built from these
+    // events (the window's lists, the result tools) holds it too.
+    std::recursive_mutex& ListLock() { return listLock_; }
 
-    // Steps of the job, called on the job thread and on pool workers; public for the task
-    // routine and for the page scan.
+    // Steps of the job, called on the job thread and on pool workers.
     bool Cancelled() const { return cancelled_.load(); }
-    void PostLookup(int rowIndex, int pageNumber);
+    const SearchRequest& Request() const { return result_.request; }  // job thread only
+    SearchListener& Listener() { return *listener_; }
+    void ListProduct(ItemRow row);  // appends the row and posts its lookup
     void RunLookup(int rowIndex, int pageNumber);
 
   private:
-    struct Capture {
-        std::string wantedShop;
-        bool stopOnHit = false;
-    };
-    void RunJob(const Capture& capture);
+    void RunJob(const SearchRequest& request);
     void RetirePreviousSearch();
+    void WaitForIdlePool();
+    void RecordHit(int rowIndex, const std::string& wanted);
     void FinishJob();
-    void NotifyProgress();
 
-    ui::UiModel& ui_;
-    RowColouring& colours_;
-    SearchState state_;
+    SearchListener* listener_;
     ThreadPool pool_;
+
+    mutable std::recursive_mutex listLock_;  // guards result_'s rows, hits and log
+    SearchResult result_;
 
     mutable std::mutex mutex_;  // guards the fields below
     std::condition_variable progress_;
-    SiteHosts hosts_;
-    std::function<void()> saveEditBoxes_;
-    std::function<void(int)> pageScannedHook_;
     std::thread job_;
     bool jobRunning_ = false;
-    int pagesScanned_ = 0;
-    LookupCounts lookups_;
+    Progress counts_;
+    int lookupsRunning_ = 0;
+    bool lookupsStopped_ = false;  // the pool was stopped: queued lookups were dropped
+    std::atomic<bool> hitFound_{false};
     std::atomic<bool> cancelled_{false};
 };
 

@@ -2,71 +2,68 @@
 
 #include "search/rank_search.h"
 #include "search/result_page_scan.h"
-#include "search/text_number.h"
 
 namespace jdrank {
 
 namespace {
 
 constexpr int kMaxWorkers = 20;
-constexpr auto kPollInterval = std::chrono::milliseconds(2);
+// The pool tells its state only when asked, so its idleness is looked at this often.
+constexpr auto kPoolPollInterval = std::chrono::milliseconds(2);
 
 }  // namespace
+
+void RankSearch::WaitForIdlePool() {
+    while (pool_.State() != ThreadPool::Idle)
+        std::this_thread::sleep_for(kPoolPollInterval);
+}
 
 // Makes sure no lookup of an earlier search is queued or running, then starts the pool afresh:
 // a stopping pool is waited for, a running one is stopped with its queue dropped.
 void RankSearch::RetirePreviousSearch() {
-    while (pool_.State() == ThreadPool::Stopping)
-        std::this_thread::sleep_for(kPollInterval);
-    if (pool_.State() != ThreadPool::Idle)
-        pool_.Stop(0);
-    while (pool_.State() != ThreadPool::Idle)
-        std::this_thread::sleep_for(kPollInterval);
+    pool_.Stop(ThreadPool::kDropQueued);
+    WaitForIdlePool();
+    {
+        std::lock_guard lock(mutex_);
+        lookupsStopped_ = false;
+        counts_ = {};
+    }
     pool_.Create(0, kMaxWorkers);
     pool_.SetMaxThreads(kMaxWorkers);
 }
 
-void RankSearch::RunJob(const Capture& capture) {
+void RankSearch::RunJob(const SearchRequest& request) {
     RetirePreviousSearch();
+    hitFound_.store(false);
     {
-        std::lock_guard lock(mutex_);
-        lookups_ = {};
+        // Only now that no lookup of the previous search is left may its results go.
+        std::lock_guard lock(listLock_);
+        result_ = {.request = request};
+        listener_->OnStarted(request);
     }
-    {
-        std::lock_guard lock(state_.listLock);
-        ui_.ItemList().Clear();
-        colours_.ForgetCells(ui_.ItemList());
-        state_.wantedShop = capture.wantedShop;
-        state_.stopOnHit.store(capture.stopOnHit ? 1 : 0);
-    }
-    const std::string keyword = ui_.EditText("编辑框1");
-    state_.hitFound.store(0);
-    const int pages = TextToCount(ui_.EditText("编辑框3"));
-    std::function<void(int)> hook;
-    {
-        std::lock_guard lock(mutex_);
-        hook = pageScannedHook_;
-    }
-    for (int page = 1; page <= pages && !Cancelled(); ++page) {
-        ResultPageScan(*this, keyword, page);
+    for (int page = 1; page <= request.pages && !Cancelled(); ++page) {
+        const PageOutcome outcome = ResultPageScan(*this, page);
+        {
+            std::lock_guard lock(listLock_);
+            result_.pages.push_back(outcome);
+        }
         {
             std::lock_guard lock(mutex_);
-            ++pagesScanned_;
+            ++counts_.pagesScanned;
         }
-        if (hook)
-            hook(page);
-        if (state_.hitFound.load() == 1 && state_.stopOnHit.load() == 1)
+        listener_->OnPage(outcome);
+        if (hitFound_.load() && request.stopOnHit)
             break;
     }
     FinishJob();
 }
 
 void RankSearch::FinishJob() {
-    ui_.SetStatusText(1, "任务完成");
-    ui_.SetSearchEnabled(true);
+    listener_->OnStatus("任务完成");
+    listener_->OnFinished();
     std::lock_guard lock(mutex_);
     jobRunning_ = false;
-    NotifyProgress();
+    progress_.notify_all();
 }
 
 }  // namespace jdrank

@@ -1,7 +1,6 @@
 #include "search/result_page_scan.h"
 
 #include <cstdint>
-#include <mutex>
 
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
@@ -37,34 +36,32 @@ std::string HalfPageAddress(const std::string& searchHost, const std::string& ke
            "&enc=utf-8&page=" + std::to_string(halfPage);
 }
 
-void ResultPageScan(RankSearch& engine, const std::string& keyword, int pageNumber) {
-    ui::UiModel& ui = engine.Ui();
+PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
+    const SearchRequest& request = engine.Request();
+    SearchListener& listener = engine.Listener();
     const std::string page = std::to_string(pageNumber);
-    ui.SetStatusText(1, "正在获取第 " + page + " 页数据...");
+    listener.OnStatus("正在获取第 " + page + " 页数据...");
 
-    const SiteHosts hosts = engine.Hosts();
     const std::int64_t secondHalf = 2 * static_cast<std::int64_t>(pageNumber);
+    const std::string& host = request.hosts.searchHost;
     std::string pageText =
-        FetchHalfPage(engine, HalfPageAddress(hosts.searchHost, keyword, secondHalf - 1));
-    pageText += FetchHalfPage(engine, HalfPageAddress(hosts.searchHost, keyword, secondHalf));
-    ui.SetStatusText(1, HasMarker(pageText) ? "成功获取第 " + page + " 页数据,正在分析数据..."
-                                            : "获取第 " + page + " 页数据,失败。");
+        FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf - 1));
+    pageText += FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf));
+    const bool received = HasMarker(pageText);
+    listener.OnStatus(received ? "成功获取第 " + page + " 页数据,正在分析数据..."
+                               : "获取第 " + page + " 页数据,失败。");
 
-    const std::vector<ProductEntry> products = ParseSearchPage(pageText, hosts.itemHost);
-    ui::ListModel& items = ui.ItemList();
+    const std::vector<ProductEntry> products = ParseSearchPage(pageText, request.hosts.itemHost);
     int position = 0;
     for (const ProductEntry& product : products) {
-        std::lock_guard lock(engine.State().listLock);
-        const int row = items.AppendRow();
-        items.SetCell(row, 0, std::to_string(row + 1));
-        items.SetCell(row, 1, product.name);
-        items.SetCell(row, 2, product.price);
-        items.SetCell(row, 3, "");  // the shop id column stays empty
-        items.SetCell(row, 4, kWaitingShop);
-        items.SetCell(row, 5, product.link);
-        items.SetCell(row, 6, std::to_string(++position));
-        engine.PostLookup(row, pageNumber);
+        engine.ListProduct({.name = product.name,
+                            .price = product.price,
+                            .shop = std::string(kWaitingShop),
+                            .link = product.link,
+                            .position = ++position,
+                            .page = pageNumber});
     }
+    return {.page = pageNumber, .received = received, .products = position};
 }
 
 }  // namespace jdrank

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "search/search_listener.h"
+
 namespace jdrank {
 
 class RankSearch;
@@ -12,8 +14,8 @@ class RankSearch;
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
                             std::int64_t halfPage);
 
-// Fetches page `pageNumber` as its two half pages (2p-1 and 2p), lists every product in the
-// item list and posts one lookup per row. Runs on the job thread.
-void ResultPageScan(RankSearch& engine, const std::string& keyword, int pageNumber);
+// Fetches page `pageNumber` of the engine's request as its two half pages (2p-1 and 2p), lists
+// every product and posts one lookup per row. Runs on the job thread.
+PageOutcome ResultPageScan(RankSearch& engine, int pageNumber);
 
 }  // namespace jdrank

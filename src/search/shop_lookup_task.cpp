@@ -3,6 +3,7 @@
 
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
+#include "search/row_cells.h"
 #include "web/web_request.h"
 
 namespace jdrank {
@@ -10,9 +11,6 @@ namespace jdrank {
 namespace {
 
 constexpr int kItemPageRetries = 3;
-constexpr ui::Colour kHitText = 0x000000;  // black
-constexpr ui::Colour kHitBack = 0x0000FF;  // red
-constexpr int kHighlightedColumns[] = {5, 4, 3, 2, 1};
 
 // The item page as text, requested again while it lacks the site's marker.
 std::string FetchItemPage(const RankSearch& engine, const std::string& address) {
@@ -27,6 +25,11 @@ std::string FetchItemPage(const RankSearch& engine, const std::string& address) 
     return text;
 }
 
+std::string HitLogLine(const ItemRow& item, const std::string& wanted) {
+    return "在第 " + std::to_string(item.page) + " 页，位置：" + std::to_string(item.position) +
+           " 找到:" + item.shop + "(" + wanted + ") 排名:" + std::to_string(item.index);
+}
+
 }  // namespace
 
 void ShopLookupTask(std::int32_t rowIndex, std::int32_t pageNumber) {
@@ -34,47 +37,80 @@ void ShopLookupTask(std::int32_t rowIndex, std::int32_t pageNumber) {
         engine->RunLookup(rowIndex, pageNumber);
 }
 
-void RankSearch::RunLookup(int rowIndex, int pageNumber) {
-    ui::ListModel& items = ui_.ItemList();
+void RankSearch::ListProduct(ItemRow row) {
+    std::lock_guard lock(listLock_);
+    row.index = static_cast<int>(result_.items.size()) + 1;
+    result_.items.push_back(row);
+    listener_->OnItemAppended(row);
+    {
+        std::lock_guard counts(mutex_);
+        ++counts_.lookupsPosted;
+    }
+    if (pool_.Post(&ShopLookupTask, row.index - 1, row.page))
+        return;
+    std::lock_guard counts(mutex_);
+    --counts_.lookupsPosted;
+}
+
+void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
+    {
+        std::lock_guard lock(mutex_);
+        if (lookupsStopped_)
+            return;  // dropped by a stop while it was being handed to this worker
+        ++lookupsRunning_;
+    }
     std::string link;
     std::string wanted;
+    std::string itemHost;
     {
-        std::lock_guard lock(state_.listLock);
-        link = items.Cell(rowIndex, 5);
-        wanted = state_.wantedShop;
+        std::lock_guard lock(listLock_);
+        link = result_.items.at(rowIndex).link;
+        wanted = result_.request.wantedShop;
+        itemHost = result_.request.hosts.itemHost;
     }
-    const std::string text = FetchItemPage(*this, "http://" + Hosts().itemHost + "/" + link);
-    const std::string name = ShopCellForItemPage(text);
+    const std::string name =
+        ShopCellForItemPage(FetchItemPage(*this, "http://" + itemHost + "/" + link));
     {
-        std::lock_guard lock(state_.listLock);
-        items.SetCell(rowIndex, 4, name);
+        std::lock_guard lock(listLock_);
+        ItemRow& row = result_.items[rowIndex];
+        row.shop = name;
+        listener_->OnShopResolved(row);
     }
     // An empty wanted name matches no shop.
-    if (!wanted.empty() && name.find(wanted) != std::string::npos) {
-        state_.hitFound.store(1);
-        std::unique_lock lock(state_.listLock);
-        ui::ListModel& hits = ui_.HitList();
-        const int hit = hits.AppendRow();
-        hits.SetCell(hit, 0, std::to_string(hit + 1));
-        for (int column = 1; column <= 5; ++column)
-            hits.SetCell(hit, column, items.Cell(rowIndex, column));
-        hits.SetCell(hit, 6, items.Cell(rowIndex, 0));
-        for (int column : kHighlightedColumns)
-            colours_.SetCellColour(items, rowIndex, column, kHitText, kHitBack);
-        const std::string page = std::to_string(pageNumber);
-        const std::string position = items.Cell(rowIndex, 6);
-        hits.SetCell(hit, 7, page + "页,位置:" + position);
-        ui_.AppendEditText("编辑框4", "在第 " + page + " 页，位置：" + position + " 找到:" + name +
-                                          "(" + wanted + ") 排名:" + std::to_string(rowIndex + 1) +
-                                          "\r\n");
-        const bool stop = state_.stopOnHit.load() == 1;
-        lock.unlock();
-        if (stop)
-            pool_.Stop(0);
-    }
+    if (!wanted.empty() && name.find(wanted) != std::string::npos)
+        RecordHit(rowIndex, wanted);
     std::lock_guard lock(mutex_);
-    ++lookups_.finished;
-    NotifyProgress();
+    --lookupsRunning_;
+    ++counts_.lookupsFinished;
+    progress_.notify_all();
+}
+
+void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
+    hitFound_.store(true);
+    std::unique_lock lock(listLock_);
+    const ItemRow& item = result_.items[rowIndex];
+    HitRow hit{.index = static_cast<int>(result_.hits.size()) + 1,
+               .name = item.name,
+               .price = item.price,
+               .shopId = item.shopId,
+               .shop = item.shop,
+               .link = item.link,
+               .rank = item.index,
+               .note = HitNote(item.page, item.position)};
+    result_.hits.push_back(hit);
+    listener_->OnHit(hit, item);
+    std::string line = HitLogLine(item, wanted);
+    result_.log.push_back(line);
+    listener_->OnLogLine(line);
+    const bool stop = result_.request.stopOnHit;
+    lock.unlock();
+    if (!stop)
+        return;
+    {
+        std::lock_guard counts(mutex_);
+        lookupsStopped_ = true;
+    }
+    pool_.Stop(ThreadPool::kDropQueued);
 }
 
 }  // namespace jdrank

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "shell/presets.h"
+
 namespace jdrank {
 
 // The main window as a table: every control with its kind, container, position and size
@@ -24,7 +26,7 @@ enum class ControlKind {
     StatusBar,  // docked along the window's bottom edge
 };
 
-struct ControlSpec {
+struct ControlLayout {
     std::string_view name;
     ControlKind kind;
     std::string_view parent;  // empty: the window; else a control or a tab page caption
@@ -32,12 +34,12 @@ struct ControlSpec {
     std::string_view text;
 };
 
-struct ColumnSpec {
+struct ListColumn {
     std::string_view title;
     int width;  // 0: the column is hidden, its cells are still written and read
 };
 
-struct StatusPartSpec {
+struct StatusPartLayout {
     int width;
     std::string_view text;
 };
@@ -52,21 +54,21 @@ inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 
 // In creation order (later controls lie above earlier ones).
-inline constexpr std::array<ControlSpec, 23> kControls = {{
+inline constexpr std::array<ControlLayout, 23> kControls = {{
     {"分组框1", ControlKind::GroupBox, "", 8, 8, 232, 112, ""},
     {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
-    {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, "苹果6s"},
+    {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, presets::kKeyword},
     {"透明标签2", ControlKind::TransparentLabel, "分组框1", 8, 32, 56, 24, "店铺名："},
-    {"编辑框2", ControlKind::LineEdit, "分组框1", 56, 32, 104, 24, "Qarvo数码专营店"},
+    {"编辑框2", ControlKind::LineEdit, "分组框1", 56, 32, 104, 24, presets::kShop},
     {"透明标签3", ControlKind::TransparentLabel, "分组框1", 8, 56, 56, 24, "页数："},
-    {"编辑框3", ControlKind::LineEdit, "分组框1", 56, 56, 104, 24, "10"},
+    {"编辑框3", ControlKind::LineEdit, "分组框1", 56, 56, 104, 24, presets::kPages},
     {"按钮1", ControlKind::Button, "分组框1", 168, 16, 56, 56, "搜索"},
     {"选择框1", ControlKind::CheckBox, "分组框1", 56, 80, 152, 24, "找到符合项目停止搜索"},
     {"分组框3", ControlKind::GroupBox, "", 240, 8, 368, 112, "返回结果"},
     {"编辑框4", ControlKind::MultiLineEdit, "分组框3", 8, 24, 352, 80, ""},
     {"分组框2", ControlKind::GroupBox, "", 608, 8, 160, 112, "过滤结果"},
-    {"编辑框5", ControlKind::LineEdit, "分组框2", 8, 24, 64, 24, "100"},
-    {"编辑框6", ControlKind::LineEdit, "分组框2", 88, 24, 64, 24, "200"},
+    {"编辑框5", ControlKind::LineEdit, "分组框2", 8, 24, 64, 24, presets::kPriceLow},
+    {"编辑框6", ControlKind::LineEdit, "分组框2", 88, 24, 64, 24, presets::kPriceHigh},
     {"按钮2", ControlKind::Button, "分组框2", 8, 48, 136, 24, "过滤价格"},
     {"按钮3", ControlKind::Button, "分组框2", 8, 80, 136, 24, "保存数据"},
     {"选择夹1", ControlKind::TabControl, "", 8, 128, 784, 344, ""},
@@ -78,7 +80,7 @@ inline constexpr std::array<ControlSpec, 23> kControls = {{
     {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},
 }};
 
-inline constexpr std::array<ColumnSpec, 7> kItemListColumns = {{
+inline constexpr std::array<ListColumn, 7> kItemListColumns = {{
     {"序号", 50},
     {"商品名称", 150},
     {"价格", 80},
@@ -88,7 +90,7 @@ inline constexpr std::array<ColumnSpec, 7> kItemListColumns = {{
     {"wz", 0},
 }};
 
-inline constexpr std::array<ColumnSpec, 8> kHitListColumns = {{
+inline constexpr std::array<ListColumn, 8> kHitListColumns = {{
     {"序号", 50},
     {"商品名称", 150},
     {"价格", 80},
@@ -99,6 +101,6 @@ inline constexpr std::array<ColumnSpec, 8> kHitListColumns = {{
     {"备注", 100},
 }};
 
-inline constexpr std::array<StatusPartSpec, 2> kStatusParts = {{{50, "状态："}, {500, "--"}}};
+inline constexpr std::array<StatusPartLayout, 2> kStatusParts = {{{50, "状态："}, {500, "--"}}};
 
 }  // namespace jdrank

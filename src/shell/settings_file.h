@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/ui_model.h"
+#include "shell/ui_model.h"
 
 namespace jdrank {
 

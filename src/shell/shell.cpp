@@ -1,19 +1,41 @@
 #include "shell/shell.h"
 
+#include "search/row_cells.h"
+#include "search/text_number.h"
 #include "shell/main_window_layout.h"
 #include "shell/settings_file.h"
 #include "tools/price_filter.h"
 
 namespace jdrank {
 
+namespace {
+
+std::vector<HitRow> HitRows(const ui::ListModel& list) {
+    std::vector<HitRow> hits;
+    for (const Cells& cells : list.Rows())
+        hits.push_back(HitRowFromCells(cells));
+    return hits;
+}
+
+}  // namespace
+
+SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
+    return {.keyword = ui.EditText("编辑框1"),
+            .wantedShop = ui.EditText("编辑框2"),
+            .pages = TextToCount(ui.EditText("编辑框3")),
+            .stopOnHit = ui.Checked(),
+            .hosts = hosts};
+}
+
 Shell::Shell(ShellOptions options)
     : options_(std::move(options)),
       ui_(std::make_unique<ui::UiModel>()),
       colours_(std::make_unique<RowColouring>()),
-      search_(std::make_unique<RankSearch>(*ui_, *colours_)) {
-    search_->SetHosts(options_.hosts);
-    search_->SetSaveEditBoxes(
-        [this] { SaveEditBoxes(*ui_, SettingsPath(options_.programFolder)); });
+      windowListener_(std::make_unique<WindowSearchListener>(*ui_, *colours_)) {
+    std::vector<SearchListener*> listeners{windowListener_.get()};
+    listeners.insert(listeners.end(), options_.observers.begin(), options_.observers.end());
+    listener_ = std::make_unique<ListenerFanOut>(std::move(listeners));
+    search_ = std::make_unique<RankSearch>(listener_.get());
 }
 
 Shell::~Shell() = default;
@@ -33,25 +55,51 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
     return jdrank::ShowMessage(*ports_.topWindows, *ports_.presenter, text, style, title);
 }
 
+bool Shell::StartSearch() {
+    if (search_->JobRunning())
+        return false;
+    const SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
+    SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
+    // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
+    ui_->SetSearchEnabled(false);
+    return search_->Start(request);
+}
+
+void Shell::FilterHits() {
+    const double low = TextToNumber(ui_->EditText("编辑框5"));
+    const double high = TextToNumber(ui_->EditText("编辑框6"));
+    ui::ListModel& list = ui_->HitList();
+    // The lock keeps a lookup from adding a hit row between the read and the deletions.
+    std::lock_guard lock(search_->ListLock());
+    const std::vector<int> outside = HitsOutsidePriceRange(HitRows(list), low, high);
+    for (auto row = outside.rbegin(); row != outside.rend(); ++row)
+        list.DeleteRow(*row);
+}
+
+void Shell::SaveHits() {
+    SaveResults(
+        [this] {
+            std::lock_guard lock(search_->ListLock());
+            return HitRows(ui_->HitList());
+        },
+        options_.programFolder, ports_.saveDialog,
+        [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
+}
+
+void Shell::OpenSelectedItem(const ui::ListModel& list) {
+    const int row = list.SelectedRow();
+    if (row < 0 || !ports_.openUrl)
+        return;
+    // Both lists keep the link in the same column.
+    ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, list.Cell(row, item_column::kLink)));
+}
+
 WindowEvents Shell::Events() {
     return {
-        .searchClicked = [this] { search_->StartRankSearch(); },
-        .filterClicked =
-            [this] {
-                FilterByPrice(ui_->HitList(), ui_->EditText("编辑框5"), ui_->EditText("编辑框6"),
-                              search_->State().listLock);
-            },
-        .saveClicked =
-            [this] {
-                SaveResults(ui_->HitList(), search_->State().listLock, options_.programFolder,
-                            ports_.saveDialog, [this](std::string_view text) {
-                                ShowMessage(text, message_style::kOk, kWindowTitle);
-                            });
-            },
-        .listDoubleClicked =
-            [this](const ui::ListModel& list) {
-                OnListDoubleClick(list, search_->Hosts().itemHost, ports_.openUrl);
-            },
+        .searchClicked = [this] { StartSearch(); },
+        .filterClicked = [this] { FilterHits(); },
+        .saveClicked = [this] { SaveHits(); },
+        .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
     };
 }
 
@@ -59,10 +107,12 @@ bool Shell::EndOfProgram() {
     if (!search_)
         return true;
     if (search_->JobRunning() || !search_->LookupsDone()) {
-        search_->Pool().Stop(2);  // drop the queued lookups, do not wait
+        search_->DropQueuedLookups();
         return false;
     }
     search_.reset();
+    listener_.reset();
+    windowListener_.reset();
     colours_.reset();
     return true;
 }

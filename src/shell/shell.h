@@ -4,12 +4,15 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
-#include "platform/ui/ui_model.h"
+#include "search/listener_fan_out.h"
 #include "search/rank_search.h"
-#include "search/row_colouring.h"
-#include "search/site_hosts.h"
+#include "search/search_request.h"
 #include "shell/message_box.h"
+#include "shell/row_colouring.h"
+#include "shell/ui_model.h"
+#include "shell/window_search_listener.h"
 #include "tools/item_page.h"
 #include "tools/save_results.h"
 
@@ -23,6 +26,8 @@ inline constexpr std::string_view kSecondReminder = "请叫我Tovik ";
 struct ShellOptions {
     SiteHosts hosts;
     std::filesystem::path programFolder = {};  // the settings live in its "data" folder
+    // Told of every search after the window; each must outlive the shell.
+    std::vector<SearchListener*> observers = {};
 };
 
 // What the shell needs of the window toolkit.
@@ -42,12 +47,16 @@ struct WindowEvents {
     std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
 };
 
+// The search the window's controls describe: keyword, shop and page count from 编辑框1 to 3, the
+// stop box, and the hosts.
+SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts);
+
 // The application shell: the process-wide objects, the window's created handler, its event
 // handlers and the exit routine. Knows the window only through its model and `WindowPorts`.
 class Shell {
   public:
     // Makes the process-wide objects: the window's model, the colour table and the search
-    // engine with its pool (not started) and its list lock.
+    // engine with its pool (not started) and its list lock, reporting into the model.
     explicit Shell(ShellOptions options);
     ~Shell();
     Shell(const Shell&) = delete;
@@ -66,6 +75,10 @@ class Shell {
 
     WindowEvents Events();
 
+    // 按钮1: captures the search, saves the edit boxes, disables the button and starts the
+    // search. False, with nothing done, while a search still runs.
+    bool StartSearch();
+
     // Shows a box with the defaults of `ShowMessage` unless told otherwise.
     int ShowMessage(std::string_view text, std::uint32_t style = kDefaultMessageStyle,
                     std::string_view title = kDefaultMessageTitle);
@@ -78,10 +91,16 @@ class Shell {
     bool EndOfProgram();
 
   private:
+    void FilterHits();                                 // 按钮2
+    void SaveHits();                                   // 按钮3
+    void OpenSelectedItem(const ui::ListModel& list);  // double-click on a list
+
     ShellOptions options_;
     WindowPorts ports_;
     std::unique_ptr<ui::UiModel> ui_;
     std::unique_ptr<RowColouring> colours_;
+    std::unique_ptr<WindowSearchListener> windowListener_;
+    std::unique_ptr<ListenerFanOut> listener_;
     std::unique_ptr<RankSearch> search_;
 };
 

@@ -15,16 +15,8 @@ bool KeptInPath(unsigned char c) {
 }
 }  // namespace
 
-std::string ItemPageAddress(std::string_view itemHost, std::string_view linkCell) {
-    return "http://" + std::string(itemHost) + "/" + PercentEncodeExcept(linkCell, KeptInPath);
-}
-
-void OnListDoubleClick(const ui::ListModel& list, std::string_view itemHost,
-                       const UrlOpener& open) {
-    const int row = list.SelectedRow();
-    if (row < 0)
-        return;
-    open(ItemPageAddress(itemHost, list.Cell(row, kLinkColumn)));
+std::string ItemPageAddress(std::string_view itemHost, std::string_view link) {
+    return "http://" + std::string(itemHost) + "/" + PercentEncodeExcept(link, KeptInPath);
 }
 
 }  // namespace jdrank

@@ -8,21 +8,20 @@ bool PriceInRange(double price, double low, double high) {
     return !(price - high > kPriceTolerance) && !(price - low < -kPriceTolerance);
 }
 
-int FilterByPrice(ui::ListModel& hitList, std::string_view lowText, std::string_view highText,
-                  std::recursive_mutex& listLock) {
-    const double low = TextToNumber(lowText);
-    const double high = TextToNumber(highText);
-    std::lock_guard lock(listLock);
-    int deleted = 0;
-    for (int row = 0; row < hitList.RowCount();) {
-        if (PriceInRange(TextToNumber(hitList.Cell(row, kPriceColumn)), low, high)) {
-            ++row;
-        } else {
-            hitList.DeleteRow(row);
-            ++deleted;
-        }
+std::vector<int> HitsOutsidePriceRange(const std::vector<HitRow>& hits, double low, double high) {
+    std::vector<int> outside;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (!PriceInRange(TextToNumber(hits[i].price), low, high))
+            outside.push_back(static_cast<int>(i));
     }
-    return deleted;
+    return outside;
+}
+
+int KeepHitsInPriceRange(std::vector<HitRow>& hits, double low, double high) {
+    const std::vector<int> outside = HitsOutsidePriceRange(hits, low, high);
+    for (auto it = outside.rbegin(); it != outside.rend(); ++it)
+        hits.erase(hits.begin() + *it);
+    return static_cast<int>(outside.size());
 }
 
 }  // namespace jdrank

@@ -1,16 +1,12 @@
 #include "tools/save_results.h"
 
-#include <array>
-
 #include "platform/charset/charset.h"
 #include "platform/ini/replace_file.h"
+#include "search/row_cells.h"
 
 namespace jdrank {
 
 namespace {
-// Hit-list columns in the order of the saved fields.
-constexpr std::array kSavedColumns = {1, 2, 5, 6, 3, 4, 7};
-
 std::filesystem::path PathFromUtf8(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
@@ -21,17 +17,12 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 }
 }  // namespace
 
-std::string ResultsText(const ui::ListModel& hitList) {
+std::string ResultsText(const std::vector<HitRow>& hits) {
     std::string text(kResultsHeader);
-    for (const auto& row : hitList.Rows()) {
+    for (const HitRow& hit : hits) {
         text += "\r\n";
-        for (std::size_t i = 0; i < kSavedColumns.size(); ++i) {
-            if (i > 0)
-                text += '|';
-            const auto column = static_cast<std::size_t>(kSavedColumns[i]);
-            if (column < row.size())
-                text += row[column];
-        }
+        text += hit.name + '|' + hit.price + '|' + hit.link + '|' + NumberCell(hit.rank) + '|' +
+                hit.shopId + '|' + hit.shop + '|' + hit.note;
     }
     return text;
 }
@@ -40,18 +31,12 @@ bool WriteResultsFile(const std::filesystem::path& file, std::string_view text) 
     return platform::ReplaceFileContents(file, platform::Utf8ToGb18030(text));
 }
 
-SaveOutcome SaveResults(const ui::ListModel& hitList, std::recursive_mutex& listLock,
-                        const std::filesystem::path& programFolder, const SaveDialog& dialog,
-                        const SaveMessage& message) {
+SaveOutcome SaveResults(const HitReader& readHits, const std::filesystem::path& programFolder,
+                        const SaveDialog& dialog, const SaveMessage& message) {
     const auto chosen = dialog(SaveDialogRequest{.initialFolder = Utf8FromPath(programFolder)});
     if (chosen.empty())
         return SaveOutcome::Cancelled;
-    std::string text;
-    {
-        std::lock_guard lock(listLock);
-        text = ResultsText(hitList);
-    }
-    const bool saved = WriteResultsFile(PathFromUtf8(chosen), text);
+    const bool saved = WriteResultsFile(PathFromUtf8(chosen), ResultsText(readHits()));
     message(saved ? kSaveSucceeded : kSaveFailed);
     return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
 }

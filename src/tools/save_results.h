@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/ui/ui_model.h"
+#include "search/search_rows.h"
 
 namespace jdrank {
 
@@ -27,20 +27,21 @@ using SaveDialog = std::function<std::string(const SaveDialogRequest&)>;
 // Tells the user how the save went (a box with the OK button and no icon).
 using SaveMessage = std::function<void(std::string_view text)>;
 
-// The hit list as the saved text: the header, then one line per row with the cells of columns
-// 1, 2, 5, 6, 3, 4 and 7 joined by "|", lines separated by CR LF with none after the last.
-std::string ResultsText(const ui::ListModel& hitList);
+// The hits as the saved text: the header, then one line per hit with its name, price, link,
+// rank, shop id, shop and note joined by "|", lines separated by CR LF with none after the last.
+std::string ResultsText(const std::vector<HitRow>& hits);
 
 // Writes `text` as GB18030 to `file` through a temporary file; false when it failed.
 bool WriteResultsFile(const std::filesystem::path& file, std::string_view text);
 
 enum class SaveOutcome { Cancelled, Saved, Failed };
 
-// 按钮3: asks for a file (starting in the program's folder), writes the hit list into it, read
-// under the list lock so that no half-filled hit row is written, and reports the outcome.
-// A cancelled dialog writes and shows nothing.
-SaveOutcome SaveResults(const ui::ListModel& hitList, std::recursive_mutex& listLock,
-                        const std::filesystem::path& programFolder, const SaveDialog& dialog,
-                        const SaveMessage& message);
+// Reads the hits to save (under the list lock, so that no half-filled hit row is written).
+using HitReader = std::function<std::vector<HitRow>()>;
+
+// 按钮3: asks for a file (starting in the program's folder), writes the hits `readHits` gives
+// once the file is chosen, and reports the outcome. A cancelled dialog writes and shows nothing.
+SaveOutcome SaveResults(const HitReader& readHits, const std::filesystem::path& programFolder,
+                        const SaveDialog& dialog, const SaveMessage& message);
 
 }  // namespace jdrank

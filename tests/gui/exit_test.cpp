@@ -7,6 +7,7 @@
 #include <future>
 
 #include "gui_fixture.h"
+#include "support/search_hooks.h"
 
 namespace jdrank::test {
 namespace {
@@ -17,18 +18,20 @@ void CloseWhileASearchRuns() {
     QtApp();
     TempDir program;
     FakePresenter presenter;
-    platform::GuiSession session({
+    PageHook pageHook;
+    gui::GuiSession session({
         .shell = {.hosts = {.searchHost = "127.0.0.1:1", .itemHost = "127.0.0.1:1"},
-                  .programFolder = program.path()},
+                  .programFolder = program.path(),
+                  .observers = {&pageHook}},
         .presenter = &presenter,
     });
     std::promise<void> never;
     std::shared_future<void> held = never.get_future().share();
     std::atomic<bool> jobHeld{false};
-    session.GetShell().Search().SetPageScannedHook([&jobHeld, held](int) {
+    pageHook.onPage = [&jobHeld, held](int) {
         jobHeld = true;
         held.wait();
-    });
+    };
     QTimer::singleShot(0, [&] { session.Window().findChild<QPushButton*>("按钮1")->click(); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

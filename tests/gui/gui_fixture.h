@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "../shell/fake_windows.h"
-#include "platform/qt/gui_session.h"
-#include "platform/qt/qt_test_app.h"
+#include "gui/gui_session.h"
+#include "gui/qt_test_app.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::test {
@@ -15,7 +15,7 @@ namespace jdrank::test {
 class GuiTest : public QtTest {
   protected:
     void StartSession(SiteHosts hosts = {}) {
-        session_ = std::make_unique<platform::GuiSession>(platform::GuiSessionOptions{
+        session_ = std::make_unique<gui::GuiSession>(gui::GuiSessionOptions{
             .shell = {.hosts = std::move(hosts), .programFolder = program_.path()},
             .presenter = &presenter_,
             .openUrl = [this](const std::string& address) { opened_.push_back(address); },
@@ -29,7 +29,7 @@ class GuiTest : public QtTest {
             session_->End();
         }
     }
-    platform::MainWindow& Window() { return session_->Window(); }
+    gui::MainWindow& Window() { return session_->Window(); }
     ui::UiModel& Ui() { return session_->GetShell().Ui(); }
     template <typename T = QWidget>
     T* Control(const char* name) {
@@ -44,7 +44,7 @@ class GuiTest : public QtTest {
     FakePresenter presenter_;
     std::vector<std::string> opened_;
     std::string chosenFile_;
-    std::unique_ptr<platform::GuiSession> session_;
+    std::unique_ptr<gui::GuiSession> session_;
 };
 
 }  // namespace jdrank::test

@@ -6,9 +6,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "gui/tab_control.h"
 #include "gui_fixture.h"
 #include "platform/charset/charset.h"
-#include "platform/qt/tab_control.h"
 
 namespace jdrank::test {
 namespace {
@@ -29,7 +29,7 @@ class ResultToolsTest : public GuiTest {
             hits.SetCell(row, 2, price);
             hits.SetCell(row, 5, link);
         }
-        Window().findChild<platform::TabControl*>("选择夹1")->Bar()->setCurrentIndex(1);
+        Window().findChild<gui::TabControl*>("选择夹1")->Bar()->setCurrentIndex(1);
         hitList_ = Window().List("超级列表框2");
         ProcessEventsUntil([&] { return hitList_->topLevelItemCount() == 4; });
         presenter_.shown.clear();

@@ -8,36 +8,31 @@
 
 #include "demosite/demo_catalogue.h"
 #include "demosite/demo_site.h"
-#include "platform/ui/ui_model.h"
 #include "search/rank_search.h"
-#include "search/row_colouring.h"
+#include "support/search_hooks.h"
 
 namespace jdrank::test {
-
-using Rows = std::vector<std::vector<std::string>>;
 
 // A fresh engine searching a fresh demo site.
 class DemoSearchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(site.Start());
-        engine.SetHosts({site.Host(), site.Host()});
+    void SetUp() override { ASSERT_TRUE(site.Start()); }
+
+    SearchRequest Request(const std::string& keyword, const std::string& shop, int pages,
+                          bool stopOnHit) const {
+        return {.keyword = keyword,
+                .wantedShop = shop,
+                .pages = pages,
+                .stopOnHit = stopOnHit,
+                .hosts = {site.Host(), site.Host()}};
     }
 
-    void Enter(const std::string& keyword, const std::string& shop, const std::string& pages,
-               bool stopOnHit) {
-        model.SetEditText("编辑框1", keyword);
-        model.SetEditText("编辑框2", shop);
-        model.SetEditText("编辑框3", pages);
-        model.SetChecked(stopOnHit);
-    }
-
-    // Runs one search to its end, lookups included.
-    void Search(const std::string& keyword, const std::string& shop, const std::string& pages,
-                bool stopOnHit = false) {
-        Enter(keyword, shop, pages, stopOnHit);
-        ASSERT_TRUE(engine.StartRankSearch());
-        ASSERT_TRUE(engine.WaitLookupsDone(std::chrono::seconds(60)));
+    // Runs one search to its end, lookups included, and returns what it found.
+    SearchResult Search(const std::string& keyword, const std::string& shop, int pages,
+                        bool stopOnHit = false) {
+        EXPECT_TRUE(engine.Start(Request(keyword, shop, pages, stopOnHit)));
+        EXPECT_TRUE(engine.WaitLookupsDone(std::chrono::seconds(60)));
+        return engine.Result();
     }
 
     // The half-page addresses requested, in order.
@@ -51,21 +46,24 @@ class DemoSearchTest : public ::testing::Test {
     }
 
     demo::DemoSite site;
-    ui::UiModel model;
-    RowColouring colours;
-    RankSearch engine{model, colours};
+    PageHook hook;
+    RankSearch engine{&hook};
 };
 
 // The item rows a search of `pages` pages lists, their lookups done.
-inline Rows ExpectedItemRows(const std::string& keyword, int pages) {
-    Rows rows;
+inline std::vector<ItemRow> ExpectedItemRows(const std::string& keyword, int pages) {
+    std::vector<ItemRow> rows;
     for (int page = 1; page <= pages; ++page) {
         int position = 0;
         for (long long half : {2LL * page - 1, 2LL * page}) {
             for (const demo::DemoProduct& p : demo::HalfPageProducts(keyword, half)) {
-                rows.push_back({std::to_string(rows.size() + 1), p.name, p.price, "",
-                                p.shop.empty() ? "京东自营" : p.shop, p.id + ".html",
-                                std::to_string(++position)});
+                rows.push_back({.index = static_cast<int>(rows.size()) + 1,
+                                .name = p.name,
+                                .price = p.price,
+                                .shop = p.shop.empty() ? "京东自营" : p.shop,
+                                .link = p.id + ".html",
+                                .position = ++position,
+                                .page = page});
             }
         }
     }

@@ -22,7 +22,7 @@ class RankSearchConcurrencyTest : public DemoSearchTest,
 
 // The first search's item pages never come through, so each of its lookups takes four slow
 // requests, writes "未知名称" and, looking for that very name, records a hit. The second search
-// starts while they are queued or running: none of them may reach a row of the second.
+// starts while they are queued or running: none of them may reach a row or hit of the second.
 TEST_P(RankSearchConcurrencyTest, NoRowOfASecondSearchGetsAValueFromTheFirst) {
     site.SetLatency(10ms);
     for (const auto& product : demo::HalfPageProducts("旧关键词", 1))
@@ -30,33 +30,27 @@ TEST_P(RankSearchConcurrencyTest, NoRowOfASecondSearchGetsAValueFromTheFirst) {
     for (const auto& product : demo::HalfPageProducts("旧关键词", 2))
         site.FailFirst(demo::DemoSite::ItemAddress(product.id), 1000);
 
-    Enter("旧关键词", std::string(kLostPage), "1", GetParam().firstStopsOnHit);
-    ASSERT_TRUE(engine.StartRankSearch());
+    ASSERT_TRUE(
+        engine.Start(Request("旧关键词", std::string(kLostPage), 1, GetParam().firstStopsOnHit)));
     ASSERT_TRUE(engine.WaitJobDone(60s));
     ASSERT_FALSE(engine.LookupsDone());
 
-    Search("新关键词", std::string(kSecondShop), "1");
+    const SearchResult result = Search("新关键词", std::string(kSecondShop), 1);
 
-    const Rows expected = ExpectedItemRows("新关键词", 1);
-    EXPECT_EQ(model.ItemList().Rows(), expected);
-
-    std::set<std::string> secondNames;
-    for (const auto& row : expected)
-        secondNames.insert(row[1]);
-    int secondHits = 0;
-    for (const auto& hit : model.HitList().Rows()) {
-        const bool fromSecond = secondNames.contains(hit[1]);
-        EXPECT_EQ(hit[4], fromSecond ? kSecondShop : kLostPage) << hit[1];
-        secondHits += fromSecond;
+    const std::vector<ItemRow> expected = ExpectedItemRows("新关键词", 1);
+    EXPECT_EQ(result.items, expected);
+    std::set<int> expectedRanks;
+    for (const ItemRow& row : expected) {
+        if (row.shop == kSecondShop)
+            expectedRanks.insert(row.index);
     }
-    int highlighted = 0;
-    for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
-        const auto paint = colours.PaintFor(model.ItemList(), row, 1);
-        const bool red = paint && paint->back == 0x0000FF;
-        EXPECT_EQ(red, expected[row][4] == kSecondShop) << row;
-        highlighted += red;
+    std::set<int> ranks;
+    for (const HitRow& hit : result.hits) {
+        EXPECT_EQ(hit.shop, kSecondShop) << hit.name;
+        EXPECT_EQ(hit.name, expected.at(hit.rank - 1).name);
+        ranks.insert(hit.rank);
     }
-    EXPECT_EQ(highlighted, secondHits);
+    EXPECT_EQ(ranks, expectedRanks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlaps, RankSearchConcurrencyTest,

@@ -9,6 +9,7 @@
 #include "fake_windows.h"
 #include "platform/ini/ini_profile.h"
 #include "shell/settings_file.h"
+#include "support/search_hooks.h"
 #include "support/temp_dir.h"
 
 namespace jdrank {
@@ -46,8 +47,10 @@ class ShellTest : public ::testing::Test {
     }
 
     test::TempDir program_;
+    test::PageHook pageHook_;
     Shell shell_{{.hosts = {.searchHost = "127.0.0.1:1", .itemHost = "item.example:8080"},
-                  .programFolder = program_.path()}};
+                  .programFolder = program_.path(),
+                  .observers = {&pageHook_}}};
     bool visible_ = false;
     FakeWindows windows_{kOwn, {{&mainWindow, kOwn, "Tovik-京东排名搜索", "MainWindow", true}}};
     FakePresenter presenter_;
@@ -126,10 +129,10 @@ TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> scanned{false};
-    shell_.Search().SetPageScannedHook([&](int) {
+    pageHook_.onPage = [&](int) {
         scanned = true;
         released.wait();
-    });
+    };
     shell_.Ui().SetEditText("编辑框3", "1");
     shell_.Events().searchClicked();
     while (!scanned)
@@ -138,6 +141,48 @@ TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
     release.set_value();
     ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
     EXPECT_TRUE(shell_.EndOfProgram());
+}
+
+TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
+    std::vector<bool> enabled;
+    std::mutex mutex;
+    shell_.Ui().Subscribe([&](const ui::Change& change) {
+        std::lock_guard lock(mutex);
+        if (change.kind == ui::Change::Kind::SearchEnabled)
+            enabled.push_back(change.flag);
+    });
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    pageHook_.onPage = [&](int) { released.wait(); };
+    shell_.Ui().SetEditText("编辑框1", "键盘");
+    shell_.Ui().SetEditText("编辑框2", "某店");
+    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetChecked(false);
+    ASSERT_TRUE(shell_.StartSearch());
+    // Edits made while the search runs do not reach it, and a second click is refused.
+    shell_.Ui().SetEditText("编辑框1", "鼠标");
+    shell_.Ui().SetEditText("编辑框2", "别家");
+    shell_.Ui().SetChecked(true);
+    EXPECT_FALSE(shell_.StartSearch());
+    release.set_value();
+    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    const SearchRequest request = shell_.Search().Result().request;
+    EXPECT_EQ(request.keyword, "键盘");
+    EXPECT_EQ(request.wantedShop, "某店");
+    EXPECT_EQ(request.pages, 1);
+    EXPECT_FALSE(request.stopOnHit);
+    EXPECT_EQ(request.hosts.itemHost, "item.example:8080");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+}
+
+TEST(CaptureSearchRequest, PageCountTextsWithoutAPositiveNumberScanNothing) {
+    ui::UiModel model;
+    for (const auto& [text, pages] : std::vector<std::pair<std::string, int>>{
+             {"3", 3}, {" 12页", 12}, {"0", 0}, {"", 0}, {"abc", 0}, {"-3", -3}}) {
+        model.SetEditText("编辑框3", text);
+        EXPECT_EQ(CaptureSearchRequest(model, {}).pages, pages) << text;
+    }
 }
 
 }  // namespace

@@ -25,35 +25,5 @@ TEST(ItemPageAddress, JoinsTheItemHostAndTheLinkCell) {
     EXPECT_EQ(ItemPageAddress("127.0.0.1:8080", "1.html"), "http://127.0.0.1:8080/1.html");
 }
 
-class DoubleClickTest : public ::testing::Test {
-  protected:
-    void AddRow(ui::ListModel& list, std::string_view link) {
-        list.SetCell(list.AppendRow(), kLinkColumn, link);
-    }
-    void DoubleClick(const ui::ListModel& list) {
-        OnListDoubleClick(list, "item.jd.com",
-                          [this](const std::string& a) { opened_.push_back(a); });
-    }
-
-    ui::UiModel ui_;
-    std::vector<std::string> opened_;
-};
-
-TEST_F(DoubleClickTest, OpensTheSelectedRowOfEitherListAndNothingWithoutASelection) {
-    AddRow(ui_.ItemList(), "1.html");
-    AddRow(ui_.ItemList(), "2.html");
-    AddRow(ui_.HitList(), "2.html");
-    DoubleClick(ui_.ItemList());
-    DoubleClick(ui_.HitList());
-    EXPECT_TRUE(opened_.empty());
-
-    ui_.ItemList().SetSelectedRow(1);
-    ui_.HitList().SetSelectedRow(0);
-    DoubleClick(ui_.ItemList());
-    DoubleClick(ui_.HitList());
-    EXPECT_EQ(opened_,
-              (std::vector<std::string>{"http://item.jd.com/2.html", "http://item.jd.com/2.html"}));
-}
-
 }  // namespace
 }  // namespace jdrank

@@ -5,33 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "search/text_number.h"
+
 namespace jdrank {
 namespace {
 
-class PriceFilterTest : public ::testing::Test {
-  protected:
-    // Fills the hit list with one row per price; column 1 names the row after its price.
-    void Fill(const std::vector<std::string>& prices) {
-        ui_.HitList().Clear();
-        for (const auto& price : prices) {
-            const int row = ui_.HitList().AppendRow();
-            ui_.HitList().SetCell(row, 0, std::to_string(row + 1));
-            ui_.HitList().SetCell(row, 1, "item " + price);
-            ui_.HitList().SetCell(row, kPriceColumn, price);
-        }
-    }
-    std::vector<std::string> Prices() const {
-        std::vector<std::string> prices;
-        for (const auto& row : ui_.HitList().Rows())
-            prices.push_back(row[kPriceColumn]);
-        return prices;
-    }
+std::vector<HitRow> Hits(const std::vector<std::string>& prices) {
+    std::vector<HitRow> hits;
+    for (const auto& price : prices)
+        hits.push_back(
+            {.index = static_cast<int>(hits.size()) + 1, .name = "item " + price, .price = price});
+    return hits;
+}
 
-    ui::UiModel ui_;
-    std::recursive_mutex lock_;
-};
+std::vector<std::string> Prices(const std::vector<HitRow>& hits) {
+    std::vector<std::string> prices;
+    for (const HitRow& hit : hits)
+        prices.push_back(hit.price);
+    return prices;
+}
 
-TEST_F(PriceFilterTest, KeepsExactlyTheRowsWithinTheInclusiveBounds) {
+TEST(PriceFilterTest, KeepsExactlyTheRowsWithinTheInclusiveBounds) {
     using PriceList = std::vector<std::string>;
     struct Case {
         std::string low, high;
@@ -50,23 +44,23 @@ TEST_F(PriceFilterTest, KeepsExactlyTheRowsWithinTheInclusiveBounds) {
         {"100", "200", {}, {}},
     };
     for (const auto& c : cases) {
-        Fill(c.prices);
-        const auto removed = FilterByPrice(ui_.HitList(), c.low, c.high, lock_);
-        EXPECT_EQ(Prices(), c.kept) << c.low << ".." << c.high;
+        std::vector<HitRow> hits = Hits(c.prices);
+        const auto removed = KeepHitsInPriceRange(hits, TextToNumber(c.low), TextToNumber(c.high));
+        EXPECT_EQ(Prices(hits), c.kept) << c.low << ".." << c.high;
         EXPECT_EQ(removed, static_cast<int>(c.prices.size() - c.kept.size()));
     }
 }
 
-TEST_F(PriceFilterTest, KeepsRowOrderAndTextsAndASecondRunDeletesNothing) {
-    Fill({"120", "50", "180"});
-    FilterByPrice(ui_.HitList(), "100", "200", lock_);
-    const auto rows = ui_.HitList().Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][0], "1");
-    EXPECT_EQ(rows[1][0], "3");  // not renumbered
-    EXPECT_EQ(rows[1][1], "item 180");
-    EXPECT_EQ(FilterByPrice(ui_.HitList(), "100", "200", lock_), 0);
-    EXPECT_EQ(ui_.HitList().RowCount(), 2);
+TEST(PriceFilterTest, KeepsRowOrderAndFieldsAndASecondRunDeletesNothing) {
+    std::vector<HitRow> hits = Hits({"120", "50", "180"});
+    EXPECT_EQ(HitsOutsidePriceRange(hits, 100, 200), std::vector<int>{1});
+    KeepHitsInPriceRange(hits, 100, 200);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].index, 1);
+    EXPECT_EQ(hits[1].index, 3);  // not renumbered
+    EXPECT_EQ(hits[1].name, "item 180");
+    EXPECT_EQ(KeepHitsInPriceRange(hits, 100, 200), 0);
+    EXPECT_EQ(hits.size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/charset/charset.h"
+#include "search/row_cells.h"
 #include "support/temp_dir.h"
 
 namespace jdrank {
@@ -15,25 +16,20 @@ using Row = std::vector<std::string>;
 
 class SaveResultsTest : public ::testing::Test {
   protected:
-    void AddHit(const Row& cells) {
-        const int row = ui_.HitList().AppendRow();
-        for (int column = 0; column < static_cast<int>(cells.size()); ++column)
-            ui_.HitList().SetCell(row, column, cells[column]);
-    }
+    void AddHit(const Row& cells) { hits_.push_back(HitRowFromCells(cells)); }
     SaveOutcome Save(std::string chosen) {
         const SaveDialog dialog = [&, chosen](const SaveDialogRequest& request) {
             requests_.push_back(request);
             return chosen;
         };
-        return SaveResults(ui_.HitList(), lock_, dir_.path(), dialog,
+        return SaveResults([this] { return hits_; }, dir_.path(), dialog,
                            [this](std::string_view text) { messages_.emplace_back(text); });
     }
     std::string SavedText() const {
         return platform::Gb18030ToUtf8(test::ReadFileBytes(dir_ / "hits.txt"));
     }
 
-    ui::UiModel ui_;
-    std::recursive_mutex lock_;
+    std::vector<HitRow> hits_;
     test::TempDir dir_;
     std::vector<SaveDialogRequest> requests_;
     std::vector<std::string> messages_;
@@ -53,7 +49,7 @@ TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
          header + "\r\na|1|1.html|7|id|shop|\r\nb|c|2|||||x"},
     };
     for (const auto& c : cases) {
-        ui_.HitList().Clear();
+        hits_.clear();
         for (const auto& row : c.rows)
             AddHit(row);
         ASSERT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Saved);

@@ -1,0 +1,56 @@
+#include "gui/gui_session.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/desktop.h"
+#include "gui/save_dialog.h"
+
+namespace jdrank::gui {
+
+GuiSession::GuiSession(GuiSessionOptions options)
+    : shell_(std::move(options.shell)),
+      window_(std::make_unique<MainWindow>(shell_.Ui(), shell_.Colours())) {
+    if (!options.openUrl)
+        options.openUrl = [](const std::string& address) { OpenUrl(address); };
+    if (!options.saveDialog) {
+        options.saveDialog = [this](const SaveDialogRequest& request) {
+            return ShowSaveDialog(window_.get(), request.initialFolder, request.title,
+                                  request.filter, request.filterIndex);
+        };
+    }
+    window_->SetHelpLink(HelpUrl(), options.openUrl);
+    shell_.SetPorts({
+        .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
+        .topWindows = &topWindows_,
+        .presenter = options.presenter ? options.presenter : &qtPresenter_,
+        .saveDialog = std::move(options.saveDialog),
+        .openUrl = std::move(options.openUrl),
+    });
+    window_->BindEvents(shell_.Events());
+}
+
+GuiSession::~GuiSession() = default;
+
+void GuiSession::Start() {
+    shell_.OnWindowCreated();
+}
+
+bool GuiSession::End() {
+    window_.reset();
+    return shell_.EndOfProgram();
+}
+
+int GuiSession::Run() {
+    Start();
+    const int code = QApplication::exec();
+    if (!End()) {
+        // The search's threads still use the shell's objects: end without waiting for them.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
+
+}  // namespace jdrank::gui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/main_window.h"
+#include "gui/qt_message_presenter.h"
+#include "gui/qt_top_windows.h"
+#include "shell/shell.h"
+
+namespace jdrank::gui {
+
+struct GuiSessionOptions {
+    ShellOptions shell;
+    MessagePresenter* presenter = nullptr;  // nullptr: Qt message boxes
+    UrlOpener openUrl = {};                 // empty: the default web browser
+    SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
+};
+
+// The program put together: the shell with its process-wide objects, the main window built
+// hidden and disabled over the shell's model, and the toolkit services the shell uses.
+class GuiSession {
+  public:
+    explicit GuiSession(GuiSessionOptions options);
+    ~GuiSession();
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    Shell& GetShell() { return shell_; }
+    MainWindow& Window() { return *window_; }
+
+    // The window's created handler: the window shows, the settings load, the reminders come up.
+    void Start();
+    // After the window has closed: the window goes, then the exit routine. False when a search
+    // still runs; the caller then ends the process without waiting for it.
+    bool End();
+
+    // The program's life: Start, the event loop until the window closes, End. Returns the loop's
+    // exit code; while a search still runs the process ends here at once instead.
+    int Run();
+
+  private:
+    Shell shell_;
+    QtTopWindows topWindows_;
+    QtMessagePresenter qtPresenter_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace jdrank::gui

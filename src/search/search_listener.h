@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "search/search_request.h"
+#include "search/search_rows.h"
+
+namespace jdrank {
+
+// How one result page went.
+struct PageOutcome {
+    int page = 0;
+    bool received = false;  // the joined half pages hold the site's marker
+    int products = 0;       // item rows the page gave
+};
+
+// What a search found: every item row with its shop, the hits in the order they were recorded,
+// the hit report lines and the pages scanned.
+struct SearchResult {
+    SearchRequest request{};
+    std::vector<ItemRow> items{};
+    std::vector<HitRow> hits{};
+    std::vector<std::string> log{};
+    std::vector<PageOutcome> pages{};
+};
+
+// What the engine tells about a running search. Every call comes from the search's job thread or
+// from a pool worker; the ones marked "list lock held" are made with the engine's list lock
+// held, so they are serialised with each other and with whoever else holds that lock. A
+// listener must not start or wait for a search from within a call.
+class SearchListener {
+  public:
+    virtual ~SearchListener() = default;
+
+    // The previous search has been retired; this one's rows follow. List lock held.
+    virtual void OnStarted(const SearchRequest& /*request*/) {}
+    // A progress text for the status bar.
+    virtual void OnStatus(const std::string& /*text*/) {}
+    // A page has been fetched (or not) and its rows listed, before the stop test.
+    virtual void OnPage(const PageOutcome& /*page*/) {}
+    // A product was listed; its lookup is posted before the lock is left. List lock held.
+    virtual void OnItemAppended(const ItemRow& /*row*/) {}
+    // A lookup wrote the row's shop. List lock held.
+    virtual void OnShopResolved(const ItemRow& /*row*/) {}
+    // A product of the wanted shop; `item` is its row. List lock held.
+    virtual void OnHit(const HitRow& /*hit*/, const ItemRow& /*item*/) {}
+    // A hit report line (without a line break), right after its hit. List lock held.
+    virtual void OnLogLine(const std::string& /*line*/) {}
+    // The job has ended ("任务完成" shown); lookups may still be running.
+    virtual void OnFinished() {}
+};
+
+}  // namespace jdrank

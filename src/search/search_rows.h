@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace jdrank {
+
+// One product of the result pages as the item list shows it.
+struct ItemRow {
+    int index = 0;  // overall rank: 1-based over every page of the search
+    std::string name{};
+    std::string price{};   // as the page shows it, without the yen sign
+    std::string shopId{};  // empty when unknown
+    std::string shop{};    // "等待获取..." until the lookup has ended
+    std::string link{};    // the item page's path on the item host
+    int position = 0;      // 1-based place on its result page
+    int page = 0;          // result page it was found on
+
+    bool operator==(const ItemRow&) const = default;
+};
+
+// One product of the wanted shop as the hit list shows it.
+struct HitRow {
+    int index = 0;  // 1-based place in the hit list
+    std::string name{};
+    std::string price{};
+    std::string shopId{};
+    std::string shop{};
+    std::string link{};
+    int rank = 0;        // the item's overall rank (its index)
+    std::string note{};  // page + "页,位置:" + position
+
+    bool operator==(const HitRow&) const = default;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/presets.h"
+
+namespace jdrank::ui {
+
+// A colour as 0x00BBGGRR.
+using Colour = std::uint32_t;
+
+// One change of the window's state, published in the order the changes were made.
+struct Change {
+    enum class Kind {
+        EditText,          // target = edit box name, text = its whole new text
+        EditAppended,      // target = edit box name, text = the appended part
+        CheckBox,          // flag = checked
+        SearchEnabled,     // flag = 按钮1 enabled
+        StatusText,        // index = status-bar part, text
+        ListCleared,       // target = list name
+        RowAppended,       // target, index = new row
+        CellSet,           // target, index = row, column, text
+        RowDeleted,        // target, index = row
+        SelectionChanged,  // target, index = selected row or -1
+        Repaint,           // target: redraw the whole list (its cell colours changed)
+    };
+    Kind kind;
+    std::string target{};
+    int index = -1;
+    int column = -1;
+    std::string text{};
+    bool flag = false;
+};
+
+using ChangeListener = std::function<void(const Change&)>;
+
+class UiModel;
+
+// A report-style list: rows of text cells, addressed by 0-based row and column.
+class ListModel {
+  public:
+    ListModel(UiModel& owner, std::string name, int columnCount);
+    ListModel(const ListModel&) = delete;
+    ListModel& operator=(const ListModel&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int ColumnCount() const { return columnCount_; }
+    void Clear();
+    int AppendRow();  // the new row's index
+    bool SetCell(int row, int column, std::string_view text);
+    std::string Cell(int row, int column) const;  // empty when out of range
+    bool DeleteRow(int row);
+    int RowCount() const;
+    std::vector<std::vector<std::string>> Rows() const;  // a snapshot
+    int SelectedRow() const;                             // -1 when none
+    void SetSelectedRow(int row);                        // -1 or out of range: no selection
+    Colour TextColour() const { return textColour_; }
+    Colour BackColour() const { return backColour_; }
+    void RequestRepaint();
+
+  private:
+    UiModel& owner_;
+    const std::string name_;
+    const int columnCount_;
+    std::vector<std::vector<std::string>> rows_;
+    int selected_ = -1;
+    Colour textColour_ = 0x000000;  // black
+    Colour backColour_ = 0xFFFFFF;  // white
+};
+
+// The state of the main window's controls that the logic reads and writes: the six edit boxes
+// by name in control order, the check box, the Search button's enabled state, the status bar's
+// parts and the two result lists. Every operation is thread-safe; listeners see every change in
+// the order it was made, called on the changing thread while the model is locked, so a listener
+// must not call back into the model (the window queues the change to its own thread).
+class UiModel {
+  public:
+    static constexpr std::array<std::string_view, 6> kEditBoxNames = {
+        "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"};
+    static constexpr int kItemColumns = 7;
+    static constexpr int kHitColumns = 8;
+
+    UiModel();
+    UiModel(const UiModel&) = delete;
+    UiModel& operator=(const UiModel&) = delete;
+
+    // The edit boxes with their preset texts: keyword, shop, pages, log, price bounds.
+    std::string EditText(std::string_view name) const;  // empty for an unknown name
+    void SetEditText(std::string_view name, std::string_view text);
+    void AppendEditText(std::string_view name, std::string_view text);
+
+    bool Checked() const;
+    void SetChecked(bool checked);
+    bool SearchEnabled() const;
+    void SetSearchEnabled(bool enabled);
+    std::string StatusText(int part) const;
+    void SetStatusText(int part, std::string_view text);
+
+    ListModel& ItemList() { return itemList_; }  // 超级列表框1
+    ListModel& HitList() { return hitList_; }    // 超级列表框2
+    const ListModel& ItemList() const { return itemList_; }
+    const ListModel& HitList() const { return hitList_; }
+
+    int Subscribe(ChangeListener listener);  // returns an id for Unsubscribe
+    void Unsubscribe(int id);
+
+  private:
+    friend class ListModel;
+    void Publish(Change change);  // with mutex_ held
+
+    mutable std::recursive_mutex mutex_;
+    std::map<std::string, std::string, std::less<>> edits_;
+    bool checked_ = presets::kStopOnHit;
+    bool searchEnabled_ = true;
+    std::array<std::string, 2> status_{"状态：", "--"};
+    ListModel itemList_;
+    ListModel hitList_;
+    std::map<int, ChangeListener> listeners_;
+    int nextListenerId_ = 1;
+};
+
+}  // namespace jdrank::ui

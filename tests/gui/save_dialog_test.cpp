@@ -1,0 +1,80 @@
+#include "gui/save_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include "gui/qt_test_app.h"
+#include "support/temp_dir.h"
+
+namespace jdrank::gui {
+namespace {
+
+TEST(NameFilters, TurnsDescriptionPatternPairsIntoDialogFilters) {
+    EXPECT_EQ(NameFilters("TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*"),
+              (QStringList{"TXT文档(*.txt)", "所有文件(*.*)"}));
+    EXPECT_EQ(NameFilters("Logs|*.log;*.txt"), QStringList{"Logs (*.log *.txt)"});
+    EXPECT_EQ(NameFilters(""), QStringList{});
+}
+
+class SaveDialogTest : public ::testing::Test {
+  protected:
+    SaveDialogTest() { test::QtApp(); }
+    ~SaveDialogTest() override { QDir::setCurrent(previous_); }
+
+    QString previous_ = QDir::currentPath();
+    test::TempDir program_;
+    test::TempDir elsewhere_;
+};
+
+TEST_F(SaveDialogTest, OpensInTheGivenFolderWithTheFirstFilterAndAnEmptyName) {
+    QString title, folder, selectedFilter, name;
+    QStringList filters;
+    bool confirmsOverwrite = true;
+    test::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        // The user browses elsewhere and picks a file there.
+        dialog->setDirectory(QString::fromStdString(elsewhere_.path().string()));
+        dialog->selectFile("hits.txt");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto chosen = ShowSaveDialog(nullptr, program_.path().string());
+    EXPECT_EQ(title, "保存文件");
+    EXPECT_EQ(folder, QString::fromStdString(program_.path().string()));
+    EXPECT_EQ(filters, (QStringList{"TXT文档(*.txt)", "所有文件(*.*)"}));
+    EXPECT_EQ(selectedFilter, "TXT文档(*.txt)");
+    EXPECT_FALSE(confirmsOverwrite);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(chosen, (elsewhere_.path() / "hits.txt").string());
+    EXPECT_EQ(QDir::currentPath(), previous_);
+}
+
+TEST_F(SaveDialogTest, CancellingGivesNothingAndRestoresTheCurrentFolder) {
+    test::OnNextModal([&](QWidget* modal) {
+        QDir::setCurrent(QString::fromStdString(elsewhere_.path().string()));
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_EQ(ShowSaveDialog(nullptr, program_.path().string()), "");
+    EXPECT_EQ(QDir::currentPath(), previous_);
+}
+
+TEST_F(SaveDialogTest, KeepFolderLeavesTheCurrentFolder) {
+    test::OnNextModal([&](QWidget* modal) {
+        QDir::setCurrent(QString::fromStdString(elsewhere_.path().string()));
+        static_cast<QDialog*>(modal)->reject();
+    });
+    ShowSaveDialog(nullptr, program_.path().string(), "t", "A|*.a", 0, true);
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(elsewhere_.path().string()));
+}
+
+}  // namespace
+}  // namespace jdrank::gui

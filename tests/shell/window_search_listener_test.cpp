@@ -1,0 +1,126 @@
+// A search of the demo site shown in the window model: the same rows, cells, colours, log lines,
+// status texts and button states the window has always shown.
+#include "shell/window_search_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "demosite/demo_catalogue.h"
+#include "demosite/demo_site.h"
+#include "search/rank_search.h"
+#include "search/row_cells.h"
+
+namespace jdrank {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowSearchListenerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(site.Start());
+        model.Subscribe([this](const ui::Change& change) {
+            std::lock_guard lock(changesMutex);
+            changes.push_back(change);
+        });
+    }
+    void Search(const std::string& keyword, const std::string& shop, int pages) {
+        ASSERT_TRUE(engine.Start({.keyword = keyword,
+                                  .wantedShop = shop,
+                                  .pages = pages,
+                                  .hosts = {site.Host(), site.Host()}}));
+        ASSERT_TRUE(engine.WaitLookupsDone(60s));
+    }
+    std::vector<ui::Change> Changes(ui::Change::Kind kind) {
+        std::lock_guard lock(changesMutex);
+        std::vector<ui::Change> found;
+        for (const ui::Change& change : changes)
+            if (change.kind == kind)
+                found.push_back(change);
+        return found;
+    }
+
+    demo::DemoSite site;
+    ui::UiModel model;
+    RowColouring colours;
+    WindowSearchListener listener{model, colours};
+    RankSearch engine{&listener};
+    std::mutex changesMutex;
+    std::vector<ui::Change> changes;
+};
+
+TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
+    Search("苹果6s", std::string(demo::kDemoShop), 2);
+    const auto items = model.ItemList().Rows();
+    ASSERT_EQ(items.size(), 120u);
+    std::set<Cells> expectedHits;
+    std::set<std::string> expectedLog;
+    for (const Cells& row : items) {
+        const ItemRow item = ItemRowFromCells(row);
+        if (item.shop != demo::kDemoShop)
+            continue;
+        const std::string page = item.index > 60 ? "2" : "1";
+        expectedHits.insert(
+            {row[1], row[2], row[3], row[4], row[5], row[0], page + "页,位置:" + row[6]});
+        expectedLog.insert("在第 " + page + " 页，位置：" + row[6] + " 找到:" + row[4] + "(" +
+                           row[4] + ") 排名:" + row[0]);
+    }
+    ASSERT_FALSE(expectedHits.empty());
+
+    std::set<Cells> hits;
+    const auto hitRows = model.HitList().Rows();
+    for (std::size_t h = 0; h < hitRows.size(); ++h) {
+        EXPECT_EQ(hitRows[h][0], std::to_string(h + 1));
+        hits.insert(Cells(hitRows[h].begin() + 1, hitRows[h].end()));
+    }
+    EXPECT_EQ(hits, expectedHits);
+
+    std::set<std::string> log;
+    const std::string text = model.EditText("编辑框4");
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        log.insert(text.substr(start, end - start));
+    EXPECT_EQ(log, expectedLog);
+
+    for (int row = 0; row < static_cast<int>(items.size()); ++row) {
+        const bool hit = items[row][4] == demo::kDemoShop;
+        for (int column = 0; column < item_column::kCount; ++column) {
+            const auto paint = colours.PaintFor(model.ItemList(), row, column);
+            ASSERT_TRUE(paint.has_value());
+            EXPECT_EQ(paint->back == 0x0000FF, hit && column >= 1 && column <= 5)
+                << row << "," << column;
+        }
+    }
+    EXPECT_EQ(model.StatusText(1), "任务完成");
+    EXPECT_TRUE(model.SearchEnabled());
+}
+
+TEST_F(WindowSearchListenerTest, SecondSearchKeepsHitsAndLogAndEmptiesTheItems) {
+    Search("苹果6s", std::string(demo::kDemoShop), 1);
+    const auto hits = model.HitList().Rows();
+    const std::string log = model.EditText("编辑框4");
+    ASSERT_FALSE(hits.empty());
+    Search("充电宝", "没有这家店", 1);
+    EXPECT_EQ(model.HitList().Rows(), hits);
+    EXPECT_EQ(model.EditText("编辑框4"), log);
+    EXPECT_EQ(Changes(ui::Change::Kind::ListCleared).size(), 2u);
+    EXPECT_EQ(model.ItemList().RowCount(), 60);
+    EXPECT_FALSE(colours.PaintFor(model.ItemList(), 0, 1).has_value());
+}
+
+TEST_F(WindowSearchListenerTest, RowsAreListedWithTheWaitingShopBeforeTheirLookup) {
+    Search("苹果6s", "没有这家店", 1);
+    std::vector<std::string> firstShopTexts;
+    for (const ui::Change& change : Changes(ui::Change::Kind::CellSet)) {
+        if (change.target == "超级列表框1" && change.index == 0 &&
+            change.column == item_column::kShop)
+            firstShopTexts.push_back(change.text);
+    }
+    ASSERT_EQ(firstShopTexts.size(), 2u);
+    EXPECT_EQ(firstShopTexts[0], "等待获取...");
+    EXPECT_EQ(firstShopTexts[1], model.ItemList().Cell(0, item_column::kShop));
+}
+
+}  // namespace
+}  // namespace jdrank
