@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "search/outcome.h"
 #include "search/search_request.h"
 #include "search/search_rows.h"
 
@@ -11,14 +13,22 @@ namespace jdrank {
 // How one result page went.
 struct PageOutcome {
     int page = 0;
-    bool received = false;  // the joined half pages hold the site's marker
-    int products = 0;       // item rows the page gave
+    bool received = false;             // the joined half pages hold the site's marker
+    int products = 0;                  // item rows the page gave
+    Outcome status = Outcome::Failed;  // ok only when both halves came
+    std::string
+        reason{};      // why not ok: "login", "verify", "rate-limited", "http-403", "timeout"...
+    int attempts = 0;  // requests made for the page's halves
 };
 
 // What a search found: every item row with its shop, the hits in the order they were recorded,
 // the hit report lines and the pages scanned.
 struct SearchResult {
     SearchRequest request{};
+    std::chrono::system_clock::time_point startedAt{};
+    std::chrono::system_clock::time_point finishedAt{};
+    // Every page and every lookup that ran was ok and nothing was blocked or stopped.
+    bool complete = false;
     std::vector<ItemRow> items{};
     std::vector<HitRow> hits{};
     std::vector<std::string> log{};

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "search/outcome.h"
+
 namespace jdrank {
 
 // One product of the result pages as the item list shows it.
@@ -28,6 +30,8 @@ struct HitRow {
     std::string link{};
     int rank = 0;        // the item's overall rank (its index)
     std::string note{};  // page + "页,位置:" + position
+    bool ad = false;
+    int organicRank = 0;  // 0 for an ad
 
     bool operator==(const HitRow&) const = default;
 };
