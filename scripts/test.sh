@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite three times:
 # a normal build, under AddressSanitizer + UndefinedBehaviorSanitizer, and the tests
-# that do not link Qt under ThreadSanitizer. Also checks the formatting.
+# that do not link Qt under ThreadSanitizer; then runs each fuzz target briefly (scripts/fuzz.sh).
+# Also checks the formatting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -29,4 +30,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppre
   run build/asan -- -DCMAKE_BUILD_TYPE=Debug -DJDRANK_SANITIZE=address,undefined -DJDRANK_BENCH=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   run build/tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDRANK_SANITIZE=thread -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF
+bash scripts/fuzz.sh
 echo "== all tests passed"

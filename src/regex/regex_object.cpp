@@ -33,6 +33,7 @@ struct RegexObject::State {
     std::string pattern;
     std::shared_ptr<const platform::CompiledRegex> regex;  // null when the pattern is invalid
     platform::MatchList matches;
+    bool matchLimitHit = false;
 
     // The span of `group` (0: the whole match) of the 1-based `match`; nullopt when there is no
     // such match or group, or the group took no part in the match.
@@ -71,6 +72,7 @@ bool RegexObject::Search(std::string_view pattern, std::string_view subject, boo
         }
         state->matches = std::move(scan.matches);
         complete = scan.status == platform::ScanStatus::Complete;
+        state->matchLimitHit = scan.status == platform::ScanStatus::Aborted;
     }
     state_ = std::move(state);
     return complete;
@@ -78,6 +80,10 @@ bool RegexObject::Search(std::string_view pattern, std::string_view subject, boo
 
 std::string RegexObject::GetPattern() const {
     return state_ ? state_->pattern : std::string();
+}
+
+bool RegexObject::MatchLimitHit() const {
+    return state_ && state_->matchLimitHit;
 }
 
 std::string RegexObject::Replace(std::string_view replacement) const {

@@ -21,10 +21,13 @@ class RegexObject {
     // Replaces whatever the object held; true when the pattern compiled and ran (even with no
     // match). With `quoteMarker` every "#引号" in the pattern stands for '"'. A pattern that runs
     // into the engine's match limit (catastrophic backtracking) ends the search early: false,
-    // with the matches found up to that point kept.
+    // with the matches found up to that point kept, and MatchLimitHit() tells so.
     bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
                 bool multiline = true, bool global = true, bool quoteMarker = false);
     std::string GetPattern() const;
+    // True when the last Search stopped at the engine's match limit, so that later matches may
+    // be missing (a caller can tell this from "no match" and report it).
+    bool MatchLimitHit() const;
     // The subject with the matches (all when global, else the first) replaced; "$&", "$1" etc.
     // as in JavaScript. Empty when there is no valid pattern.
     std::string Replace(std::string_view replacement = {}) const;

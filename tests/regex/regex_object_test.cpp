@@ -115,8 +115,24 @@ TEST(RegexObjectTest, InvalidUtf8IsMatchedAsReplacementCharacters) {
 TEST(RegexObjectTest, CatastrophicPatternEndsTheSearchKeepingEarlierMatches) {
     RegexObject regex;
     EXPECT_FALSE(regex.Search("x|(a+)+$", "x" + std::string(40, 'a') + "b"));
+    EXPECT_TRUE(regex.MatchLimitHit());
     EXPECT_EQ(regex.MatchCount(), 1);
     EXPECT_EQ(regex.MatchText(1), "x");
+    RegexObject copy = regex;
+    EXPECT_TRUE(copy.MatchLimitHit()) << "copies share the last search's outcome";
+}
+
+TEST(RegexObjectTest, MatchLimitIsHitOnlyByTheSearchThatRanIntoIt) {
+    RegexObject regex;
+    EXPECT_FALSE(regex.MatchLimitHit()) << "no search yet";
+    EXPECT_FALSE(regex.Search("(", "a")) << "invalid pattern";
+    EXPECT_FALSE(regex.MatchLimitHit());
+    regex.Search("(a+)+$", std::string(40, 'a') + "b");
+    ASSERT_TRUE(regex.MatchLimitHit());
+    EXPECT_TRUE(regex.Search("a", "bab"));
+    EXPECT_FALSE(regex.MatchLimitHit()) << "a later complete search clears it";
+    EXPECT_TRUE(regex.Search("z", "bab"));
+    EXPECT_FALSE(regex.MatchLimitHit()) << "no match is not the limit";
 }
 
 TEST(RegexObjectTest, ProductBlockGroups) {

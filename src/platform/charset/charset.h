@@ -14,8 +14,9 @@ std::optional<std::string> ConvertCharset(std::string_view bytes, const char* fr
 std::string Utf8ToGb18030(std::string_view utf8);
 std::string Gb18030ToUtf8(std::string_view gb);
 
-// Bytes in the iconv charset `from` as UTF-8, each unconvertible byte replaced by U+FFFD;
-// nullopt when iconv does not know the charset.
+// Bytes in the iconv charset `from` as valid UTF-8, each unconvertible byte (and anything iconv
+// decodes to a value that is not a Unicode scalar) replaced by U+FFFD; nullopt when iconv does
+// not know the charset.
 std::optional<std::string> ConvertToUtf8Lossy(std::string_view bytes, const char* from);
 
 // Valid UTF-8: a leading BOM stripped, every invalid sequence replaced by U+FFFD.

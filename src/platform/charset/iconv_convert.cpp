@@ -92,7 +92,12 @@ std::string Gb18030ToUtf8(std::string_view gb) {
 }
 
 std::optional<std::string> ConvertToUtf8Lossy(std::string_view bytes, const char* from) {
-    return Convert(bytes, from, "UTF-8", kReplacementChar, SkipOneByte);
+    auto text = Convert(bytes, from, "UTF-8", kReplacementChar, SkipOneByte);
+    // iconv writes code points beyond U+10FFFF or surrogates from some charsets (UCS-4, wchar_t)
+    // as UTF-8-like bytes; those become U+FFFD too.
+    if (text && !IsValidUtf8(*text))
+        text = RepairUtf8(*text);
+    return text;
 }
 
 }  // namespace jdrank::platform

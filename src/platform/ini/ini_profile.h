@@ -17,8 +17,9 @@ std::string ReadProfileString(const std::filesystem::path& file, std::string_vie
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing
 // and replacing the entry's old line; every other line stays byte for byte. The new file is
 // written beside the old one and renamed over it. False when nothing was written: the file
-// could not be read or written, or a name or the value would break the line structure (CR or
-// LF anywhere, "=" in the key, "]" in the section, an empty key or section).
+// could not be read or written, or a name or the value would break the line structure or not
+// read back as written: CR or LF anywhere, an empty key or section, blanks around a key or a
+// section, "=" in the key or a key starting with ";" or "[", "]" in the section.
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
 

@@ -1,23 +1,37 @@
 #include "platform/ini/replace_file.h"
 
 #include <atomic>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <cstdio>
+#include <memory>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace jdrank::platform {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+namespace fs = std::filesystem;
 
-// A name in the target's folder that no file has yet: ".<name>.<random>.tmp".
-std::filesystem::path TemporaryName(const std::filesystem::path& file) {
+enum class Written {
+    Done,        // the temporary file holds the bytes
+    NameTaken,   // another file has the temporary name: try another one
+    NotCreated,  // the temporary file could not be created
+    Failed,      // the temporary file exists but is incomplete
+};
+
+// A name in the target's folder that no file has yet: ".<name>.<random>-<n>.tmp".
+fs::path TemporaryName(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     auto name = file.filename();
@@ -25,31 +39,115 @@ std::filesystem::path TemporaryName(const std::filesystem::path& file) {
     return file.parent_path() / ("." + name.string());
 }
 
-// Creates `path` exclusively and writes all of `bytes` into it.
-bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
-    FilePtr out(std::fopen(path.string().c_str(), "wbx"));
-    if (!out)
-        return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
-        return false;
-    return std::fflush(out.get()) == 0 && std::fclose(out.release()) == 0;
+// The file a path names once every symbolic link on its last component is followed (a link to a
+// link too); the path itself when it is no link. A dangling link names the file it would create.
+// nullopt for a loop of links.
+std::optional<fs::path> FinalTarget(fs::path file) {
+    std::error_code error;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(fs::symlink_status(file, error)))
+            return file;
+        const auto target = fs::read_symlink(file, error);
+        if (error)
+            return std::nullopt;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return std::nullopt;
 }
+
+#ifdef _WIN32
+
+Written WriteNewFile(const fs::path& path, std::string_view bytes, const fs::path&) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> out(_wfopen(path.c_str(), L"wbx"));
+    if (!out)
+        return errno == EEXIST ? Written::NameTaken : Written::NotCreated;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+        return Written::Failed;
+    const bool ok = std::fflush(out.get()) == 0 && std::fclose(out.release()) == 0;
+    return ok ? Written::Done : Written::Failed;
+}
+
+void SyncFolder(const fs::path&) {}
+
+#else
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Creates `path` exclusively with the permission bits of `modeOf` (when it exists; the usual
+// 0666 less the umask otherwise), writes all of `bytes` and flushes them to the disk.
+Written WriteNewFile(const fs::path& path, std::string_view bytes, const fs::path& modeOf) {
+    Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        return errno == EEXIST ? Written::NameTaken : Written::NotCreated;
+    struct stat old {};
+    if (::stat(modeOf.c_str(), &old) == 0 && ::fchmod(out.get(), old.st_mode & 07777) != 0)
+        return Written::Failed;
+    const bool ok = WriteAll(out.get(), bytes) && ::fsync(out.get()) == 0 && out.Close();
+    return ok ? Written::Done : Written::Failed;
+}
+
+// Makes the rename itself durable.
+void SyncFolder(const fs::path& folder) {
+    Descriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+#endif
 
 }  // namespace
 
-bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes) {
-    std::error_code error;
+bool ReplaceFileContents(const fs::path& file, std::string_view bytes) {
+    const auto target = FinalTarget(file);
+    if (!target)
+        return false;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const auto temporary = TemporaryName(file);
-        if (std::filesystem::exists(temporary, error))
+        const auto temporary = TemporaryName(*target);
+        const auto written = WriteNewFile(temporary, bytes, *target);
+        if (written == Written::NameTaken)
             continue;
-        const bool written = WriteNewFile(temporary, bytes);
-        if (written) {
-            std::filesystem::rename(temporary, file, error);
-            if (!error)
+        if (written == Written::NotCreated)
+            return false;
+        std::error_code error;
+        if (written == Written::Done) {
+            fs::rename(temporary, *target, error);
+            if (!error) {
+                SyncFolder(target->parent_path());
                 return true;
+            }
         }
-        std::filesystem::remove(temporary, error);
+        fs::remove(temporary, error);
         return false;
     }
     return false;

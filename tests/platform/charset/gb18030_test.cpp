@@ -37,6 +37,18 @@ TEST(Gb18030Test, StrictConversionFailsOnInvalidInput) {
     EXPECT_EQ(ConvertToUtf8Lossy("x", "NO-SUCH-CHARSET"), std::nullopt);
 }
 
+TEST(Gb18030Test, LossyConversionGivesOnlyUnicodeScalars) {
+    // UCS-4 lets iconv produce values beyond U+10FFFF and surrogates: they come out as U+FFFD
+    // and the characters before them stay.
+    for (const auto& bad : {std::string("\0\x11\0\0", 4), std::string("\0\0\xD8\0", 4)}) {
+        const auto text = ConvertToUtf8Lossy(
+            std::string("\0\0\x4E\x2D", 4) + bad + std::string("\0\0\0a", 4), "UCS-4BE");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(IsValidUtf8(*text)) << testing::PrintToString(*text);
+        EXPECT_TRUE(text->starts_with("中\uFFFD")) << testing::PrintToString(*text);
+    }
+}
+
 TEST(Gb18030Test, LongTextCrossesConversionBuffers) {
     std::string text;
     for (int i = 0; i < 5000; ++i)

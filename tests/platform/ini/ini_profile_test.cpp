@@ -70,13 +70,25 @@ TEST_F(IniProfileTest, RefusesTextThatWouldBreakTheLineStructure) {
     struct Case {
         std::string_view section, key, value;
     };
-    for (const auto& c : {Case{"s", "k", "a\r\nb"}, Case{"s", "k", "a\nb"}, Case{"s", "k", "a\rb"},
-                          Case{"s", "k=x", "v"}, Case{"s]", "k", "v"}, Case{"s", "", "v"},
-                          Case{"", "k", "v"}, Case{"s", "k\n", "v"}}) {
+    for (const auto& c :
+         {Case{"s", "k", "a\r\nb"}, Case{"s", "k", "a\nb"}, Case{"s", "k", "a\rb"},
+          Case{"s", "k=x", "v"}, Case{"s]", "k", "v"}, Case{"s", "", "v"}, Case{"", "k", "v"},
+          Case{"s", "k\n", "v"}, Case{"s", ";k", "v"}, Case{"s", "[k", "v"}, Case{"s", "[k]", "v"},
+          Case{"s", " k", "v"}, Case{"s", "k ", "v"}, Case{"s", "\tk", "v"}, Case{"s", " ", "v"},
+          Case{" s", "k", "v"}, Case{"s ", "k", "v"}}) {
         EXPECT_FALSE(WriteProfileString(file_, c.section, c.key, c.value))
             << c.section << "/" << c.key << "/" << c.value;
     }
     EXPECT_EQ(Raw(), "[s]\r\nk=v\r\n");
+}
+
+TEST_F(IniProfileTest, KeysThatLookLikeCommentsOrSectionsInTheMiddleAreStored) {
+    ASSERT_TRUE(WriteProfileString(file_, "s", "a;b", "1"));
+    ASSERT_TRUE(WriteProfileString(file_, "s", "a[b]", "2"));
+    ASSERT_TRUE(WriteProfileString(file_, "s", "a b", "3"));
+    EXPECT_EQ(ReadProfileString(file_, "s", "a;b"), "1");
+    EXPECT_EQ(ReadProfileString(file_, "s", "a[b]"), "2");
+    EXPECT_EQ(ReadProfileString(file_, "s", "a b"), "3");
 }
 
 }  // namespace
