@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build clang-format ca-certificates
   clang libclang-rt-14-dev
-  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth xdg-utils
 )

@@ -1,0 +1,78 @@
+#include "history/batch_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include "history/csv.h"
+
+namespace jdrank::history {
+
+namespace {
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+bool IsHeader(const CsvRecord& record) {
+    const auto& f = record.fields;
+    return f.size() >= 2 && ((SameAscii(f[0], "keyword") && SameAscii(f[1], "shop")) ||
+                             (f[0] == "关键字" && f[1] == "店铺"));
+}
+
+bool IsBlank(const CsvRecord& record) {
+    return record.fields.size() == 1 && record.fields[0].empty();
+}
+
+Result<int> Pages(const std::string& text, int defaultPages) {
+    if (text.empty())
+        return defaultPages;
+    int pages = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pages);
+    if (error != std::errc() || end != text.data() + text.size() || pages < 1 || pages > kMaxPages)
+        return Result<int>::Fail("pages must be a whole number from 1 to " +
+                                 std::to_string(kMaxPages) + ", not \"" + text + "\"");
+    return pages;
+}
+
+Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
+    const auto& f = record.fields;
+    if (f.size() < 2 || f.size() > 3)
+        return Result<WatchPair>::Fail("expected keyword,shop[,pages] but found " +
+                                       std::to_string(f.size()) + " field(s)");
+    if (f[0].empty())
+        return Result<WatchPair>::Fail("the keyword is empty");
+    if (f[1].empty())
+        return Result<WatchPair>::Fail("the shop is empty");
+    auto pages = Pages(f.size() == 3 ? f[2] : std::string(), defaultPages);
+    if (!pages)
+        return Result<WatchPair>::Fail(pages.error());
+    return WatchPair{f[0], f[1], pages.value()};
+}
+
+}  // namespace
+
+Result<std::vector<WatchPair>> ParseBatch(std::string_view text, int defaultPages) {
+    using R = Result<std::vector<WatchPair>>;
+    auto records = ParseCsv(text);
+    if (!records)
+        return R::Fail(records.error());
+    std::vector<WatchPair> pairs;
+    bool first = true;
+    for (const CsvRecord& record : records.value()) {
+        if (IsBlank(record))
+            continue;
+        if (std::exchange(first, false) && IsHeader(record))
+            continue;
+        auto pair = Pair(record, defaultPages);
+        if (!pair)
+            return R::Fail("line " + std::to_string(record.line) + ": " + pair.error());
+        pairs.push_back(std::move(pair.value()));
+    }
+    return pairs;
+}
+
+}  // namespace jdrank::history

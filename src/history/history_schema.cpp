@@ -1,0 +1,113 @@
+#include "history/history_schema.h"
+
+#include <array>
+#include <string>
+
+namespace jdrank::history {
+
+namespace {
+
+// Migration i takes the schema from version i to version i + 1. Append; never edit one.
+constexpr std::array<const char*, kSchemaVersion> kMigrations = {
+    R"sql(
+CREATE TABLE runs (
+    id INTEGER PRIMARY KEY,
+    started_at INTEGER NOT NULL,   -- Unix ms, UTC
+    finished_at INTEGER NOT NULL,
+    keyword TEXT NOT NULL,
+    shop TEXT NOT NULL,
+    pages_asked INTEGER NOT NULL,
+    stop_on_hit INTEGER NOT NULL,
+    complete INTEGER NOT NULL,
+    best_rank INTEGER,             -- NULL: no hit
+    best_organic_rank INTEGER,
+    hits INTEGER NOT NULL
+);
+CREATE INDEX runs_by_pair ON runs (keyword, shop, started_at);
+CREATE INDEX runs_by_time ON runs (started_at);
+CREATE TABLE run_pages (
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
+    page INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    attempts INTEGER NOT NULL,
+    products INTEGER NOT NULL,
+    PRIMARY KEY (run_id, page)
+) WITHOUT ROWID;
+CREATE TABLE run_items (
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
+    rank INTEGER NOT NULL,
+    page INTEGER NOT NULL,
+    position INTEGER NOT NULL,
+    organic_rank INTEGER,
+    ad INTEGER NOT NULL,
+    hit INTEGER NOT NULL,
+    shop TEXT NOT NULL,
+    shop_id TEXT NOT NULL,
+    shop_status TEXT NOT NULL,
+    price TEXT NOT NULL,
+    name TEXT NOT NULL,
+    link TEXT NOT NULL,
+    PRIMARY KEY (run_id, rank)
+) WITHOUT ROWID;
+CREATE TABLE watch (
+    id INTEGER PRIMARY KEY,
+    keyword TEXT NOT NULL,
+    shop TEXT NOT NULL,
+    pages INTEGER NOT NULL,
+    UNIQUE (keyword, shop)
+);
+)sql",
+};
+
+Result<int> UserVersion(Database& db) {
+    auto statement = db.Prepare("PRAGMA user_version");
+    if (!statement)
+        return Result<int>::Fail(statement.error());
+    auto row = statement->Step();
+    if (!row)
+        return Result<int>::Fail(row.error());
+    return static_cast<int>(row.value() ? statement->Int(0) : 0);
+}
+
+Status Migrate(Database& db, int from) {
+    Transaction transaction(db);
+    if (!transaction.Began())
+        return transaction.Began();
+    // Another program may have migrated between our read and the lock.
+    auto current = UserVersion(db);
+    if (!current)
+        return Status::Fail(current.error());
+    if (current.value() != from)
+        return transaction.Commit();
+    if (auto applied = db.Execute(kMigrations[static_cast<std::size_t>(from)]); !applied)
+        return applied;
+    if (auto set = db.Execute("PRAGMA user_version = " + std::to_string(from + 1)); !set)
+        return set;
+    return transaction.Commit();
+}
+
+}  // namespace
+
+Status PrepareSchema(Database& db) {
+    // WAL lets a reader (the window) see the last committed runs while a batch writes.
+    for (const char* setting :
+         {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON", "PRAGMA synchronous = NORMAL"}) {
+        if (auto set = db.Execute(setting); !set)
+            return set;
+    }
+    auto version = UserVersion(db);
+    if (!version)
+        return Status::Fail(version.error());
+    if (version.value() > kSchemaVersion)
+        return Status::Fail("the history file was written by a newer jdrank (schema version " +
+                            std::to_string(version.value()) + ")");
+    for (int from = version.value(); from < kSchemaVersion; ++from) {
+        if (auto migrated = Migrate(db, from); !migrated)
+            return Status::Fail("schema migration to version " + std::to_string(from + 1) +
+                                " failed: " + migrated.error());
+    }
+    return Done{};
+}
+
+}  // namespace jdrank::history

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "history/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jdrank::history {
+
+// One prepared statement. Bind numbers are 1-based, column numbers 0-based.
+class Statement {
+  public:
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, std::string_view value);
+    Statement& Bind(int index, std::optional<int> value);  // none binds NULL
+
+    // Advances to the next row: true with a row, false at the end, an error otherwise.
+    Result<bool> Step();
+    // Runs a statement that returns no rows and resets it for the next use.
+    Status Run();
+    void Reset();
+
+    std::int64_t Int(int column) const;
+    std::optional<int> OptionalInt(int column) const;
+    std::string Text(int column) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// An open database file.
+class Database {
+  public:
+    static Result<Database> Open(const std::string& path);
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+
+    Status Execute(const std::string& sql);
+    Result<Statement> Prepare(std::string_view sql);
+    std::int64_t LastInsertId() const;
+    std::string LastError() const;
+
+  private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+// Begins a transaction on construction; rolls back unless committed.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    const Status& Began() const { return began_; }
+    Status Commit();
+
+  private:
+    Database& db_;
+    Status began_;
+    bool open_ = false;
+};
+
+}  // namespace jdrank::history
