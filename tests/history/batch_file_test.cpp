@@ -1,0 +1,48 @@
+#include "history/batch_file.h"
+
+#include <gtest/gtest.h>
+
+namespace jdrank::history {
+namespace {
+
+TEST(BatchFileTest, PairsWithOptionalHeaderPagesAndQuoting) {
+    const std::string text =
+        "\xEF\xBB\xBFKeyword,Shop,Pages\r\n"
+        "苹果6s,Qarvo数码专营店,3\r\n"
+        "\r\n"
+        "\"手机,大屏\",\"店 \"\"A\"\"\"\r\n"
+        "k,s,\n";
+    const auto pairs = ParseBatch(text, 10);
+    ASSERT_TRUE(pairs.ok()) << pairs.error();
+    EXPECT_EQ(pairs.value(), (std::vector<WatchPair>{{"苹果6s", "Qarvo数码专营店", 3},
+                                                     {"手机,大屏", "店 \"A\"", 10},
+                                                     {"k", "s", 10}}));
+}
+
+TEST(BatchFileTest, ChineseHeaderAndNoHeader) {
+    EXPECT_EQ(ParseBatch("关键字,店铺\nk,s\n", 5).value(), (std::vector<WatchPair>{{"k", "s", 5}}));
+    EXPECT_EQ(ParseBatch("k,s,2", 5).value(), (std::vector<WatchPair>{{"k", "s", 2}}));
+    EXPECT_TRUE(ParseBatch("", 5).value().empty());
+}
+
+TEST(BatchFileTest, ErrorsNameTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"k,s\nonly\n", "line 2: expected keyword,shop[,pages]"},
+        {"k,s,1,extra\n", "line 1: expected keyword,shop[,pages]"},
+        {"k,s\n,s\n", "line 2: the keyword is empty"},
+        {"k,\n", "line 1: the shop is empty"},
+        {"keyword,shop\nk,s,0\n", "line 2: pages must be a whole number from 1 to 100"},
+        {"k,s,101\n", "line 1: pages must be"},
+        {"k,s,3x\n", "line 1: pages must be"},
+        {"k,s,-2\n", "line 1: pages must be"},
+        {"k,s\n\"open,s\n", "line 2: a quote is never closed"},
+    };
+    for (const auto& [text, message] : cases) {
+        const auto pairs = ParseBatch(text, 10);
+        ASSERT_FALSE(pairs.ok()) << text;
+        EXPECT_TRUE(pairs.error().starts_with(message)) << pairs.error();
+    }
+}
+
+}  // namespace
+}  // namespace jdrank::history

@@ -1,0 +1,198 @@
+#include "history/history_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace jdrank::history {
+namespace {
+
+RunRecord FullRun() {
+    return {.startedAt = 1714526400123,
+            .finishedAt = 1714526460456,
+            .keyword = "苹果6s",
+            .shop = "Qarvo数码专营店",
+            .pagesAsked = 3,
+            .stopOnHit = true,
+            .complete = true,
+            .pages = {{1, "ok", "", 2, 60}, {2, "ok", "", 3, 60}},
+            .items = {{.rank = 1,
+                       .page = 1,
+                       .position = 1,
+                       .ad = true,
+                       .hit = true,
+                       .shop = "Qarvo数码专营店",
+                       .shopId = "1001",
+                       .shopStatus = "ok",
+                       .price = "99.00",
+                       .name = "广告, \"新\" 款",
+                       .link = "/1.html"},
+                      {.rank = 2,
+                       .page = 1,
+                       .position = 2,
+                       .organicRank = 1,
+                       .shop = "别家",
+                       .shopStatus = "ok",
+                       .price = "10",
+                       .name = "b",
+                       .link = "/2.html"},
+                      {.rank = 61,
+                       .page = 2,
+                       .position = 1,
+                       .organicRank = 59,
+                       .hit = true,
+                       .shop = "Qarvo数码专营店",
+                       .shopStatus = "ok",
+                       .price = "120.5",
+                       .name = "c",
+                       .link = "/61.html"}}};
+}
+
+RunRecord PairRun(UnixMs at, bool complete, std::optional<int> rank) {
+    RunRecord run{.startedAt = at,
+                  .finishedAt = at + 1000,
+                  .keyword = "k",
+                  .shop = "s",
+                  .pagesAsked = 2,
+                  .complete = complete};
+    if (rank)
+        run.items.push_back(
+            {.rank = *rank, .page = 1, .position = *rank, .organicRank = *rank, .hit = true});
+    return run;
+}
+
+class HistoryStoreTest : public ::testing::Test {
+  protected:
+    HistoryStore OpenStore() {
+        auto store = HistoryStore::Open((dir_ / "history.sqlite").string());
+        EXPECT_TRUE(store.ok()) << store.error();
+        return std::move(store.value());
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(HistoryStoreTest, AnEmptyFileGetsTheSchemaAndReopens) {
+    { std::ofstream(dir_ / "history.sqlite"); }
+    {
+        HistoryStore store = OpenStore();
+        ASSERT_TRUE(store.Runs().ok());
+        EXPECT_TRUE(store.Runs()->empty());
+    }
+    HistoryStore again = OpenStore();
+    ASSERT_TRUE(again.Record(FullRun()).ok());
+    EXPECT_EQ(again.Runs()->size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, UnusableFilesGiveAMessage) {
+    { std::ofstream(dir_ / "text.sqlite") << "this is not a database file at all, just text\n"; }
+    for (const auto& path : {dir_ / "missing" / "h.sqlite", dir_ / "text.sqlite", dir_.path()}) {
+        const auto store = HistoryStore::Open(path.string());
+        ASSERT_FALSE(store.ok()) << path;
+        EXPECT_NE(store.error().find("cannot open the history file"), std::string::npos);
+    }
+}
+
+TEST_F(HistoryStoreTest, ARunComesBackWithEveryField) {
+    HistoryStore store = OpenStore();
+    const auto id = store.Record(FullRun());
+    ASSERT_TRUE(id.ok()) << id.error();
+    const auto run = store.Run(id.value());
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run.value(), FullRun());
+
+    const auto runs = store.Runs();
+    ASSERT_EQ(runs->size(), 1u);
+    const RunSummary& summary = runs->front();
+    EXPECT_EQ(summary.startedAt, 1714526400123);
+    EXPECT_TRUE(summary.complete);
+    EXPECT_EQ(summary.bestRank, 1);          // the ad
+    EXPECT_EQ(summary.bestOrganicRank, 59);  // the first hit that is not an ad
+    EXPECT_EQ(summary.hits, 2);
+}
+
+TEST_F(HistoryStoreTest, AnIncompleteRunKeepsItsPageStatusesAndNoRank) {
+    HistoryStore store = OpenStore();
+    RunRecord run = PairRun(1000, false, std::nullopt);
+    run.pages = {{1, "ok", "", 2, 60}, {2, "blocked", "login", 1, 0}};
+    const auto id = store.Record(run);
+    ASSERT_TRUE(id.ok());
+    EXPECT_EQ(store.Run(id.value())->pages, run.pages);
+    const auto summary = store.Runs()->front();
+    EXPECT_FALSE(summary.complete);
+    EXPECT_EQ(summary.bestRank, std::nullopt);
+    EXPECT_EQ(summary.hits, 0);
+}
+
+TEST_F(HistoryStoreTest, RunsAreFilteredByPairAndListedOldestFirst) {
+    HistoryStore store = OpenStore();
+    RunRecord other = PairRun(500, true, 3);
+    other.shop = "other";
+    for (const RunRecord& run : {PairRun(3000, true, 5), other, PairRun(1000, true, 7)})
+        ASSERT_TRUE(store.Record(run).ok());
+    const auto pair = store.Runs({.keyword = "k", .shop = "s"});
+    ASSERT_EQ(pair->size(), 2u);
+    EXPECT_EQ((*pair)[0].startedAt, 1000);
+    EXPECT_EQ((*pair)[1].startedAt, 3000);
+    EXPECT_EQ(store.Runs({.shop = "other"})->size(), 1u);
+    EXPECT_EQ(store.Runs({.keyword = "k"})->size(), 3u);
+    EXPECT_EQ(store.Runs()->front().shop, "other");
+}
+
+TEST_F(HistoryStoreTest, WatchListEditing) {
+    HistoryStore store = OpenStore();
+    const auto first = store.Watch({"k1", "s1", 3});
+    const auto second = store.Watch({"k2", "s2", 5});
+    ASSERT_TRUE(first.ok() && second.ok());
+    // The same pair again changes its pages, not the list's length.
+    EXPECT_EQ(store.Watch({"k1", "s1", 7}).value(), first.value());
+    ASSERT_TRUE(store.EditWatch(second.value(), {"k2b", "s2", 4}).ok());
+    EXPECT_FALSE(store.EditWatch(second.value(), {"k1", "s1", 4}).ok());  // already listed
+
+    auto list = store.WatchList();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].pair, (WatchPair{"k1", "s1", 7}));
+    EXPECT_EQ((*list)[1].pair, (WatchPair{"k2b", "s2", 4}));
+
+    ASSERT_TRUE(store.Unwatch(first.value()).ok());
+    list = store.WatchList();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().id, second.value());
+}
+
+TEST_F(HistoryStoreTest, OverviewComparesTheLatestRunWithThePreviousCompleteOne) {
+    HistoryStore store = OpenStore();
+    ASSERT_TRUE(store.Watch({"k", "s", 2}).ok());
+    ASSERT_TRUE(store.Watch({"never", "run", 2}).ok());
+    // 8, then an incomplete run at 2 that must be skipped, then 5: up by 3 from 8.
+    for (const RunRecord& run :
+         {PairRun(1000, true, 8), PairRun(2000, false, 2), PairRun(3000, true, 5)})
+        ASSERT_TRUE(store.Record(run).ok());
+    const auto overview = store.WatchOverview();
+    ASSERT_TRUE(overview.ok()) << overview.error();
+    ASSERT_EQ(overview->size(), 2u);
+    const WatchStatus& watched = (*overview)[0];
+    ASSERT_TRUE(watched.latest && watched.previousComplete);
+    EXPECT_EQ(watched.latest->startedAt, 3000);
+    EXPECT_EQ(watched.previousComplete->startedAt, 1000);
+    EXPECT_EQ(watched.change, "↑3");
+    EXPECT_EQ(watched.organicChange, "↑3");
+    EXPECT_FALSE((*overview)[1].latest);
+    EXPECT_EQ((*overview)[1].change, "");
+}
+
+TEST_F(HistoryStoreTest, AReaderSeesCommittedRunsWhileAnotherConnectionWrites) {
+    HistoryStore writer = OpenStore();
+    HistoryStore reader = OpenStore();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(writer.Record(PairRun(i, true, i + 1)).ok());
+        const auto runs = reader.Runs({.keyword = "k", .shop = "s"});
+        ASSERT_TRUE(runs.ok()) << runs.error();
+        EXPECT_EQ(runs->size(), static_cast<std::size_t>(i + 1));
+    }
+}
+
+}  // namespace
+}  // namespace jdrank::history
