@@ -41,6 +41,24 @@ Setter Text(Field CliOptions::*field) {
     };
 }
 
+// A text option that also notes that it was given.
+Setter Given(std::string CliOptions::*field, bool CliOptions::*given) {
+    return [field, given](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.*field = v;
+        o.*given = true;
+        return std::nullopt;
+    };
+}
+
+Setter File(std::optional<std::string> CliOptions::*field, std::string name) {
+    return [field, name](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        if (v.empty())
+            return name + " needs a file name";
+        o.*field = v;
+        return std::nullopt;
+    };
+}
+
 Setter Host(std::optional<std::string> CliOptions::*field) {
     return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
         o.*field = v;
@@ -57,8 +75,8 @@ Setter Price(std::optional<double> CliOptions::*field) {
 
 const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
-        {"--keyword", Text(&CliOptions::keyword)},
-        {"--shop", Text(&CliOptions::shop)},
+        {"--keyword", Given(&CliOptions::keyword, &CliOptions::keywordGiven)},
+        {"--shop", Given(&CliOptions::shop, &CliOptions::shopGiven)},
         {"--pages", Text(&CliOptions::pages)},
         {"--price-min", Price(&CliOptions::priceMin)},
         {"--price-max", Price(&CliOptions::priceMax)},
@@ -67,6 +85,16 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              if (v.empty())
                  return "--save needs a file name";
              o.saveFile = v;
+             return std::nullopt;
+         }},
+        {"--db", File(&CliOptions::db, "--db")},
+        {"--batch", File(&CliOptions::batchFile, "--batch")},
+        {"--pause",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto seconds = StrictNumber(v);
+             if (!seconds || *seconds < 0)
+                 return "--pause needs a number of seconds, not " + v;
+             o.pauseSeconds = *seconds;
              return std::nullopt;
          }},
         {"--search-host", Host(&CliOptions::searchHost)},
@@ -80,6 +108,7 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--no-stop", [](CliOptions& o) { o.stopOnHit = false; }},
         {"--json", [](CliOptions& o) { o.json = true; }},
         {"--demo", [](CliOptions& o) { o.demo = true; }},
+        {"--history", [](CliOptions& o) { o.history = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -141,6 +170,13 @@ std::string UsageText() {
            "  --save FILE          write the hits to FILE (GB18030, \"|\"-separated)\n"
            "  --json               print one JSON document instead of the report lines\n"
            "  --demo               start the built-in demo site and search it\n"
+           "  --db FILE            history file (default data/history.sqlite beside the program;\n"
+           "                       demo searches are recorded only with --db)\n"
+           "  --history            print the recorded runs (of --keyword / --shop when given),\n"
+           "                       oldest first, as CSV or with --json as a JSON array\n"
+           "  --batch FILE         search each keyword,shop[,pages] line of the UTF-8 CSV FILE\n"
+           "                       in turn; exit status 3 when any search was incomplete\n"
+           "  --pause SECONDS      pause between the batch's searches, ±50 % (default 5)\n"
            "  --search-host HOST   search pages from HOST[:PORT] (default search.jd.com)\n"
            "  --item-host HOST     item pages from HOST[:PORT] (default item.jd.com)\n"
            "  --help               show this text\n"

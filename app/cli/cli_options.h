@@ -22,6 +22,14 @@ struct CliOptions {
     bool demo = false;
     std::optional<std::string> searchHost;
     std::optional<std::string> itemHost;
+    // History: the file (--db), printing it (--history), a batch of pairs (--batch) and the
+    // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
+    std::optional<std::string> db;
+    bool history = false;
+    std::optional<std::string> batchFile;
+    double pauseSeconds = 5;
+    bool keywordGiven = false;  // --keyword or --shop given: --history lists only their runs
+    bool shopGiven = false;
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli_history.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "demosite/demo_site.h"
@@ -121,6 +122,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "jdrank-cli " << JDRANK_VERSION << '\n';
         return 0;
     }
+    if (options.history)
+        return PrintHistory(options, out, err);
 
     std::unique_ptr<demo::DemoSite> site;
     // The demo site serves every markup the real site has used, mixed product by product.
@@ -132,7 +135,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     StatusPrinter printer(err, errIsTerminal);
+    if (options.batchFile)
+        return RunBatch(
+            options, [&](const CliOptions& pair) { return Search(pair, *hosts, printer); }, out,
+            err);
     const SearchResult result = Search(options, *hosts, printer);
+    RecordSearch(options, result, err);
     const bool saved =
         !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
     if (options.json) {

@@ -14,14 +14,18 @@ std::string CsvField(std::string_view field) {
     return quoted + '"';
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
+std::string CsvJoin(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
         line += CsvField(fields[i]);
     }
-    return line + "\r\n";
+    return line;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    return CsvJoin(fields) + "\r\n";
 }
 
 namespace {

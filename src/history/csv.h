@@ -13,6 +13,8 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A field as RFC 4180 writes it: quoted, with its quotes doubled, when it holds a comma, a
 // quote, CR or LF; as it is otherwise.
 std::string CsvField(std::string_view field);
+// Fields joined by commas.
+std::string CsvJoin(const std::vector<std::string>& fields);
 // Fields joined by commas, ending in CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);
 

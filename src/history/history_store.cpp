@@ -5,6 +5,7 @@
 
 #include "history/change_text.h"
 #include "history/history_schema.h"
+#include "history/run_summary.h"
 #include "history/sqlite_db.h"
 
 namespace jdrank::history {
@@ -26,26 +27,6 @@ RunSummary ReadSummary(const Statement& row) {
             .bestRank = row.OptionalInt(7),
             .bestOrganicRank = row.OptionalInt(8),
             .hits = static_cast<int>(row.Int(9))};
-}
-
-// Best ranks and hit count of a run's items.
-RunSummary Summarise(const RunRecord& run) {
-    RunSummary summary{.startedAt = run.startedAt,
-                       .finishedAt = run.finishedAt,
-                       .keyword = run.keyword,
-                       .shop = run.shop,
-                       .pagesAsked = run.pagesAsked,
-                       .complete = run.complete};
-    for (const ItemRecord& item : run.items) {
-        if (!item.hit)
-            continue;
-        ++summary.hits;
-        summary.bestRank = std::min(summary.bestRank.value_or(item.rank), item.rank);
-        if (!item.ad && item.organicRank)
-            summary.bestOrganicRank =
-                std::min(summary.bestOrganicRank.value_or(*item.organicRank), *item.organicRank);
-    }
-    return summary;
 }
 
 // Steps through every row, calling `read` for each.
@@ -110,7 +91,7 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
     Transaction transaction(impl_->db);
     if (!transaction.Began())
         return R::Fail("cannot record the run: " + transaction.Began().error());
-    const RunSummary summary = Summarise(run);
+    const RunSummary summary = SummaryOf(run);
     auto inserted = impl_->insertRun.Bind(1, run.startedAt)
                         .Bind(2, run.finishedAt)
                         .Bind(3, run.keyword)

@@ -1,5 +1,6 @@
 #include "history/run_from_result.h"
 
+#include <algorithm>
 #include <map>
 
 #include "history/iso_time.h"
@@ -46,6 +47,11 @@ RunRecord RunFromResult(const SearchResult& result) {
                   .pagesAsked = result.request.pages,
                   .stopOnHit = result.request.stopOnHit,
                   .complete = result.complete};
+    // A result that carries no times is recorded at the time it is converted.
+    if (result.startedAt == std::chrono::system_clock::time_point{}) {
+        run.startedAt = ToUnixMs(std::chrono::system_clock::now());
+        run.finishedAt = std::max(run.finishedAt, run.startedAt);
+    }
     for (const PageOutcome& page : result.pages)
         run.pages.push_back(PageFrom(page));
     std::map<int, const HitRow*> hitsByRank;

@@ -1,0 +1,175 @@
+#include "cli_history.h"
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "history/batch_file.h"
+#include "history/csv.h"
+#include "history/history_csv.h"
+#include "history/history_store.h"
+#include "history/iso_time.h"
+#include "history/run_from_result.h"
+#include "history/run_summary.h"
+#include "search/text_number.h"
+
+namespace jdrank::cli {
+
+namespace {
+
+using history::RunSummary;
+
+nlohmann::ordered_json RankJson(const std::optional<int>& rank) {
+    return rank ? nlohmann::ordered_json(*rank) : nlohmann::ordered_json(nullptr);
+}
+
+// The runs under the history header: CSV lines ending in LF, or one JSON array.
+void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out) {
+    if (!json) {
+        out << history::kHistoryHeader << '\n';
+        for (const RunSummary& run : runs) {
+            out << history::CsvJoin(history::HistoryFields(run)) << '\n';
+        }
+        return;
+    }
+    auto array = nlohmann::ordered_json::array();
+    for (const RunSummary& run : runs) {
+        array.push_back({{"time", history::IsoTime(run.startedAt)},
+                         {"keyword", run.keyword},
+                         {"shop", run.shop},
+                         {"pages", run.pagesAsked},
+                         {"complete", run.complete},
+                         {"bestRank", RankJson(run.bestRank)},
+                         {"bestOrganicRank", RankJson(run.bestOrganicRank)},
+                         {"hits", run.hits}});
+    }
+    out << array.dump() << '\n';
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The pause before the next search: `seconds` ± 50 %, drawn evenly.
+std::chrono::milliseconds JitteredPause(double seconds) {
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_real_distribution<double> factor(0.5, 1.5);
+    return std::chrono::milliseconds(static_cast<long long>(seconds * factor(random) * 1000));
+}
+
+}  // namespace
+
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return program.parent_path();
+    return std::filesystem::current_path(error);
+}
+
+std::optional<std::string> HistoryFileFor(const CliOptions& options) {
+    if (options.db)
+        return *options.db;
+    if (options.demo)
+        return std::nullopt;
+    const auto folder = ProgramFolder() / "data";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return (folder / "history.sqlite").string();
+}
+
+void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
+    const auto file = HistoryFileFor(options);
+    if (!file)
+        return;
+    auto store = history::HistoryStore::Open(*file);
+    auto recorded = store ? store->Record(history::RunFromResult(result))
+                          : history::Result<std::int64_t>::Fail(store.error());
+    if (!recorded)
+        err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+}
+
+int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    CliOptions reading = options;
+    reading.demo = false;  // reading never depends on where searches went
+    const std::string file = *HistoryFileFor(reading);
+    std::vector<RunSummary> runs;
+    std::error_code error;
+    // A history file that does not exist yet holds no runs; reading does not create it.
+    if (std::filesystem::exists(file, error)) {
+        auto store = history::HistoryStore::Open(file);
+        auto found =
+            store ? store->Runs(
+                        {.keyword =
+                             options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
+                         .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
+                  : history::Result<std::vector<RunSummary>>::Fail(store.error());
+        if (!found) {
+            err << "jdrank-cli: " << found.error() << '\n';
+            return 1;
+        }
+        runs = std::move(found.value());
+    }
+    PrintRuns(runs, options.json, out);
+    return 0;
+}
+
+int RunBatch(const CliOptions& options, const SearchFunction& search, std::ostream& out,
+             std::ostream& err) {
+    const auto text = ReadText(*options.batchFile);
+    if (!text) {
+        err << "jdrank-cli: cannot read the batch file " << *options.batchFile << '\n';
+        return 2;
+    }
+    const auto pairs = history::ParseBatch(*text, TextToCount(options.pages));
+    if (!pairs) {
+        err << "jdrank-cli: " << *options.batchFile << ": " << pairs.error() << '\n';
+        return 2;
+    }
+    std::optional<history::HistoryStore> store;
+    if (const auto file = HistoryFileFor(options)) {
+        auto opened = history::HistoryStore::Open(*file);
+        if (opened)
+            store.emplace(std::move(opened.value()));
+        else
+            err << "jdrank-cli: searches are not recorded: " << opened.error() << '\n';
+    }
+    std::vector<RunSummary> runs;
+    bool allComplete = true;
+    const std::size_t count = pairs->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const history::WatchPair& pair = (*pairs)[i];
+        if (i > 0)
+            std::this_thread::sleep_for(JitteredPause(options.pauseSeconds));
+        err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
+            << '\n';
+        CliOptions one = options;
+        one.keyword = pair.keyword;
+        one.shop = pair.shop;
+        one.pages = std::to_string(pair.pages);
+        const history::RunRecord run = history::RunFromResult(search(one));
+        allComplete = allComplete && run.complete;
+        runs.push_back(history::SummaryOf(run));
+        if (!store)
+            continue;
+        auto watched = store->Watch(pair);
+        auto recorded =
+            watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
+        if (!recorded)
+            err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+    }
+    PrintRuns(runs, options.json, out);
+    return allComplete ? 0 : 3;
+}
+
+}  // namespace jdrank::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "cli_options.h"
+#include "search/search_listener.h"
+
+namespace jdrank::cli {
+
+// The folder holding the running program (the settings file's folder is "data" under it).
+std::filesystem::path ProgramFolder();
+
+// The history file a search records into: --db when given, otherwise data/history.sqlite
+// beside the program; none for a demo search without --db.
+std::optional<std::string> HistoryFileFor(const CliOptions& options);
+
+// Records a finished search when HistoryFileFor says where. A store that cannot be opened or
+// written gets a message on `err`; the search's own result stands.
+void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
+
+// --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
+// array with --json) on `out`. Returns the exit status.
+int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+// --batch: searches each pair of the batch file one after another with a jittered pause between
+// them, records each, adds the pairs to the watch list and prints one history line per search.
+// Returns 0 when every search was complete, 3 when one was not, 2 for an unreadable file.
+using SearchFunction = std::function<SearchResult(const CliOptions&)>;
+int RunBatch(const CliOptions& options, const SearchFunction& search, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace jdrank::cli
