@@ -1,0 +1,160 @@
+#include "cli_history.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli_run.h"
+#include "history/history_store.h"
+#include "support/temp_dir.h"
+
+namespace jdrank::cli {
+namespace {
+
+constexpr std::string_view kHeader =
+    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CliHistoryTest : public ::testing::Test {
+  protected:
+    std::string Db() const { return (dir_ / "history.sqlite").string(); }
+
+    std::string WriteBatch(const std::string& text) const {
+        const auto path = dir_ / "batch.csv";
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    int Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int status = RunCli(args, out, err, false);
+        out_ = out.str();
+        err_ = err.str();
+        return status;
+    }
+
+    // A search that finds the wanted shop at rank 4 (organic 3) unless the keyword is "miss",
+    // and is incomplete when the keyword is "broken".
+    static SearchResult FakeSearch(const CliOptions& options) {
+        SearchResult result;
+        result.request = {.keyword = options.keyword, .wantedShop = options.shop, .pages = 2};
+        result.startedAt = std::chrono::system_clock::now();
+        result.complete = options.keyword != "broken";
+        result.items = {{.index = 4, .shop = options.shop, .position = 4, .page = 1}};
+        if (options.keyword != "miss")
+            result.hits = {{.index = 1, .shop = options.shop, .rank = 4, .organicRank = 3}};
+        return result;
+    }
+
+    test::TempDir dir_;
+    std::string out_, err_;
+};
+
+TEST_F(CliHistoryTest, BatchExitStatusSaysWhetherEverySearchWasComplete) {
+    const std::pair<std::string, int> cases[] = {
+        {"a,s\nmiss,s\nc,s\n", 0},
+        {"a,s\nbroken,s\nc,s\n", 3},
+    };
+    for (const auto& [text, status] : cases) {
+        CliOptions options;
+        options.batchFile = WriteBatch(text);
+        options.db = Db();
+        options.pauseSeconds = 0;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(options, FakeSearch, out, err), status) << text << err.str();
+        const auto lines = Lines(out.str());
+        ASSERT_EQ(lines.size(), 4u) << out.str();
+        EXPECT_EQ(lines[0], kHeader);
+    }
+    auto store = history::HistoryStore::Open(Db());
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ(store->WatchList()->size(), 4u);  // a, miss, c, broken
+    EXPECT_EQ(store->Runs()->size(), 6u);
+}
+
+TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
+    CliOptions options;
+    options.batchFile = WriteBatch("keyword,shop\nhit,s\nmiss,s\n");
+    options.db = Db();
+    options.pauseSeconds = 0;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatch(options, FakeSearch, out, err), 0) << err.str();
+
+    ASSERT_EQ(Run({"--history", "--db", Db()}), 0) << err_;
+    auto lines = Lines(out_);
+    ASSERT_EQ(lines.size(), 3u) << out_;
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",miss,s,2,true,,,0")) << lines[2];
+
+    ASSERT_EQ(Run({"--history", "--db", Db(), "--keyword", "miss", "--json"}), 0) << err_;
+    const auto runs = nlohmann::ordered_json::parse(out_);
+    ASSERT_EQ(runs.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& item : runs[0].items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete",
+                                              "bestRank", "bestOrganicRank", "hits"}));
+    EXPECT_TRUE(runs[0]["bestRank"].is_null());
+    EXPECT_TRUE(runs[0]["bestOrganicRank"].is_null());
+    EXPECT_EQ(runs[0]["complete"], true);
+    EXPECT_EQ(runs[0]["hits"], 0);
+}
+
+TEST_F(CliHistoryTest, HistoryOfAMissingFileIsEmptyAndCreatesNothing) {
+    const std::string db = (dir_ / "none.sqlite").string();
+    ASSERT_EQ(Run({"--history", "--db", db}), 0) << err_;
+    EXPECT_EQ(out_, std::string(kHeader) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+TEST_F(CliHistoryTest, BadBatchFilesNameTheLine) {
+    EXPECT_EQ(Run({"--demo", "--batch", WriteBatch("k,s\nk,s,0\n"), "--db", Db()}), 2);
+    EXPECT_NE(err_.find("line 2: pages must be"), std::string::npos) << err_;
+    EXPECT_EQ(Run({"--demo", "--batch", (dir_ / "absent.csv").string()}), 2);
+    EXPECT_NE(err_.find("cannot read the batch file"), std::string::npos) << err_;
+}
+
+TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
+    const std::string batch =
+        WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n\"手机, 大屏\",店,1\n");
+    const int status = Run({"--demo", "--batch", batch, "--db", Db(), "--pause", "0"});
+    const auto lines = Lines(out_);
+    ASSERT_EQ(lines.size(), 4u) << out_ << err_;
+    const bool allComplete = out_.find(",false,") == std::string::npos;
+    EXPECT_EQ(status, allComplete ? 0 : 3);
+    EXPECT_NE(lines[1].find(",苹果6s,Qarvo数码专营店,1,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",,0")) << lines[2];
+    EXPECT_NE(lines[3].find("\"手机, 大屏\""), std::string::npos) << lines[3];
+    EXPECT_NE(err_.find("第 3/3 组"), std::string::npos);
+
+    auto store = history::HistoryStore::Open(Db());
+    ASSERT_TRUE(store.ok());
+    const auto runs = store->Runs();
+    ASSERT_EQ(runs->size(), 3u);
+    EXPECT_GT(runs->front().hits, 0);
+    EXPECT_EQ(store->Run(runs->front().id)->items.size(), 60u);
+}
+
+TEST_F(CliHistoryTest, DemoSearchesAreRecordedOnlyWithDb) {
+    CliOptions demo;
+    demo.demo = true;
+    EXPECT_EQ(HistoryFileFor(demo), std::nullopt);
+    demo.db = Db();
+    EXPECT_EQ(HistoryFileFor(demo), Db());
+    const auto defaultFile = HistoryFileFor(CliOptions{});
+    ASSERT_TRUE(defaultFile);
+    EXPECT_EQ(std::filesystem::path(*defaultFile), ProgramFolder() / "data" / "history.sqlite");
+}
+
+}  // namespace
+}  // namespace jdrank::cli
