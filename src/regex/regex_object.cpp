@@ -5,7 +5,7 @@
 
 #include "platform/regex/compiled_regex.h"
 #include "platform/regex/find_matches.h"
-#include "platform/regex/utf8_check.h"
+#include "platform/text/utf8_text.h"
 #include "regex/ecma_substitution.h"
 
 namespace jdrank {

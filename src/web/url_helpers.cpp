@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 
 namespace jdrank {
@@ -25,7 +26,7 @@ std::string ExpandQuoteMarker(std::string_view marker) {
 // The URL after its "http://" or "https://" prefix (any letter case), or all of it.
 std::string_view WithoutScheme(std::string_view url) {
     for (const std::string_view scheme : {"https://", "http://"}) {
-        if (text::StartsWithNoCase(url, scheme))
+        if (platform::ascii::StartsWithNoCase(url, scheme))
             return url.substr(scheme.size());
     }
     return url;
@@ -67,12 +68,12 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
 }
 
 bool IsSecureUrl(std::string_view url) {
-    return text::StartsWithNoCase(url, "https://");
+    return platform::ascii::StartsWithNoCase(url, "https://");
 }
 
 std::string UrlHost(std::string_view url, bool keepPort) {
     const auto rest = WithoutScheme(url);
-    auto host = text::LowerAscii(rest.substr(0, HostLength(rest)));
+    auto host = platform::ascii::ToLower(rest.substr(0, HostLength(rest)));
     if (!keepPort)
         host = host.substr(0, host.find(':'));
     return host;
@@ -95,7 +96,7 @@ std::string UrlPath(std::string_view url) {
 }
 
 std::string CookieName(std::string_view entry) {
-    return std::string(text::Trim(entry.substr(0, entry.find('='))));
+    return std::string(platform::ascii::Trim(entry.substr(0, entry.find('='))));
 }
 
 std::string MergeCookies(std::string& cookies, std::string& received) {

@@ -1,6 +1,7 @@
 #include "web/web_request.h"
 
 #include "platform/http/http_transport.h"
+#include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
 
@@ -20,7 +21,7 @@ std::string Agent(std::string_view headers) {
         return std::string(kDefaultAgent);
     auto value = headers.substr(pos + kAgentHeader.size());
     value = value.substr(0, value.find(kCrLf));
-    return std::string(text::Trim(value));
+    return std::string(platform::ascii::Trim(value));
 }
 
 // The caller's lines first, then the defaults they leave out, then the cookies to send.
@@ -79,7 +80,7 @@ std::string ReceivedCookies(std::string_view headers) {
         if (!line.starts_with("Set-Cookie:"))
             continue;
         auto value = line.substr(kSetCookie.size() + 1);
-        value = text::Trim(value.substr(0, value.find(';')));
+        value = platform::ascii::Trim(value.substr(0, value.find(';')));
         if (!value.empty())
             cookies.push_back(value);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/http/curl_share.h"
+#include "platform/text/ascii_text.h"
 
 namespace jdrank::platform {
 
@@ -29,19 +30,12 @@ bool Append(Slist& list, const std::string& line) {
     return true;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
     for (const auto& line : lines) {
-        if (line.size() <= name.size() || line[name.size()] != ':')
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = Lower(line[i]) == Lower(name[i]);
-        if (same)
+        if (line.size() > name.size() && line[name.size()] == ':' &&
+            ascii::StartsWithNoCase(line, name)) {
             return true;
+        }
     }
     return false;
 }
