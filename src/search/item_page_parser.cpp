@@ -54,7 +54,7 @@ std::string ItemPageText(std::string_view body, std::string_view responseHeaders
 std::string ShopNameOnItemPage(std::string_view pageText) {
     RegexObject regex;
     for (const ShopMarkup& markup : kShopMarkups) {
-        if (!regex.Search(markup.pattern, pageText, false, true, false))
+        if (!regex.Search(markup.pattern, pageText, kFirstMatchOnly))
             continue;
         std::string name = TrimBlanks(regex.SubMatchText(1, markup.group));
         if (!name.empty())

@@ -71,7 +71,7 @@ std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string
     std::vector<ProductEntry> products;
     RegexObject product;
     for (std::string_view block : ProductBlocks(pageText)) {
-        if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0)
+        if (!product.Search(pattern, block, kFirstMatchOnly) || product.MatchCount() == 0)
             continue;
         ProductEntry entry{CleanName(product.SubMatchText(1, 3)), product.SubMatchText(1, 1),
                            product.SubMatchText(1, 6)};
