@@ -37,6 +37,12 @@ std::size_t HostLength(std::string_view rest) {
     return std::min(rest.find_first_of("/?#"), rest.size());
 }
 
+// Where the port's colon may be in "host:port": after the "]" of a bracketed IPv6 address.
+std::size_t PortColon(std::string_view hostAndPort) {
+    const auto from = hostAndPort.starts_with('[') ? hostAndPort.find(']') : 0;
+    return from == std::string_view::npos ? from : hostAndPort.find(':', from);
+}
+
 std::vector<std::string_view> CookieEntries(std::string_view list) {
     std::vector<std::string_view> entries;
     for (const auto entry : text::Split(list, ";")) {
@@ -75,13 +81,13 @@ std::string UrlHost(std::string_view url, bool keepPort) {
     const auto rest = WithoutScheme(url);
     auto host = platform::ascii::ToLower(rest.substr(0, HostLength(rest)));
     if (!keepPort)
-        host = host.substr(0, host.find(':'));
+        host = host.substr(0, PortColon(host));
     return host;
 }
 
 int UrlPort(std::string_view url) {
     const auto host = UrlHost(url, true);
-    const auto colon = host.rfind(':');
+    const auto colon = PortColon(host);
     if (colon != std::string::npos)
         return text::ParseInt(std::string_view(host).substr(colon + 1));
     return IsSecureUrl(url) ? 443 : 80;
