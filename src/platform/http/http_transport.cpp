@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/http/curl_share.h"
+#include "platform/http/redirect_policy.h"
 #include "platform/text/ascii_text.h"
 
 namespace jdrank::platform {
@@ -239,40 +240,19 @@ HttpResponse PerformOnce(CURL* curl, const HttpRequest& request, const curl_slis
     return response;
 }
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-// The scheme and host of an absolute URL, lower-case (an IPv6 host in brackets).
-std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    std::pair<std::string, std::string> parts;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        return parts;
-    for (auto [part, out] :
-         {std::pair{CURLUPART_SCHEME, &parts.first}, std::pair{CURLUPART_HOST, &parts.second}}) {
-        char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, 0) == CURLUE_OK)
-            *out = ascii::ToLower(text);
-        curl_free(text);
-    }
-    return parts;
-}
-
-bool StopsRedirect(const std::string& host, const std::vector<std::string>& stopHosts) {
-    return std::any_of(stopHosts.begin(), stopHosts.end(),
-                       [&](const std::string& stop) { return ascii::EqualsNoCase(host, stop); });
-}
-
 // Whether the redirect from `from` to `to` is followed; sets the reason when it is refused.
 bool MayFollow(const std::string& from, const std::string& to, const HttpRequest& request,
                HttpResponse& response) {
-    const auto [toScheme, toHost] = SchemeAndHost(to);
-    if (SchemeAndHost(from).first == "https" && toScheme != "https") {
-        response.error = TransportError::Downgrade;
-        return false;
+    switch (DecideRedirect(from, to, request.stopRedirectHosts)) {
+        case RedirectStep::Follow:
+            return true;
+        case RedirectStep::Downgrade:
+            response.error = TransportError::Downgrade;
+            return false;
+        case RedirectStep::Stop:
+            break;
     }
-    return !StopsRedirect(toHost, request.stopRedirectHosts);
+    return false;
 }
 
 // After 301, 302 and 303 a POST becomes a GET, as browsers do.
