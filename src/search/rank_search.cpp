@@ -21,7 +21,7 @@ RankSearch::~RankSearch() {
     cancelled_.store(true);
     if (job_.joinable())
         job_.join();
-    pool_.Stop(ThreadPool::kDropQueued);
+    pool_.Stop(StopMode::DropQueued);
     WaitForIdlePool();
     RankSearch* self = this;
     currentEngine.compare_exchange_strong(self, nullptr);
@@ -82,7 +82,7 @@ void RankSearch::DropQueuedLookups() {
         std::lock_guard lock(mutex_);
         lookupsStopped_ = true;
     }
-    pool_.Stop(ThreadPool::kDropQueuedNoWait);
+    pool_.Stop(StopMode::DropQueuedNoWait);
     progress_.notify_all();
 }
 

@@ -21,7 +21,7 @@ void RankSearch::WaitForIdlePool() {
 // Makes sure no lookup of an earlier search is queued or running, then starts the pool afresh:
 // a stopping pool is waited for, a running one is stopped with its queue dropped.
 void RankSearch::RetirePreviousSearch() {
-    pool_.Stop(ThreadPool::kDropQueued);
+    pool_.Stop(StopMode::DropQueued);
     WaitForIdlePool();
     {
         std::lock_guard lock(mutex_);

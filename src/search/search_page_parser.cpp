@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/text/utf8_text.h"
 #include "regex/regex_object.h"
 
 namespace jdrank {
@@ -36,34 +37,11 @@ void EraseAll(std::string& text, std::string_view what) {
         text.erase(pos, what.size());
 }
 
-std::string TrimSpaces(std::string text) {
-    constexpr std::string_view kWideSpace = "\u3000";
-    bool changed = true;
-    while (changed && !text.empty()) {
-        changed = false;
-        if (text.front() == ' ') {
-            text.erase(0, 1);
-            changed = true;
-        } else if (text.starts_with(kWideSpace)) {
-            text.erase(0, kWideSpace.size());
-            changed = true;
-        }
-        if (!text.empty() && text.back() == ' ') {
-            text.pop_back();
-            changed = true;
-        } else if (text.ends_with(kWideSpace)) {
-            text.erase(text.size() - kWideSpace.size());
-            changed = true;
-        }
-    }
-    return text;
-}
-
 std::string CleanName(const std::string& raw) {
     RegexObject tags;
     std::string name = tags.Search(kTag, raw) ? tags.Replace() : raw;
     EraseAll(name, "\t");
-    return TrimSpaces(std::move(name));
+    return std::string(platform::TrimSpacesAndWideSpaces(name));
 }
 
 std::vector<std::string_view> ProductBlocks(std::string_view pageText) {
@@ -93,7 +71,7 @@ std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string
     std::vector<ProductEntry> products;
     RegexObject product;
     for (std::string_view block : ProductBlocks(pageText)) {
-        if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0)
+        if (!product.Search(pattern, block, kFirstMatchOnly) || product.MatchCount() == 0)
             continue;
         ProductEntry entry{CleanName(product.SubMatchText(1, 3)), product.SubMatchText(1, 1),
                            product.SubMatchText(1, 6)};

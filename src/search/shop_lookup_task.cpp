@@ -110,7 +110,7 @@ void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
         std::lock_guard counts(mutex_);
         lookupsStopped_ = true;
     }
-    pool_.Stop(ThreadPool::kDropQueued);
+    pool_.Stop(StopMode::DropQueued);
 }
 
 }  // namespace jdrank

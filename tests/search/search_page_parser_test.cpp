@@ -112,6 +112,15 @@ TEST(SearchPageParserTest, ItemHostWithPortIsMatchedLiterally) {
               (Rows{{"华为 手机 壳", "199.00", "100.html"}}));
 }
 
+TEST(SearchPageParserTest, MegabyteOfLeadingBlanksInANameIsTrimmed) {
+    std::string blanks;
+    for (int i = 0; i < 250000; ++i)
+        blanks += i % 2 == 0 ? " " : "\u3000";  // 1 000 000 bytes
+    const std::string name = blanks + "手机 支架" + blanks;
+    EXPECT_EQ(RowsOf(ParseSearchPage(Page(TileText({.name = name})), kItemHost)),
+              (Rows{{"手机 支架", "199.00", "100.html"}}));
+}
+
 // The site's classic product pattern, for pages that it reads correctly.
 std::string ClassicPattern(std::string_view itemHost) {
     return "<em>￥</em><i>([\\s\\S]*?)</i></strong>([\\s\\S]*?)<em>([\\s\\S]*?)</em>([\\s\\S]*?)</"
