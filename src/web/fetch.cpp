@@ -147,8 +147,10 @@ WebResponse Fetch(const std::string& url, const WebOptions& options) {
     response.location = std::move(result.location);
     response.headers = NormaliseSetCookie(std::move(result.headerBlock));
     response.receivedCookies = ReceivedCookies(response.headers);
-    if (response.cookies)
-        MergeCookies(*response.cookies, response.receivedCookies);
+    if (response.cookies) {
+        auto received = response.receivedCookies;
+        MergeCookies(*response.cookies, received);
+    }
     response.body = std::move(result.body);
     return response;
 }

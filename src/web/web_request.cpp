@@ -30,8 +30,11 @@ std::string WebRequest(const std::string& url, int method, const std::string& po
         *extraHeaders = response.sentHeaders;
     if (cookies != nullptr)
         *cookies = *response.cookies;
-    if (receivedCookies != nullptr)
+    if (receivedCookies != nullptr) {
         *receivedCookies = response.receivedCookies;
+        if (cookies != nullptr)  // merging takes the blanks out of the received list too
+            std::erase_if(*receivedCookies, [](char c) { return c == ' ' || c == '\t'; });
+    }
     if (responseHeaders != nullptr)
         *responseHeaders = response.headers;
     return std::move(response.body);

@@ -217,11 +217,13 @@ TEST(FetchTest, PostTurnsIntoGetAfter302ButNotAfter307) {
 }
 
 TEST(FetchTest, GivenCookiesComeBackMerged) {
-    RawHttpServer server([](const std::string&) { return Ok("x", "Set-Cookie: b=3\r\n"); });
+    RawHttpServer server(
+        [](const std::string&) { return Ok("x", "Set-Cookie: b=3\r\nSet-Cookie: c=4\r\n"); });
     WebOptions options;
     options.cookies = "a=1; b=2";
     const auto response = Fetch(server.url(), options);
-    EXPECT_EQ(response.cookies, "b=3; a=1");
+    EXPECT_EQ(response.cookies, "b=3; c=4; a=1");
+    EXPECT_EQ(response.receivedCookies, "b=3; c=4");
     EXPECT_TRUE(server.requests()[0].ends_with("\r\nCookie: a=1; b=2\r\n\r\n"));
 }
 

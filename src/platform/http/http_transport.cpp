@@ -116,12 +116,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer) {
 size_t OnBody(char* data, size_t size, size_t count, void* transfer) {
     auto& t = *static_cast<Transfer*>(transfer);
     t.lastActivity = Clock::now();
-    if (size * count > t.maxBody - t.body.size()) {
+    const std::size_t bytes = size * count;
+    if (bytes > t.maxBody - t.body.size()) {
         t.tooLarge = true;
         return 0;
     }
-    t.body.append(data, size * count);
-    return size * count;
+    if (t.body.size() + bytes > t.body.capacity()) {  // grow by doubling, never past the limit
+        t.body.reserve(std::min(std::max(t.body.size() + bytes, 2 * t.body.capacity()), t.maxBody));
+    }
+    t.body.append(data, bytes);
+    return bytes;
 }
 
 std::string ProxyUrl(const std::optional<std::string>& proxy) {
