@@ -25,6 +25,15 @@ constexpr ShopMarkup kShopMarkups[] = {
     {R"re(<div class="shopName">(?:(?!</div>)[\s\S])*?<a\b[^>]*>([^<]*)</a>)re", 1},
 };
 
+// The shop's number in a link to its mall page.
+constexpr std::string_view kMallLink = R"re(//mall\.jd\.com/index-(\d+)\.html)re";
+
+std::string MallIndex(std::string_view text) {
+    RegexObject regex;
+    regex.Search(kMallLink, text, false, true, false);
+    return regex.SubMatchText(1, 1);
+}
+
 std::string TrimBlanks(std::string_view text) {
     return std::string(platform::ascii::Trim(text, platform::ascii::kHttpBlanks));
 }
@@ -61,6 +70,17 @@ std::string ShopNameOnItemPage(std::string_view pageText) {
             return name;
     }
     return {};
+}
+
+std::string ShopIdOnItemPage(std::string_view pageText) {
+    RegexObject regex;
+    for (const ShopMarkup& markup : kShopMarkups) {
+        if (!regex.Search(markup.pattern, pageText, false, true, false))
+            continue;
+        if (std::string id = MallIndex(regex.MatchText(1)); !id.empty())
+            return id;
+    }
+    return MallIndex(pageText);
 }
 
 std::string ShopCellForItemPage(std::string_view pageText) {
