@@ -47,7 +47,7 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     EXPECT_EQ(report["items"][60]["index"], "61");
     EXPECT_EQ(report["items"][60]["position"], "1");
     ASSERT_FALSE(report["hits"].empty());
-    EXPECT_EQ(report["hits"].size(), report["log"].size());
+    EXPECT_EQ(report["hits"].size() + 1, report["log"].size());  // the summary line last
     for (const auto& hit : report["hits"]) {
         EXPECT_EQ(Keys(hit), (std::vector<std::string>{"index", "name", "price", "shopId", "shop",
                                                        "link", "rank", "note"}));
@@ -61,9 +61,12 @@ TEST(CliRunTest, ReportLinesOnStdoutStatusTextsOnStderr) {
     const CliResult run = RunWith({"--demo", "--pages", "1", "--no-stop"});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find(" 找到:Qarvo数码专营店(Qarvo数码专营店) 排名:"), std::string::npos);
-    EXPECT_EQ(run.out.find("任务完成"), std::string::npos);
+    EXPECT_NE(run.out.find("\n任务完成: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 0。找到 "),
+              std::string::npos);
     EXPECT_EQ(run.out.find('\r'), std::string::npos);
-    EXPECT_EQ(run.err, "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成\n");
+    EXPECT_TRUE(run.err.starts_with(
+        "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成: "))
+        << run.err;
 }
 
 TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
@@ -96,7 +99,7 @@ TEST(CliRunTest, BadUsageExitsWithTwoAndNoReport) {
 TEST(CliRunTest, UnwritableSaveFileIsReported) {
     test::TempDir dir;
     const CliResult run =
-        RunWith({"--demo", "--pages", "0", "--save", (dir / "missing" / "hits.txt").string()});
+        RunWith({"--demo", "--pages", "1", "--save", (dir / "missing" / "hits.txt").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("数据保存失败"), std::string::npos);
 }
