@@ -34,16 +34,22 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     const CliResult run = RunWith({"--demo", "--pages", "2", "--no-stop", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(Keys(report), (std::vector<std::string>{"keyword", "shop", "pages", "stopOnHit",
-                                                      "pagesScanned", "items", "hits", "log"}));
+    EXPECT_EQ(Keys(report), (std::vector<std::string>{
+                                "keyword", "shop", "pages", "stopOnHit", "pagesScanned", "complete",
+                                "pageResults", "startedAt", "finishedAt", "items", "hits", "log"}));
+    EXPECT_EQ(report["complete"], true);
+    ASSERT_EQ(report["pageResults"].size(), 2u);
+    EXPECT_EQ(report["pageResults"][1],
+              nlohmann::ordered_json::parse(
+                  R"({"page": 2, "status": "ok", "reason": "", "attempts": 2, "products": 60})"));
     EXPECT_EQ(report["keyword"], "苹果6s");
     EXPECT_EQ(report["pages"], 2);
     EXPECT_EQ(report["stopOnHit"], false);
     EXPECT_EQ(report["pagesScanned"], 2);
     ASSERT_EQ(report["items"].size(), 120u);
-    EXPECT_EQ(
-        Keys(report["items"][60]),
-        (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link", "position"}));
+    EXPECT_EQ(Keys(report["items"][60]),
+              (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
+                                        "position", "shopStatus"}));
     EXPECT_EQ(report["items"][60]["index"], "61");
     EXPECT_EQ(report["items"][60]["position"], "1");
     ASSERT_FALSE(report["hits"].empty());
