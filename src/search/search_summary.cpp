@@ -23,9 +23,10 @@ int FailedLookups(const SearchResult& result) {
 bool IsComplete(const SearchResult& result) {
     const bool pagesOk = std::all_of(result.pages.begin(), result.pages.end(),
                                      [](const PageOutcome& p) { return p.status == Outcome::Ok; });
-    const bool allPages = result.hits.empty() || !result.request.stopOnHit
-                              ? static_cast<int>(result.pages.size()) == result.request.pages
-                              : true;  // a stop at the first hit ends early by design
+    // A stop at the first hit ends early by design; any other search covers every page.
+    const bool stoppedAtHit = result.request.stopOnHit && !result.hits.empty();
+    const bool allPages =
+        stoppedAtHit || static_cast<int>(result.pages.size()) == result.request.pages;
     return !result.stopped && pagesOk && allPages && FailedLookups(result) == 0;
 }
 

@@ -79,16 +79,17 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
     if (!Cancelled()) {
         const ItemPage page = FetchItemPage(*this, "http://" + itemHost + "/" + link);
         const bool ok = page.outcome == Outcome::Ok;
+        std::string shop;
         {
             std::lock_guard lock(listLock_);
             ItemRow& row = result_.items[rowIndex];
             row.shop = ok ? ShopCellForItemPage(page.text) : std::string(kUnknownShop);
+            shop = row.shop;
             row.shopStatus = Cancelled() && !ok ? Outcome::Skipped : page.outcome;
             listener_->OnShopResolved(row);
         }
         // A placeholder never matches; an empty wanted name matches no shop.
-        if (ok && !wanted.empty() &&
-            ShopCellForItemPage(page.text).find(wanted) != std::string::npos)
+        if (ok && !wanted.empty() && shop.find(wanted) != std::string::npos)
             RecordHit(rowIndex, wanted);
     }
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/text/ascii_text.h"
 #include "search/search_request.h"
 
 #include <cctype>
@@ -53,19 +54,8 @@ int TextToCount(std::string_view text) {
     return static_cast<int>(value);
 }
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 std::optional<int> PageCount(std::string_view text) {
-    text = TrimBlanks(text);
+    text = platform::ascii::Trim(text);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
@@ -75,7 +65,7 @@ std::optional<int> PageCount(std::string_view text) {
 }
 
 std::optional<double> PriceBound(std::string_view text) {
-    text = TrimBlanks(text);
+    text = platform::ascii::Trim(text);
     double value = 0;
     const auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
