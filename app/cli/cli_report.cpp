@@ -28,10 +28,10 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     localtime_r(&seconds, &local);
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string iso(text);
-    if (iso.size() > 2)
-        iso.insert(iso.size() - 2, ":");
-    return iso;
+    // strftime writes the offset as +hhmm; ISO 8601 with a colon reads +hh:mm.
+    const std::string_view written(text);
+    const std::size_t minutes = written.size() - 2;
+    return std::string(written.substr(0, minutes)) + ":" + std::string(written.substr(minutes));
 }
 
 }  // namespace
