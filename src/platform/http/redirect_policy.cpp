@@ -37,8 +37,9 @@ std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
 
 RedirectStep DecideRedirect(const std::string& from, const std::string& to,
                             const std::vector<std::string>& stopHosts) {
-    const auto [toScheme, toHost] = SchemeAndHost(to);
-    if (SchemeAndHost(from).first == "https" && toScheme != "https")
+    const auto target = SchemeAndHost(to);
+    const auto& toHost = target.second;  // a plain name: lambdas may not capture bindings in C++20
+    if (SchemeAndHost(from).first == "https" && target.first != "https")
         return RedirectStep::Downgrade;
     const bool stop = std::any_of(stopHosts.begin(), stopHosts.end(), [&](const std::string& host) {
         return ascii::EqualsNoCase(toHost, host);
