@@ -28,7 +28,7 @@ run() {  # run <build dir> <ctest args...> -- <cmake args...>
 run build/release -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   run build/asan -- -DCMAKE_BUILD_TYPE=Debug -DJDRANK_SANITIZE=address,undefined -DJDRANK_BENCH=OFF
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   run build/tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDRANK_SANITIZE=thread -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF
 bash scripts/fuzz.sh
 echo "== all tests passed"

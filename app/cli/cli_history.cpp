@@ -124,14 +124,14 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     return 0;
 }
 
-int RunBatch(const CliOptions& options, const SearchFunction& search, std::ostream& out,
-             std::ostream& err) {
+int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
+             std::ostream& out, std::ostream& err) {
     const auto text = ReadText(*options.batchFile);
     if (!text) {
         err << "jdrank-cli: cannot read the batch file " << *options.batchFile << '\n';
         return 2;
     }
-    const auto pairs = history::ParseBatch(*text, TextToCount(options.pages));
+    const auto pairs = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
     if (!pairs) {
         err << "jdrank-cli: " << *options.batchFile << ": " << pairs.error() << '\n';
         return 2;
@@ -153,20 +153,26 @@ int RunBatch(const CliOptions& options, const SearchFunction& search, std::ostre
             std::this_thread::sleep_for(JitteredPause(options.pauseSeconds));
         err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
             << '\n';
-        CliOptions one = options;
-        one.keyword = pair.keyword;
-        one.shop = pair.shop;
-        one.pages = std::to_string(pair.pages);
-        const history::RunRecord run = history::RunFromResult(search(one));
+        SearchRequest request = base;
+        request.keyword = pair.keyword;
+        request.wantedShop = pair.shop;
+        request.pages = pair.pages;
+        const SearchResult result = search(request);
+        const history::RunRecord run = history::RunFromResult(result);
         allComplete = allComplete && run.complete;
         runs.push_back(history::SummaryOf(run));
-        if (!store)
-            continue;
-        auto watched = store->Watch(pair);
-        auto recorded =
-            watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
-        if (!recorded)
-            err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+        if (store) {
+            auto watched = store->Watch(pair);
+            auto recorded =
+                watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
+            if (!recorded)
+                err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+        }
+        if (result.stopped) {
+            err << "jdrank-cli: the batch was stopped after pair " << i + 1 << "/" << count << '\n';
+            allComplete = false;
+            break;
+        }
     }
     PrintRuns(runs, options.json, out);
     return allComplete ? 0 : 3;

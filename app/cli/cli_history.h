@@ -27,10 +27,12 @@ void RecordSearch(const CliOptions& options, const SearchResult& result, std::os
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 // --batch: searches each pair of the batch file one after another with a jittered pause between
-// them, records each, adds the pairs to the watch list and prints one history line per search.
-// Returns 0 when every search was complete, 3 when one was not, 2 for an unreadable file.
-using SearchFunction = std::function<SearchResult(const CliOptions&)>;
-int RunBatch(const CliOptions& options, const SearchFunction& search, std::ostream& out,
-             std::ostream& err);
+// them, each with `base` (hosts, cookies, time-out) and the pair's keyword, shop and pages;
+// records each, adds the pairs to the watch list and prints one history line per search. A
+// search stopped by the user (Ctrl-C) ends the batch. Returns 0 when every search was complete,
+// 3 when one was not, 2 for an unreadable file or a bad line (nothing is searched then).
+using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
+int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
+             std::ostream& out, std::ostream& err);
 
 }  // namespace jdrank::cli

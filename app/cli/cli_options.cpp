@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
+
+#include "demosite/demo_faults.h"
+#include "search/search_request.h"
+#include "search/text_number.h"
 
 namespace jdrank::cli {
 
@@ -18,7 +23,7 @@ std::optional<double> StrictNumber(const std::string& text) {
     if (begin != end && *begin == '+')
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end || begin == end)
+    if (error != std::errc() || stop != end || begin == end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -28,6 +33,17 @@ bool IsHostText(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     });
+}
+
+// The names --demo-fault takes, for the usage text.
+std::string DemoFaultNames() {
+    std::string names;
+    for (const demo::DemoFault fault : demo::AllFaults()) {
+        if (fault == demo::DemoFault::None)
+            continue;
+        names += (names.empty() ? "" : ", ") + std::string(demo::FaultName(fault));
+    }
+    return names;
 }
 
 using Setter = std::function<std::optional<std::string>(CliOptions&, const std::string&)>;
@@ -73,20 +89,36 @@ Setter Price(std::optional<double> CliOptions::*field) {
     };
 }
 
+Setter Pages() {
+    return [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.pages = v;
+        if (PageCount(v))
+            return std::nullopt;
+        return "--pages must be a whole number from " + std::to_string(kMinPages) + " to " +
+               std::to_string(kMaxPages) + ": " + v;
+    };
+}
+
+Setter Timeout() {
+    return [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        o.timeoutSeconds = StrictNumber(v);
+        if (o.timeoutSeconds && *o.timeoutSeconds > 0 && *o.timeoutSeconds <= 3600)
+            return std::nullopt;
+        return "--timeout must be a number of seconds from 0 to 3600: " + v;
+    };
+}
+
 const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
         {"--keyword", Given(&CliOptions::keyword, &CliOptions::keywordGiven)},
         {"--shop", Given(&CliOptions::shop, &CliOptions::shopGiven)},
-        {"--pages", Text(&CliOptions::pages)},
+        {"--pages", Pages()},
+        {"--timeout", Timeout()},
+        {"--cookie-file", File(&CliOptions::cookieFile, "--cookie-file")},
+        {"--demo-fault", File(&CliOptions::demoFault, "--demo-fault")},
         {"--price-min", Price(&CliOptions::priceMin)},
         {"--price-max", Price(&CliOptions::priceMax)},
-        {"--save",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             if (v.empty())
-                 return "--save needs a file name";
-             o.saveFile = v;
-             return std::nullopt;
-         }},
+        {"--save", File(&CliOptions::saveFile, "--save")},
         {"--db", File(&CliOptions::db, "--db")},
         {"--batch", File(&CliOptions::batchFile, "--batch")},
         {"--pause",
@@ -142,6 +174,13 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         if (auto error = option->second(options, value))
             return UsageError{*error};
     }
+    if (options.priceMin && options.priceMax && *options.priceMin > *options.priceMax)
+        return UsageError{"--price-min is above --price-max"};
+    if (options.demoFault && !options.demo)
+        return UsageError{"--demo-fault needs --demo"};
+    if (options.demoFault && !demo::FaultNamed(*options.demoFault))
+        return UsageError{"unknown --demo-fault: " + *options.demoFault + " (one of " +
+                          DemoFaultNames() + ")"};
     if (options.demo && (options.searchHost || options.itemHost))
         return UsageError{
             "--demo searches the demo site; it takes no --search-host or --item-host"};
@@ -179,11 +218,18 @@ std::string UsageText() {
            "  --pause SECONDS      pause between the batch's searches, ±50 % (default 5)\n"
            "  --search-host HOST   search pages from HOST[:PORT] (default search.jd.com)\n"
            "  --item-host HOST     item pages from HOST[:PORT] (default item.jd.com)\n"
+           "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
+           "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
+           "  --timeout SECONDS    give up a request after SECONDS (default 30)\n"
+           "  --demo-fault NAME    make the demo site fail: " +
+           DemoFaultNames() +
+           "\n"
            "  --help               show this text\n"
            "  --version            show the version\n\n"
            "Status texts go to stderr, the hit report lines to stdout once every lookup has "
-           "ended.\nExit status: 0 after a completed search, 1 when the results cannot be "
-           "saved, 2 for bad usage.\n";
+           "ended, then a summary line.\nExit status: 0 after a complete search (hits or none), 3 "
+           "when pages or lookups failed, were blocked or the search was stopped (Ctrl-C), 1 "
+           "when the results cannot be saved, 2 for bad usage.\n";
 }
 
 }  // namespace jdrank::cli

@@ -22,6 +22,9 @@ struct CliOptions {
     bool demo = false;
     std::optional<std::string> searchHost;
     std::optional<std::string> itemHost;
+    std::optional<std::string> cookieFile;  // a logged-in browser session's cookies
+    std::optional<double> timeoutSeconds;   // per request; none: 30 s
+    std::optional<std::string> demoFault;   // a fault the demo site shows
     // History: the file (--db), printing it (--history), a batch of pairs (--batch) and the
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;

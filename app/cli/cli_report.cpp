@@ -1,5 +1,7 @@
 #include "cli_report.h"
 
+#include <algorithm>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "search/row_cells.h"
@@ -19,13 +21,36 @@ Json RowObject(const Cells& cells, const std::vector<std::string_view>& keys) {
     return object;
 }
 
+// ISO 8601 with the local offset, e.g. 2026-12-13T18:55:02+08:00.
+std::string IsoTime(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    // strftime writes the offset as +hhmm; ISO 8601 with a colon reads +hh:mm.
+    const std::string_view written(text);
+    const std::size_t minutes = written.size() - 2;
+    return std::string(written.substr(0, minutes)) + ":" + std::string(written.substr(minutes));
+}
+
 }  // namespace
 
 std::string JsonReport(const CliOptions& options, const SearchResult& result) {
     Json items = Json::array();
-    for (const ItemRow& row : result.items)
-        items.push_back(RowObject(
-            ItemCells(row), {"index", "name", "price", "shopId", "shop", "link", "position"}));
+    for (const ItemRow& row : result.items) {
+        Json item = RowObject(ItemCells(row),
+                              {"index", "name", "price", "shopId", "shop", "link", "position"});
+        item["shopStatus"] = OutcomeName(row.shopStatus);
+        items.push_back(std::move(item));
+    }
+    Json pages = Json::array();
+    for (const PageOutcome& page : result.pages)
+        pages.push_back({{"page", page.page},
+                         {"status", OutcomeName(page.status)},
+                         {"reason", page.reason},
+                         {"attempts", page.attempts},
+                         {"products", page.products}});
     Json hits = Json::array();
     for (const HitRow& row : result.hits)
         hits.push_back(RowObject(
@@ -36,7 +61,13 @@ std::string JsonReport(const CliOptions& options, const SearchResult& result) {
     report["shop"] = options.shop;
     report["pages"] = TextToCount(options.pages);
     report["stopOnHit"] = options.stopOnHit;
-    report["pagesScanned"] = result.pages.size();
+    report["pagesScanned"] =
+        std::count_if(result.pages.begin(), result.pages.end(),
+                      [](const PageOutcome& page) { return page.status == Outcome::Ok; });
+    report["complete"] = result.complete;
+    report["pageResults"] = std::move(pages);
+    report["startedAt"] = IsoTime(result.startedAt);
+    report["finishedAt"] = IsoTime(result.finishedAt);
     report["items"] = std::move(items);
     report["hits"] = std::move(hits);
     report["log"] = result.log;

@@ -1,6 +1,10 @@
 #include "cli_run.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -10,12 +14,17 @@
 #include "cli_history.h"
 #include "cli_options.h"
 #include "cli_report.h"
+#include "cli_text.h"
+#include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
+#include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
+#include "search/row_cells.h"
 #include "search/text_number.h"
 #include "site_choice.h"
 #include "tools/price_filter.h"
 #include "tools/save_results.h"
+#include "web/cookie_file.h"
 
 #ifndef JDRANK_VERSION
 #define JDRANK_VERSION "unknown"
@@ -27,6 +36,12 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted.store(true);
+}
+
 // Writes the status texts and, on a terminal, a progress line that each status text replaces.
 class StatusPrinter {
   public:
@@ -35,7 +50,7 @@ class StatusPrinter {
     void Status(const std::string& text) {
         std::lock_guard lock(mutex_);
         ClearProgress();
-        err_ << text << '\n' << std::flush;
+        err_ << PrintableText(text) << '\n' << std::flush;
     }
 
     void Progress(const RankSearch::Progress& progress) {
@@ -83,25 +98,38 @@ class StatusListener : public SearchListener {
     StatusPrinter& printer_;
 };
 
-SearchRequest RequestFor(const CliOptions& options, const SiteHosts& hosts) {
-    return {.keyword = options.keyword,
-            .wantedShop = options.shop,
-            .pages = TextToCount(options.pages),
-            .stopOnHit = options.stopOnHit,
-            .hosts = hosts};
-}
-
-// Runs the search the options describe to its end, lookups included.
-SearchResult Search(const CliOptions& options, const SiteHosts& hosts, StatusPrinter& printer) {
+// Runs the search to its end, lookups included; Ctrl-C stops it with the partial result.
+// The price filter applies after the run has been recorded, which keeps every hit.
+SearchResult Search(const SearchRequest& request, StatusPrinter& printer) {
     StatusListener listener(printer);
     RankSearch engine(&listener);
-    engine.Start(RequestFor(options, hosts));
-    while (!engine.WaitLookupsDone(kProgressInterval))
+    interrupted.store(false);
+    const auto previous = std::signal(SIGINT, OnInterrupt);
+    engine.Start(request);
+    while (!engine.WaitDone(kProgressInterval)) {
+        if (interrupted.load())
+            engine.Cancel();
         printer.Progress(engine.CurrentProgress());
+    }
+    std::signal(SIGINT, previous);
     printer.Done();
-    SearchResult result = engine.Result();
-    FilterHits(result.hits, options);
-    return result;
+    return engine.Result();
+}
+
+// The hit report lines in rank order, then the summary line.
+std::vector<std::string> ReportLines(const SearchResult& result) {
+    std::vector<std::string> lines;
+    for (const HitRow& hit : result.hits) {
+        const ItemRow& item = result.items.at(static_cast<std::size_t>(hit.rank - 1));
+        lines.push_back(HitReportLine(item, result.request.wantedShop));
+    }
+    lines.push_back(result.summary);
+    return lines;
+}
+
+int Fail(std::ostream& err, const std::string& message, int status) {
+    err << "jdrank-cli: " << PrintableText(message) << '\n';
+    return status;
 }
 
 }  // namespace
@@ -109,10 +137,8 @@ SearchResult Search(const CliOptions& options, const SiteHosts& hosts, StatusPri
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool errIsTerminal) {
     const auto parsed = ParseCliOptions(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        err << "jdrank-cli: " << error->message << "\n(see jdrank-cli --help)\n";
-        return 2;
-    }
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return Fail(err, error->message + "\n(see jdrank-cli --help)", 2);
     const CliOptions& options = std::get<CliOptions>(parsed);
     if (options.help) {
         out << UsageText();
@@ -126,35 +152,52 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return PrintHistory(options, out, err);
 
     std::unique_ptr<demo::DemoSite> site;
-    // The demo site serves every markup the real site has used, mixed product by product.
+    // The demo site serves every markup the real site has used, mixed.
     const auto hosts = ChooseHosts({options.demo, options.searchHost, options.itemHost},
                                    demo::DemoMarkup::Mixed, site);
-    if (!hosts) {
-        err << "jdrank-cli: the demo site could not be started\n";
-        return 1;
+    if (!hosts)
+        return Fail(err, "the demo site could not be started", 1);
+    if (site && options.demoFault)
+        site->SetFault(*demo::FaultNamed(*options.demoFault));
+
+    SearchRequest request{.keyword = options.keyword,
+                          .wantedShop = options.shop,
+                          .pages = PageCount(options.pages).value_or(0),
+                          .stopOnHit = options.stopOnHit,
+                          .hosts = *hosts};
+    if (options.timeoutSeconds)
+        request.timeout =
+            std::chrono::milliseconds(static_cast<long long>(*options.timeoutSeconds * 1000));
+    if (options.cookieFile) {
+        std::ifstream file(platform::PathFromUtf8(*options.cookieFile), std::ios::binary);
+        if (!file)
+            return Fail(err, "cannot read the cookie file " + *options.cookieFile, 2);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        request.cookies = ParseCookieFile(bytes, {hosts->searchHost, hosts->itemHost});
+        if (!request.cookies)
+            return Fail(err, "no cookie for the site in " + *options.cookieFile, 2);
     }
 
     StatusPrinter printer(err, errIsTerminal);
     if (options.batchFile)
         return RunBatch(
-            options, [&](const CliOptions& pair) { return Search(pair, *hosts, printer); }, out,
+            options, request, [&](const SearchRequest& pair) { return Search(pair, printer); }, out,
             err);
-    const SearchResult result = Search(options, *hosts, printer);
+    SearchResult result = Search(request, printer);
     RecordSearch(options, result, err);
+    FilterHits(result.hits, options);
     const bool saved =
         !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
     if (options.json) {
         out << JsonReport(options, result) << '\n';
     } else {
-        for (const std::string& line : result.log)
-            out << line << '\n';
+        for (const std::string& line : ReportLines(result))
+            out << PrintableText(line) << '\n';
     }
     out.flush();
-    if (!saved) {
-        err << "jdrank-cli: " << kSaveFailed << ": " << *options.saveFile << '\n';
-        return 1;
-    }
-    return 0;
+    if (!saved)
+        return Fail(err, std::string(kSaveFailed) + ": " + *options.saveFile, 1);
+    return result.complete ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

@@ -43,7 +43,7 @@ void Throughput(benchmark::State& state, TaskCallback task) {
         WaitFinished(tasks);
     }
     state.SetItemsProcessed(state.iterations() * tasks);
-    pool.Stop(0);
+    pool.Stop(StopMode::DropQueued);
 }
 
 void BM_PostEmptyTasks(benchmark::State& state) {
@@ -83,7 +83,7 @@ void BM_PostToStartLatency(benchmark::State& state) {
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    pool.Stop(0);
+    pool.Stop(StopMode::DropQueued);
 }
 
 BENCHMARK(BM_PostEmptyTasks)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

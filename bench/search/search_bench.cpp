@@ -37,7 +37,7 @@ void BM_TenPageSearch(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         engine.Start(request);
-        engine.WaitLookupsDone();
+        engine.WaitDone();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
         lookups = engine.CurrentProgress().lookupsFinished;

@@ -10,6 +10,8 @@ namespace {
 // The shops of the demo site; the id's last digit names one (0: self-operated).
 constexpr std::array<std::string_view, 5> kShops = {"", "Qarvo数码专营店", "星河电子旗舰店",
                                                     "蓝湾手机配件专卖店", "北辰数码官方旗舰店"};
+constexpr std::array<std::string_view, 5> kShopIds = {"1000000127", "10183547", "10093266",
+                                                      "10265811", "10047329"};
 constexpr std::array<std::string_view, 6> kBrands = {"Apple", "绿联", "倍思",
                                                      "品胜",  "公牛", "飞利浦"};
 constexpr std::array<std::string_view, 6> kKinds = {"手机壳", "钢化膜",   "数据线",
@@ -61,6 +63,8 @@ std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long ha
             product.nameMarkup += "\t ";  // the site leaves blanks after some names
         product.price = Price(hash);
         product.shop = kShops[shop];
+        product.shopId = kShopIds[shop];
+        product.ad = (index + 3 * halfPage) % 7 == 0;
         products.push_back(std::move(product));
     }
     return products;
@@ -70,6 +74,16 @@ std::string ShopOfProduct(std::string_view id) {
     if (id.empty() || id.back() < '0' || id.back() > '4')
         return {};
     return std::string(kShops[id.back() - '0']);
+}
+
+std::string ShopIdOfProduct(std::string_view id) {
+    if (id.empty() || id.back() < '0' || id.back() > '4')
+        return {};
+    return std::string(kShopIds[id.back() - '0']);
+}
+
+std::string TileShopName(const DemoProduct& product) {
+    return product.shop.empty() ? "京东自营" : product.shop;
 }
 
 }  // namespace jdrank::demo

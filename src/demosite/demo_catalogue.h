@@ -16,6 +16,8 @@ struct DemoProduct {
     std::string name;        // the name as the item list shows it
     std::string price;       // "199.00"
     std::string shop;        // empty for a self-operated product
+    std::string shopId;      // digits, one per shop; self-operated products share one of their own
+    bool ad = false;         // a paid placement (about 9 of the 60 products of a page)
 };
 
 // The products of one half page for a keyword: the same every time.
@@ -23,6 +25,12 @@ std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long ha
 
 // The shop selling the product with this id (empty for self-operated), read from the id.
 std::string ShopOfProduct(std::string_view id);
+
+// The id of the shop selling the product with this id, read from the id; empty when none.
+std::string ShopIdOfProduct(std::string_view id);
+
+// The shop name a tile shows for the product: its shop, or 京东自营 for a self-operated one.
+std::string TileShopName(const DemoProduct& product);
 
 // A number derived from a text, stable across runs and platforms (FNV-1a).
 unsigned long long StableHash(std::string_view text);

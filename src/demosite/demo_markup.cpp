@@ -7,7 +7,7 @@ namespace jdrank::demo {
 
 namespace {
 
-constexpr std::array<std::pair<DemoMarkup, std::string_view>, 10> kNames = {{
+constexpr std::array<std::pair<DemoMarkup, std::string_view>, 12> kNames = {{
     {DemoMarkup::Classic, "classic"},
     {DemoMarkup::HalfWidthYen, "half-width-yen"},
     {DemoMarkup::PromoWithoutLineFeed, "promo-without-line-feed"},
@@ -17,6 +17,8 @@ constexpr std::array<std::pair<DemoMarkup, std::string_view>, 10> kNames = {{
     {DemoMarkup::ShopNameBlock, "shop-name-block"},
     {DemoMarkup::GlobalPurchase, "global-purchase"},
     {DemoMarkup::Utf8ItemPages, "utf8-item-pages"},
+    {DemoMarkup::Tiles2024, "tiles-2024"},
+    {DemoMarkup::ShopIdOnly, "shop-id-only"},
     {DemoMarkup::Mixed, "mixed"},
 }};
 
@@ -27,6 +29,20 @@ std::string_view MarkupName(DemoMarkup markup) {
         if (value == markup)
             return name;
     }
+    return {};
+}
+
+TileFacts TileFactsOf(DemoMarkup markup, long long halfPage) {
+    if (markup == DemoMarkup::Mixed) {
+        const long long form = (halfPage % 3 + 3) % 3;
+        markup = form == 2   ? DemoMarkup::Tiles2024
+                 : form == 0 ? DemoMarkup::ShopIdOnly
+                             : DemoMarkup::Classic;
+    }
+    if (markup == DemoMarkup::Tiles2024)
+        return {.ad = true, .shop = true, .shopId = true};
+    if (markup == DemoMarkup::ShopIdOnly)
+        return {.shopId = true};
     return {};
 }
 

@@ -13,10 +13,14 @@ struct TileStyle {
     bool promoWithoutLineFeed = false;
     bool ebookBefore = false;
     bool adBefore = false;
+    TileFacts facts;   // what the tile shows besides its product
+    int shopForm = 0;  // which of the shop link's forms the tile writes
 };
 
-TileStyle StyleFor(DemoMarkup markup, int index) {
+TileStyle StyleFor(DemoMarkup markup, long long halfPage, int index) {
     TileStyle style;
+    style.facts = TileFactsOf(markup, halfPage);
+    style.shopForm = index % 4;
     const bool mixed = markup == DemoMarkup::Mixed;
     if (markup == DemoMarkup::HalfWidthYen || (mixed && index % 2 == 1))
         style.yen = "¥";
@@ -26,6 +30,46 @@ TileStyle StyleFor(DemoMarkup markup, int index) {
         (markup == DemoMarkup::EbookLinks || mixed) && (index % 9 == 4 || index == 29);
     style.adBefore = (markup == DemoMarkup::AdTiles || mixed) && index % 11 == 0;
     return style;
+}
+
+// The shop link of a filled-in tile, in one of the forms pages have written it.
+std::string CurrShopLink(const DemoProduct& product, int form) {
+    const std::string name = TileShopName(product);
+    const std::string mall = "mall.jd.com/index-" + product.shopId + ".html?from=pc";
+    switch (form) {
+        case 1:  // no title; the text between blanks
+            return "<a target=\"_blank\" class=\"curr-shop\" href=\"//" + mall + "\">\n  " + name +
+                   "\n</a>";
+        case 2:  // a second class
+            return "<a target=\"_blank\" class=\"curr-shop hd-shopname\" onclick=\"searchlog(1)\" "
+                   "href=\"//" +
+                   mall + "\" title=\"" + name + "\">" + name + "</a>";
+        case 3:  // an absolute link
+            return "<a target=\"_blank\" class=\"curr-shop\" href=\"https://" + mall +
+                   "\" title=\"" + name + "\">" + name + "</a>";
+        default:
+            return "<a target=\"_blank\" class=\"curr-shop\" href=\"//" + mall + "\" title=\"" +
+                   name + "\">" + name + "</a>";
+    }
+}
+
+// What follows the comment count: the shop block and the ad flag, as far as the tile shows them.
+std::string TileExtras(const DemoProduct& product, const TileStyle& style) {
+    std::string extras;
+    if (style.facts.shop) {
+        extras = "<div class=\"p-shop\" data-dongdong=\"\" data-selfware=\"" +
+                 std::string(product.shop.empty() ? "1" : "0") +
+                 "\" data-done=\"1\">\n<span class=\"J_im_icon\">" +
+                 CurrShopLink(product, style.shopForm) + "<b class=\"im-02\"></b></span>\n</div>\n";
+    } else if (style.facts.shopId) {
+        extras = "<div class=\"p-shop\" data-selfware=\"" +
+                 std::string(product.shop.empty() ? "1" : "0") +
+                 "\" data-score=\"5\" data-shopid=\"" + product.shopId +
+                 "\" data-done=\"1\"></div>\n";
+    }
+    if (style.facts.ad && product.ad)
+        extras += "<span class=\"p-promo-flag\">广告</span>\n";
+    return extras;
 }
 
 std::string ProductTile(const DemoProduct& product, std::string_view itemHost,
@@ -43,8 +87,8 @@ std::string ProductTile(const DemoProduct& product, std::string_view itemHost,
            "<a target=\"_blank\" title=\"限时优惠\" href=\"" +
            link + "\">\n<em>" + product.nameMarkup + "</em>\n" + promo +
            "</div>\n<div class=\"p-commit\"><strong><a id=\"J_comment_" + product.id +
-           "\" target=\"_blank\" href=\"" + link +
-           "#comment\">2000+</a>条评价</strong></div>\n</div>\n</li>\n";
+           "\" target=\"_blank\" href=\"" + link + "#comment\">2000+</a>条评价</strong></div>\n" +
+           TileExtras(product, style) + "</div>\n</li>\n";
 }
 
 // An e-book tile: the same markup, linking to the e-book host.
@@ -71,8 +115,7 @@ std::string AdTile(int index) {
 }
 
 std::string ShopLink(std::string_view id, std::string_view shop, DemoMarkup markup) {
-    const std::string mall =
-        "//mall.demo.invalid/index-" + std::to_string(StableHash(shop) % 100000) + ".html";
+    const std::string mall = "//mall.jd.com/index-" + ShopIdOfProduct(id) + ".html";
     const std::string name(shop);
     DemoMarkup form = markup;
     if (markup == DemoMarkup::Mixed) {
@@ -108,7 +151,7 @@ std::string SearchHalfPage(std::string_view keyword, long long halfPage, std::st
             "<ul class=\"gl-warp clearfix\" data-tpl=\"3\">\n";
     const std::vector<DemoProduct> products = HalfPageProducts(keyword, halfPage);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
-        const TileStyle style = StyleFor(markup, index);
+        const TileStyle style = StyleFor(markup, halfPage, index);
         if (style.adBefore)
             page += AdTile(index);
         if (style.ebookBefore)
@@ -135,7 +178,9 @@ ItemPageResponse ItemPage(std::string_view id, DemoMarkup markup) {
             "<div class=\"crumb-wrap\"><a href=\"//www.demo.invalid/\">首页</a></div>" + eol +
             "<div class=\"J-hove-wrap\">" + eol + "<div class=\"item\">" + eol;
     if (shop.empty())
-        page += "<div class=\"contact\"><em class=\"u-jd\">自营</em></div>" + eol;
+        page +=
+            "<div class=\"contact\"><em class=\"u-jd\">自营</em> <a href=\"//mall.jd.com/index-" +
+            ShopIdOfProduct(id) + ".html\" target=\"_blank\">进店逛逛</a></div>" + eol;
     else
         page += ShopLink(id, shop, markup);
     page += "</div>" + eol + "</div>" + eol + "<div class=\"sku-name\">商品详情</div>" + eol +

@@ -3,9 +3,11 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "demosite/demo_pages.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr std::size_t kServerThreads = 32;
 constexpr int kListenBacklog = 128;
 constexpr std::string_view kBusyPage = "<html><body>server busy, try again</body></html>";
+// Far longer than any client waits; stopping the site ends a stall at once.
+constexpr std::chrono::hours kLongestStall{1};
 
 }  // namespace
 
@@ -34,48 +38,68 @@ struct DemoSite::Impl {
     std::map<std::string, int, std::less<>> failuresLeft;
     std::map<std::string, int, std::less<>> omissionsLeft;
     std::vector<std::string> requests;
+    DemoFault fault = DemoFault::None;
+    bool stopping = false;
+    std::condition_variable wake;  // ends stalls: the site stops or the fault changes
 
     explicit Impl(DemoMarkup m) : markup(m) {}
 
-    enum class Fault { None, Fail, OmitMarker };
+    // How one request is answered; the page is rendered when no answer is set.
+    struct Arrival {
+        DemoMarkup markup;
+        std::chrono::milliseconds wait;
+        std::optional<FaultAnswer> answer;
+    };
 
-    // Logs the request and tells which fault, if any, it gets.
-    Fault Arrive(const std::string& target, DemoMarkup& current, std::chrono::milliseconds& wait) {
+    // Logs the request and tells how it is answered: the per-address knobs first, then the
+    // site-wide fault.
+    Arrival Arrive(const std::string& target, std::optional<long long> halfPage) {
         std::lock_guard lock(mutex);
         requests.push_back(target);
-        current = markup;
-        wait = latency;
+        Arrival arrival{markup, latency, std::nullopt};
         if (auto it = failuresLeft.find(target); it != failuresLeft.end() && it->second > 0) {
             --it->second;
-            return Fault::Fail;
+            arrival.answer = FaultAnswer{.status = 503};
+        } else if (auto omit = omissionsLeft.find(target);
+                   omit != omissionsLeft.end() && omit->second > 0) {
+            --omit->second;
+            arrival.answer = FaultAnswer{.body = std::string(kBusyPage)};
+        } else {
+            arrival.answer = AnswerUnderFault(fault, halfPage, "http://" + HostName() + target);
         }
-        if (auto it = omissionsLeft.find(target); it != omissionsLeft.end() && it->second > 0) {
-            --it->second;
-            return Fault::OmitMarker;
-        }
-        return Fault::None;
+        return arrival;
+    }
+
+    // Holds a stalled request until the site stops or the stall fault ends.
+    void Stall() {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, kLongestStall,
+                      [this] { return stopping || fault != DemoFault::Stall; });
     }
 
     // Answers a request with `render` unless a fault is due, after the latency.
     template <typename Render>
-    void Serve(const httplib::Request& request, httplib::Response& response, Render render) {
-        DemoMarkup current;
-        std::chrono::milliseconds wait;
+    void Serve(const httplib::Request& request, httplib::Response& response,
+               std::optional<long long> halfPage, Render render) {
         const std::string target = request.target.empty() ? request.path : request.target;
-        const Fault fault = Arrive(target, current, wait);
-        if (wait.count() > 0)
-            std::this_thread::sleep_for(wait);
-        switch (fault) {
-            case Fault::Fail:
-                response.status = 503;
-                return;
-            case Fault::OmitMarker:
-                response.set_content(std::string(kBusyPage), "text/html");
-                return;
-            case Fault::None:
-                render(current, response);
-                return;
+        const Arrival arrival = Arrive(target, halfPage);
+        if (arrival.wait.count() > 0)
+            std::this_thread::sleep_for(arrival.wait);
+        if (!arrival.answer) {
+            render(arrival.markup, response);
+            return;
         }
+        const FaultAnswer& answer = *arrival.answer;
+        if (answer.stall) {
+            Stall();
+            response.status = 503;
+            return;
+        }
+        response.status = answer.status;
+        if (!answer.location.empty())
+            response.set_header("Location", answer.location);
+        if (!answer.body.empty())
+            response.set_content(answer.body, "text/html; charset=utf-8");
     }
 
     void Route() {
@@ -87,20 +111,20 @@ struct DemoSite::Impl {
         // One request per connection, so that stopping never waits for an idle kept-alive one.
         server.set_keep_alive_max_count(1);
         server.Get("/Search", [this](const httplib::Request& request, httplib::Response& response) {
-            Serve(request, response, [&](DemoMarkup current, httplib::Response& out) {
+            const long long half = std::atoll(request.get_param_value("page").c_str());
+            Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
-                const long long half = std::atoll(request.get_param_value("page").c_str());
                 out.set_content(SearchHalfPage(keyword, half, HostName(), current),
                                 "text/html; charset=utf-8");
             });
         });
-        server.Get(R"(/(\d+)\.html)",
-                   [this](const httplib::Request& request, httplib::Response& response) {
-                       Serve(request, response, [&](DemoMarkup current, httplib::Response& out) {
-                           ItemPageResponse page = ItemPage(request.matches[1].str(), current);
-                           out.set_content(std::move(page.body), page.contentType.c_str());
-                       });
-                   });
+        server.Get(R"(/(\d+)\.html)", [this](const httplib::Request& request,
+                                             httplib::Response& response) {
+            Serve(request, response, std::nullopt, [&](DemoMarkup current, httplib::Response& out) {
+                ItemPageResponse page = ItemPage(request.matches[1].str(), current);
+                out.set_content(std::move(page.body), page.contentType.c_str());
+            });
+        });
     }
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
@@ -117,6 +141,10 @@ DemoSite::~DemoSite() {
 bool DemoSite::Start() {
     if (impl_->thread.joinable())
         return true;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         return false;
@@ -132,6 +160,11 @@ bool DemoSite::Start() {
 void DemoSite::Stop() {
     if (!impl_->thread.joinable())
         return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
     impl_->server.stop();
     impl_->thread.join();
 }
@@ -152,6 +185,19 @@ void DemoSite::SetMarkup(DemoMarkup markup) {
 void DemoSite::SetLatency(std::chrono::milliseconds latency) {
     std::lock_guard lock(impl_->mutex);
     impl_->latency = latency;
+}
+
+void DemoSite::SetFault(DemoFault fault) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->fault = fault;
+    }
+    impl_->wake.notify_all();
+}
+
+DemoFault DemoSite::Fault() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->fault;
 }
 
 void DemoSite::FailFirst(const std::string& address, int count) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demosite/demo_faults.h"
 #include "demosite/demo_markup.h"
 
 namespace jdrank::demo {
@@ -13,7 +14,8 @@ namespace jdrank::demo {
 // The offline stand-in for the shop site on 127.0.0.1: search pages at
 // "/Search?keyword=…&enc=utf-8&page=N" and item pages at "/ID.html", served on a thread of its
 // own. Knobs for tests and benchmarks: a latency per response, failures or pages without the
-// site's marker for the first requests of an address, and a log of the requests.
+// site's marker for the first requests of an address, a site-wide fault, and a log of the
+// requests.
 class DemoSite {
   public:
     explicit DemoSite(DemoMarkup markup = DemoMarkup::Classic);
@@ -33,6 +35,10 @@ class DemoSite {
     // empty failed response, or a page without the site's marker.
     void FailFirst(const std::string& address, int count);
     void OmitMarkerFirst(const std::string& address, int count);
+    // A fault for every later request (the per-address knobs above go first); None ends it,
+    // and so does stopping the site for requests it holds stalled.
+    void SetFault(DemoFault fault);
+    DemoFault Fault() const;
 
     std::vector<std::string> Requests() const;  // request targets in arrival order
     int RequestCount(std::string_view address) const;

@@ -207,6 +207,10 @@ void MainWindow::ConnectEvents() {
         if (events_.saveClicked)
             events_.saveClicked();
     });
+    connect(button("按钮4"), &QPushButton::clicked, this, [this] {
+        if (events_.stopClicked)
+            events_.stopClicked();
+    });
     for (const auto& [name, list] : lists_) {
         auto* model = ListModelNamed(name);
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, model] {

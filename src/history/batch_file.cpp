@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <string>
 
 #include "history/csv.h"
+#include "search/text_number.h"
 
 namespace jdrank::history {
 
@@ -30,12 +30,10 @@ bool IsBlank(const CsvRecord& record) {
 Result<int> Pages(const std::string& text, int defaultPages) {
     if (text.empty())
         return defaultPages;
-    int pages = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pages);
-    if (error != std::errc() || end != text.data() + text.size() || pages < 1 || pages > kMaxPages)
-        return Result<int>::Fail("pages must be a whole number from 1 to " +
-                                 std::to_string(kMaxPages) + ", not \"" + text + "\"");
-    return pages;
+    if (const auto pages = PageCount(text))
+        return *pages;
+    return Result<int>::Fail("pages must be a whole number from " + std::to_string(kMinPages) +
+                             " to " + std::to_string(kMaxPages) + ", not \"" + text + "\"");
 }
 
 Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {

@@ -1,7 +1,7 @@
 #include "history/run_from_result.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 #include "history/iso_time.h"
 #include "search/outcome.h"
@@ -18,22 +18,20 @@ PageRecord PageFrom(const PageOutcome& page) {
             .products = page.products};
 }
 
-ItemRecord ItemFrom(const ItemRow& row, const HitRow* hit) {
+ItemRecord ItemFrom(const ItemRow& row, bool hit) {
     ItemRecord item{.rank = row.index,
                     .page = row.page,
                     .position = row.position,
+                    .ad = row.ad,
+                    .hit = hit,
                     .shop = row.shop,
                     .shopId = row.shopId,
+                    .shopStatus = std::string(OutcomeName(row.shopStatus)),
                     .price = row.price,
                     .name = row.name,
                     .link = row.link};
-    // The hit row carries the ad mark and the organic rank.
-    if (hit) {
-        item.hit = true;
-        item.ad = hit->ad;
-        if (!hit->ad && hit->organicRank > 0)
-            item.organicRank = hit->organicRank;
-    }
+    if (!row.ad && row.organicRank > 0)
+        item.organicRank = row.organicRank;
     return item;
 }
 
@@ -54,14 +52,12 @@ RunRecord RunFromResult(const SearchResult& result) {
     }
     for (const PageOutcome& page : result.pages)
         run.pages.push_back(PageFrom(page));
-    std::map<int, const HitRow*> hitsByRank;
+    std::set<int> hitRanks;
     for (const HitRow& hit : result.hits)
-        hitsByRank.emplace(hit.rank, &hit);
+        hitRanks.insert(hit.rank);
     run.items.reserve(result.items.size());
-    for (const ItemRow& row : result.items) {
-        const auto hit = hitsByRank.find(row.index);
-        run.items.push_back(ItemFrom(row, hit == hitsByRank.end() ? nullptr : hit->second));
-    }
+    for (const ItemRow& row : result.items)
+        run.items.push_back(ItemFrom(row, hitRanks.contains(row.index)));
     return run;
 }
 

@@ -35,7 +35,7 @@ ThreadPool::ThreadPool() : shared_(std::make_shared<Shared>()) {
 }
 
 ThreadPool::~ThreadPool() {
-    Stop(2);
+    Stop(StopMode::DropQueuedNoWait);
 }
 
 bool ThreadPool::Create(std::optional<int> initialThreads, std::optional<int> maxThreads,
@@ -94,6 +94,11 @@ bool ThreadPool::Create(std::optional<int> initialThreads, std::optional<int> ma
 }
 
 bool ThreadPool::Stop(int mode, std::optional<int> timeoutMs) {
+    const bool known = mode >= 0 && mode <= 3;
+    return Stop(known ? static_cast<StopMode>(mode) : StopMode::DropQueued, timeoutMs);
+}
+
+bool ThreadPool::Stop(StopMode mode, std::optional<int> timeoutMs) {
     Shared& s = *shared_;
     std::int32_t expected = Running;
     if (!s.state.compare_exchange_strong(expected, Stopping))
@@ -101,8 +106,6 @@ bool ThreadPool::Stop(int mode, std::optional<int> timeoutMs) {
     const std::shared_ptr<PoolRun> run = s.run.Load();
     if (run == nullptr)
         return true;
-    if (mode < 0 || mode > 3)
-        mode = 0;
 
     run->closed = true;
     run->taskDone.Set();
@@ -117,10 +120,11 @@ bool ThreadPool::Stop(int mode, std::optional<int> timeoutMs) {
         run->port.Post(kExitPacket);
         platform::PumpMessages();
     }
-    if (mode == 0 || mode == 2)
+    if (mode == StopMode::DropQueued || mode == StopMode::DropQueuedNoWait)
         run->acceptTasks = 0;  // queued tasks are dropped
     // A task of this pool cannot wait for its own worker to end.
-    if (mode >= 2 || s.OnOwnWorker())
+    const bool wait = mode == StopMode::DropQueued || mode == StopMode::RunQueued;
+    if (!wait || s.OnOwnWorker())
         return true;
 
     const auto since = Clock::now();

@@ -6,6 +6,14 @@
 
 namespace jdrank {
 
+// What Stop does with the tasks still queued, and whether it waits until the pool is Idle.
+enum class StopMode : std::int32_t {
+    DropQueued = 0,
+    RunQueued = 1,
+    DropQueuedNoWait = 2,
+    RunQueuedNoWait = 3,
+};
+
 // A task routine: two 32-bit values, in the order posted; any result is ignored.
 using TaskCallback = void (*)(std::int32_t value1, std::int32_t value2);
 
@@ -17,13 +25,6 @@ using TaskCallback = void (*)(std::int32_t value1, std::int32_t value2);
 class ThreadPool {
   public:
     enum StateValue : std::int32_t { Idle = 0, Running = 1, Starting = 2, Stopping = 3 };
-    // The modes of Stop.
-    enum StopMode : int {
-        kDropQueued = 0,        // drop the queued tasks, wait until Idle
-        kRunQueued = 1,         // run the queued tasks first, wait until Idle
-        kDropQueuedNoWait = 2,  // drop them, do not wait
-        kRunQueuedNoWait = 3,   // run them, do not wait
-    };
 
     ThreadPool();
     ~ThreadPool();  // Stop in mode 2 without waiting
@@ -33,10 +34,11 @@ class ThreadPool {
     // Omitted arguments take their defaults: 5 initial threads, at most 20, 10000 ms idle time-out.
     bool Create(std::optional<int> initialThreads = {}, std::optional<int> maxThreads = {},
                 std::optional<int> idleTimeoutMs = {});
-    // mode 0: drop queued tasks and wait until Idle; 1: run queued tasks first and wait; 2: drop
-    // them, do not wait; 3: run them, do not wait. Another mode counts as 0. `timeoutMs` bounds
+    // Drops or runs the queued tasks and, unless told not to, waits until Idle. `timeoutMs` bounds
     // the wait (omitted: no limit); false when it passes. Called from one of this pool's own
     // tasks, Stop never waits: the pool becomes Idle once that task has returned.
+    bool Stop(StopMode mode, std::optional<int> timeoutMs = {});
+    // The same with the mode as its number (StopMode's values); another number counts as 0.
     bool Stop(int mode = 0, std::optional<int> timeoutMs = {});
     // Each worker holds the next task it takes until Resume or Stop. With `waitForBusy`, also
     // waits until the running tasks (other than the caller's own) have returned.

@@ -5,7 +5,7 @@
 
 #include "platform/regex/compiled_regex.h"
 #include "platform/regex/find_matches.h"
-#include "platform/regex/utf8_check.h"
+#include "platform/text/utf8_text.h"
 #include "regex/ecma_substitution.h"
 
 namespace jdrank {
@@ -58,11 +58,21 @@ RegexObject& RegexObject::operator=(const RegexObject& other) = default;
 
 bool RegexObject::Search(std::string_view pattern, std::string_view subject, bool caseSensitive,
                          bool multiline, bool global, bool quoteMarker) {
+    return Search(pattern, subject,
+                  {.caseSensitive = caseSensitive,
+                   .multiline = multiline,
+                   .global = global,
+                   .quoteMarker = quoteMarker});
+}
+
+bool RegexObject::Search(std::string_view pattern, std::string_view subject,
+                         const RegexSearchOptions& options) {
+    const bool global = options.global;
     auto state = std::make_shared<State>();
-    state->pattern = quoteMarker ? WithQuotes(pattern) : std::string(pattern);
+    state->pattern = options.quoteMarker ? WithQuotes(pattern) : std::string(pattern);
     subject_.assign(subject);
     state->regex = platform::CompiledRegex::Compile(
-        state->pattern, {.caseless = !caseSensitive, .multiline = multiline});
+        state->pattern, {.caseless = !options.caseSensitive, .multiline = options.multiline});
     bool complete = false;
     if (state->regex) {
         platform::ScanResult scan = platform::FindMatches(*state->regex, subject_, global);

@@ -6,6 +6,18 @@
 
 namespace jdrank {
 
+// How RegexObject::Search matches: letter case, "^"/"$" at every line, all matches or the first,
+// and "#引号" in the pattern standing for '"'.
+struct RegexSearchOptions {
+    bool caseSensitive = false;
+    bool multiline = true;
+    bool global = true;
+    bool quoteMarker = false;
+};
+
+// The first match only, otherwise the defaults.
+inline constexpr RegexSearchOptions kFirstMatchOnly{.global = false};
+
 // Runs a pattern (ECMAScript-like dialect, PCRE2 underneath) over a UTF-8 text and hands out the
 // matches and capture groups by 1-based number. Matching counts characters, not bytes; positions
 // are 0-based byte offsets into the subject. "." never matches a line feed. Invalid UTF-8 in a
@@ -22,6 +34,9 @@ class RegexObject {
     // match). With `quoteMarker` every "#引号" in the pattern stands for '"'. A pattern that runs
     // into the engine's match limit (catastrophic backtracking) ends the search early: false,
     // with the matches found up to that point kept, and MatchLimitHit() tells so.
+    bool Search(std::string_view pattern, std::string_view subject,
+                const RegexSearchOptions& options);
+    // The same with the options one by one.
     bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
                 bool multiline = true, bool global = true, bool quoteMarker = false);
     std::string GetPattern() const;

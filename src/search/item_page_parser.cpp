@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/text/ascii_text.h"
 #include "regex/regex_object.h"
 #include "web/text_encodings.h"
-#include "web/text_util.h"
 
 namespace jdrank {
 
@@ -25,14 +25,17 @@ constexpr ShopMarkup kShopMarkups[] = {
     {R"re(<div class="shopName">(?:(?!</div>)[\s\S])*?<a\b[^>]*>([^<]*)</a>)re", 1},
 };
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+// The shop's number in a link to its mall page.
+constexpr std::string_view kMallLink = R"re(//mall\.jd\.com/index-(\d+)\.html)re";
+
+std::string MallIndex(std::string_view text) {
+    RegexObject regex;
+    regex.Search(kMallLink, text, false, true, false);
+    return regex.SubMatchText(1, 1);
 }
 
-std::string TrimBlanks(std::string text) {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
-    return first < last ? std::string(first, last) : std::string();
+std::string TrimBlanks(std::string_view text) {
+    return std::string(platform::ascii::Trim(text, platform::ascii::kHttpBlanks));
 }
 
 // The value of the last Content-Type line of a raw header block.
@@ -42,8 +45,8 @@ std::string ContentType(std::string_view headers) {
     while (!headers.empty()) {
         const auto end = headers.find('\n');
         std::string_view line = headers.substr(0, end);
-        if (text::StartsWithNoCase(line, kName))
-            value = TrimBlanks(std::string(line.substr(kName.size())));
+        if (platform::ascii::StartsWithNoCase(line, kName))
+            value = TrimBlanks(line.substr(kName.size()));
         if (end == std::string_view::npos)
             break;
         headers.remove_prefix(end + 1);
@@ -60,13 +63,24 @@ std::string ItemPageText(std::string_view body, std::string_view responseHeaders
 std::string ShopNameOnItemPage(std::string_view pageText) {
     RegexObject regex;
     for (const ShopMarkup& markup : kShopMarkups) {
-        if (!regex.Search(markup.pattern, pageText, false, true, false))
+        if (!regex.Search(markup.pattern, pageText, kFirstMatchOnly))
             continue;
         std::string name = TrimBlanks(regex.SubMatchText(1, markup.group));
         if (!name.empty())
             return name;
     }
     return {};
+}
+
+std::string ShopIdOnItemPage(std::string_view pageText) {
+    RegexObject regex;
+    for (const ShopMarkup& markup : kShopMarkups) {
+        if (!regex.Search(markup.pattern, pageText, false, true, false))
+            continue;
+        if (std::string id = MallIndex(regex.MatchText(1)); !id.empty())
+            return id;
+    }
+    return MallIndex(pageText);
 }
 
 std::string ShopCellForItemPage(std::string_view pageText) {

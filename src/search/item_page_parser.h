@@ -19,6 +19,10 @@ std::string ItemPageText(std::string_view body, std::string_view responseHeaders
 // the "name" block markup, else the link text in the "shopName" block; empty when none.
 std::string ShopNameOnItemPage(std::string_view pageText);
 
+// The shop id an item page names: the N of the "mall.jd.com/index-N.html" link of the first shop
+// markup above that has one, else of the first such link on the page; empty when none.
+std::string ShopIdOnItemPage(std::string_view pageText);
+
 // The shop cell for an item page: "未知名称" when the text lacks "京东", "京东自营" when it
 // names no shop, the shop's name otherwise.
 std::string ShopCellForItemPage(std::string_view pageText);

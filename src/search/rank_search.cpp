@@ -18,10 +18,10 @@ RankSearch::RankSearch(SearchListener* listener) : listener_(listener ? listener
 }
 
 RankSearch::~RankSearch() {
-    cancelled_.store(true);
+    Cancel();
     if (job_.joinable())
         job_.join();
-    pool_.Stop(ThreadPool::kDropQueued);
+    pool_.Stop(StopMode::DropQueued);
     WaitForIdlePool();
     RankSearch* self = this;
     currentEngine.compare_exchange_strong(self, nullptr);
@@ -38,12 +38,24 @@ bool RankSearch::Start(const SearchRequest& request) {
     if (job_.joinable())
         job_.join();  // the previous job has already finished its last step
     jobRunning_ = true;
+    cancelled_.store(false);
     counts_ = {};
     job_ = std::thread([this, request] { RunJob(request); });
     return true;
 }
 
-bool RankSearch::WaitJobDone(std::optional<std::chrono::milliseconds> timeout) {
+void RankSearch::Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_.store(true);
+    progress_.notify_all();
+}
+
+bool RankSearch::PauseUnlessCancelled(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    return !progress_.wait_for(lock, pause, [this] { return cancelled_.load(); });
+}
+
+bool RankSearch::WaitDone(std::optional<std::chrono::milliseconds> timeout) {
     std::unique_lock lock(mutex_);
     const auto done = [this] { return !jobRunning_; };
     if (!timeout) {
@@ -53,37 +65,14 @@ bool RankSearch::WaitJobDone(std::optional<std::chrono::milliseconds> timeout) {
     return progress_.wait_for(lock, *timeout, done);
 }
 
-bool RankSearch::WaitLookupsDone(std::optional<std::chrono::milliseconds> timeout) {
-    std::unique_lock lock(mutex_);
-    const auto done = [this] {
-        return !jobRunning_ && lookupsRunning_ == 0 &&
-               (lookupsStopped_ || counts_.lookupsFinished == counts_.lookupsPosted);
-    };
-    if (!timeout) {
-        progress_.wait(lock, done);
-        return true;
-    }
-    return progress_.wait_for(lock, *timeout, done);
-}
-
-bool RankSearch::JobRunning() const {
+bool RankSearch::Running() const {
     std::lock_guard lock(mutex_);
     return jobRunning_;
 }
 
-bool RankSearch::LookupsDone() const {
-    std::lock_guard lock(mutex_);
-    return !jobRunning_ && lookupsRunning_ == 0 &&
-           (lookupsStopped_ || counts_.lookupsFinished == counts_.lookupsPosted);
-}
-
 void RankSearch::DropQueuedLookups() {
-    {
-        std::lock_guard lock(mutex_);
-        lookupsStopped_ = true;
-    }
-    pool_.Stop(ThreadPool::kDropQueuedNoWait);
-    progress_.notify_all();
+    Cancel();
+    pool_.Stop(StopMode::DropQueuedNoWait);
 }
 
 RankSearch::Progress RankSearch::CurrentProgress() const {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "pool/thread_pool.h"
 #include "search/search_listener.h"
 #include "search/search_request.h"
+#include "search/site_fetch.h"
 
 namespace jdrank {
 
@@ -38,12 +40,13 @@ class RankSearch {
     // it first). False, with nothing done, while a job still runs.
     bool Start(const SearchRequest& request);
 
-    // Waits until the current job has ended; false on time-out.
-    bool WaitJobDone(std::optional<std::chrono::milliseconds> timeout = {});
-    // Waits until the job has ended and no lookup is queued or running; false on time-out.
-    bool WaitLookupsDone(std::optional<std::chrono::milliseconds> timeout = {});
-    bool JobRunning() const;
-    bool LookupsDone() const;
+    // The Stop button: no further request, queued lookups dropped; the job ends as soon as the
+    // running requests have, with the result incomplete ("已停止"). Never blocks.
+    void Cancel();
+
+    // Waits until the current search, its lookups included, has ended; false on time-out.
+    bool WaitDone(std::optional<std::chrono::milliseconds> timeout = {});
+    bool Running() const;
 
     // Drops the queued lookups without waiting (the program is closing).
     void DropQueuedLookups();
@@ -66,13 +69,20 @@ class RankSearch {
     bool Cancelled() const { return cancelled_.load(); }
     const SearchRequest& Request() const { return result_.request; }  // job thread only
     SearchListener& Listener() { return *listener_; }
-    void ListProduct(ItemRow row);  // appends the row and posts its lookup
+    SiteSession& Session() { return *session_; }
+    void ListProduct(ItemRow row);          // appends the row and posts its lookup
+    void LogLine(const std::string& line);  // a line for the log box
     void RunLookup(int rowIndex, int pageNumber);
+    // Waits `pause` unless the search is cancelled first; false when it was.
+    bool PauseUnlessCancelled(std::chrono::milliseconds pause);
 
   private:
     void RunJob(const SearchRequest& request);
+    void ScanPages(const SearchRequest& request);
     void RetirePreviousSearch();
     void WaitForIdlePool();
+    void WaitForLookups();
+    void SkipUnrunLookups();
     void RecordHit(int rowIndex, const std::string& wanted);
     void FinishJob();
 
@@ -87,8 +97,7 @@ class RankSearch {
     std::thread job_;
     bool jobRunning_ = false;
     Progress counts_;
-    int lookupsRunning_ = 0;
-    bool lookupsStopped_ = false;  // the pool was stopped: queued lookups were dropped
+    std::unique_ptr<SiteSession> session_;  // the running search's requests
     std::atomic<bool> hitFound_{false};
     std::atomic<bool> cancelled_{false};
 };

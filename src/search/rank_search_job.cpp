@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <thread>
 
 #include "search/rank_search.h"
 #include "search/result_page_scan.h"
+#include "search/search_summary.h"
 
 namespace jdrank {
 
@@ -11,6 +13,11 @@ constexpr int kMaxWorkers = 20;
 // The pool tells its state only when asked, so its idleness is looked at this often.
 constexpr auto kPoolPollInterval = std::chrono::milliseconds(2);
 
+// A block that later pages would meet too: the search ends at once.
+bool EndsTheSearch(const PageOutcome& page) {
+    return page.status == Outcome::Blocked;
+}
+
 }  // namespace
 
 void RankSearch::WaitForIdlePool() {
@@ -18,29 +25,54 @@ void RankSearch::WaitForIdlePool() {
         std::this_thread::sleep_for(kPoolPollInterval);
 }
 
-// Makes sure no lookup of an earlier search is queued or running, then starts the pool afresh:
-// a stopping pool is waited for, a running one is stopped with its queue dropped.
+// Makes sure no lookup of an earlier search is queued or running, then starts the pool afresh.
 void RankSearch::RetirePreviousSearch() {
-    pool_.Stop(ThreadPool::kDropQueued);
+    pool_.Stop(StopMode::DropQueued);
     WaitForIdlePool();
-    {
-        std::lock_guard lock(mutex_);
-        lookupsStopped_ = false;
-        counts_ = {};
-    }
     pool_.Create(0, kMaxWorkers);
     pool_.SetMaxThreads(kMaxWorkers);
+}
+
+void RankSearch::WaitForLookups() {
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [this] {
+        return cancelled_.load() || counts_.lookupsFinished == counts_.lookupsPosted;
+    });
+}
+
+// Rows whose lookup never ran (the search was stopped) say so instead of waiting for ever.
+void RankSearch::SkipUnrunLookups() {
+    std::lock_guard lock(listLock_);
+    for (ItemRow& row : result_.items) {
+        if (row.shopStatus != Outcome::Skipped || row.shop != kWaitingShop)
+            continue;
+        row.shop = std::string(kSkippedShop);
+        listener_->OnShopResolved(row);
+    }
 }
 
 void RankSearch::RunJob(const SearchRequest& request) {
     RetirePreviousSearch();
     hitFound_.store(false);
+    session_ = std::make_unique<SiteSession>(request.cookies, request.timeout);
     {
         // Only now that no lookup of the previous search is left may its results go.
         std::lock_guard lock(listLock_);
-        result_ = {.request = request};
+        result_ = {.request = request, .startedAt = std::chrono::system_clock::now()};
         listener_->OnStarted(request);
     }
+    ScanPages(request);
+    WaitForLookups();
+    if (Cancelled()) {
+        // Running lookups end between their requests; queued ones are dropped.
+        pool_.Stop(StopMode::DropQueued);
+        WaitForIdlePool();
+        SkipUnrunLookups();
+    }
+    FinishJob();
+}
+
+void RankSearch::ScanPages(const SearchRequest& request) {
     for (int page = 1; page <= request.pages && !Cancelled(); ++page) {
         const PageOutcome outcome = ResultPageScan(*this, page);
         {
@@ -52,14 +84,34 @@ void RankSearch::RunJob(const SearchRequest& request) {
             ++counts_.pagesScanned;
         }
         listener_->OnPage(outcome);
-        if (hitFound_.load() && request.stopOnHit)
+        if (EndsTheSearch(outcome))
             break;
+        if (request.stopOnHit) {
+            // Every lookup of the pages so far decides, so the same search stops at the same
+            // page every time.
+            WaitForLookups();
+            if (hitFound_.load())
+                break;
+        }
     }
-    FinishJob();
 }
 
 void RankSearch::FinishJob() {
-    listener_->OnStatus("任务完成");
+    std::string summary;
+    {
+        std::lock_guard lock(listLock_);
+        result_.finishedAt = std::chrono::system_clock::now();
+        result_.stopped = Cancelled();
+        std::stable_sort(result_.hits.begin(), result_.hits.end(),
+                         [](const HitRow& a, const HitRow& b) { return a.rank < b.rank; });
+        for (std::size_t i = 0; i < result_.hits.size(); ++i)
+            result_.hits[i].index = static_cast<int>(i) + 1;
+        result_.complete = IsComplete(result_);
+        summary = result_.summary = SummaryLine(result_);
+        result_.log.push_back(summary);
+        listener_->OnLogLine(summary);
+    }
+    listener_->OnStatus(summary);
     listener_->OnFinished();
     std::lock_guard lock(mutex_);
     jobRunning_ = false;

@@ -1,31 +1,108 @@
 #include "search/result_page_scan.h"
 
 #include <cstdint>
+#include <future>
+#include <random>
 
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
 #include "search/search_page_parser.h"
+#include "search/search_summary.h"
 #include "web/text_encodings.h"
-#include "web/web_request.h"
 
 namespace jdrank {
 
 namespace {
 
-constexpr int kHalfPageRetries = 4;
-constexpr std::string_view kWaitingShop = "等待获取...";
+constexpr int kHalfPageTries = 5;
+// Rate limits and verification pages are waited out for about this long in all.
+constexpr auto kBlockPatience = std::chrono::seconds(60);
+
+struct HalfPage {
+    Outcome outcome = Outcome::Failed;
+    std::string reason;
+    int attempts = 0;
+    std::string text;  // decoded, when ok
+};
 
 bool HasMarker(const std::string& text) {
     return text.find(kSiteMarker) != std::string::npos;
 }
 
-// One half page as text, requested again while it lacks the site's marker.
-std::string FetchHalfPage(const RankSearch& engine, const std::string& address) {
-    std::string text = DecodeUtf8(WebRequest(address));
-    for (int retry = 0; retry < kHalfPageRetries && !HasMarker(text) && !engine.Cancelled();
-         ++retry)
-        text = DecodeUtf8(WebRequest(address));
-    return text;
+std::chrono::milliseconds Jittered(std::chrono::milliseconds pause) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_real_distribution<double> factor(0.5, 1.5);
+    return std::chrono::milliseconds(static_cast<long long>(pause.count() * factor(random)));
+}
+
+// One half page: tried up to five times while it fails (a time-out only twice), and waited out
+// with growing pauses while the site rate-limits or asks for verification. A login wall is not
+// tried again.
+HalfPage FetchHalfPage(RankSearch& engine, const std::string& address) {
+    HalfPage half;
+    int timeouts = 0;
+    std::chrono::milliseconds pause = engine.Request().rateLimitPause;
+    std::chrono::milliseconds waited{0};
+    while (half.attempts < kHalfPageTries && !engine.Cancelled()) {
+        SiteResponse response = engine.Session().Get(address);
+        ++half.attempts;
+        half.outcome = response.outcome;
+        half.reason = response.reason;
+        if (response.outcome == Outcome::Ok) {
+            half.text = DecodeUtf8(response.body);
+            if (HasMarker(half.text))
+                return half;
+            half.outcome = Outcome::Failed;
+            half.reason = "no-marker";
+        } else if (response.outcome == Outcome::Blocked) {
+            const auto wait = Jittered(pause);
+            if (response.reason == "login" || waited + wait > kBlockPatience ||
+                !engine.PauseUnlessCancelled(wait))
+                return half;
+            waited += wait;
+            pause *= 2;
+            --half.attempts;  // waiting out a block is not a failed try
+            continue;
+        } else if (response.timedOut && ++timeouts > 1) {
+            return half;
+        }
+    }
+    if (engine.Cancelled() && half.outcome != Outcome::Ok) {
+        half.outcome = Outcome::Failed;
+        half.reason = "stopped";
+    }
+    return half;
+}
+
+// Both halves ok: ok; either blocked: blocked; else failed, with the first reason.
+PageOutcome Combine(int pageNumber, const HalfPage& first, const HalfPage& second) {
+    PageOutcome page{.page = pageNumber, .attempts = first.attempts + second.attempts};
+    for (const HalfPage* half : {&first, &second}) {
+        if (half->outcome == Outcome::Blocked) {
+            page.status = Outcome::Blocked;
+            page.reason = half->reason;
+            return page;
+        }
+    }
+    page.status = first.outcome == Outcome::Ok && second.outcome == Outcome::Ok ? Outcome::Ok
+                                                                                : Outcome::Failed;
+    page.reason = first.outcome != Outcome::Ok ? first.reason : second.reason;
+    if (page.status == Outcome::Ok)
+        page.reason.clear();
+    page.received = HasMarker(first.text) || HasMarker(second.text);
+    return page;
+}
+
+std::string PageStatusText(const PageOutcome& page) {
+    const std::string number = std::to_string(page.page);
+    switch (page.status) {
+        case Outcome::Ok:
+            return "成功获取第 " + number + " 页数据,正在分析数据...";
+        case Outcome::Blocked:
+            return "第 " + number + " 页被网站拦截: " + ReasonText(page.reason);
+        default:
+            return "获取第 " + number + " 页数据,失败。原因: " + ReasonText(page.reason);
+    }
 }
 
 }  // namespace
@@ -39,19 +116,24 @@ std::string HalfPageAddress(const std::string& searchHost, const std::string& ke
 PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
     const SearchRequest& request = engine.Request();
     SearchListener& listener = engine.Listener();
-    const std::string page = std::to_string(pageNumber);
-    listener.OnStatus("正在获取第 " + page + " 页数据...");
+    listener.OnStatus("正在获取第 " + std::to_string(pageNumber) + " 页数据...");
 
+    // The two halves are fetched at once: never more than two search requests in flight.
     const std::int64_t secondHalf = 2 * static_cast<std::int64_t>(pageNumber);
     const std::string& host = request.hosts.searchHost;
-    std::string pageText =
-        FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf - 1));
-    pageText += FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf));
-    const bool received = HasMarker(pageText);
-    listener.OnStatus(received ? "成功获取第 " + page + " 页数据,正在分析数据..."
-                               : "获取第 " + page + " 页数据,失败。");
+    auto first = std::async(std::launch::async, FetchHalfPage, std::ref(engine),
+                            HalfPageAddress(host, request.keyword, secondHalf - 1));
+    const HalfPage second =
+        FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf));
+    const HalfPage firstHalf = first.get();
+    PageOutcome outcome = Combine(pageNumber, firstHalf, second);
+    listener.OnStatus(PageStatusText(outcome));
+    if (outcome.status != Outcome::Ok)
+        engine.LogLine(PageStatusText(outcome));
 
-    const std::vector<ProductEntry> products = ParseSearchPage(pageText, request.hosts.itemHost);
+    // Rows of the halves that came, in page order.
+    const std::vector<ProductEntry> products =
+        ParseSearchPage(firstHalf.text + second.text, request.hosts.itemHost);
     int position = 0;
     for (const ProductEntry& product : products) {
         engine.ListProduct({.name = product.name,
@@ -61,7 +143,8 @@ PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
                             .position = ++position,
                             .page = pageNumber});
     }
-    return {.page = pageNumber, .received = received, .products = position};
+    outcome.products = position;
+    return outcome;
 }
 
 }  // namespace jdrank

@@ -57,4 +57,9 @@ std::string HitNote(int page, int position) {
     return std::to_string(page) + "页,位置:" + std::to_string(position);
 }
 
+std::string HitReportLine(const ItemRow& item, const std::string& wantedShop) {
+    return "在第 " + std::to_string(item.page) + " 页，位置：" + std::to_string(item.position) +
+           " 找到:" + item.shop + "(" + wantedShop + ") 排名:" + std::to_string(item.index);
+}
+
 }  // namespace jdrank

@@ -29,6 +29,9 @@ HitRow HitRowFromCells(const Cells& cells);
 // A number as a cell shows it: 0 (no number) is an empty cell.
 std::string NumberCell(int number);
 
+// The report line of a hit, as the log box shows it (without a line break).
+std::string HitReportLine(const ItemRow& item, const std::string& wantedShop);
+
 // The hit row's note: page + "页,位置:" + position.
 std::string HitNote(int page, int position);
 

@@ -33,6 +33,8 @@ struct SearchResult {
     std::vector<HitRow> hits{};
     std::vector<std::string> log{};
     std::vector<PageOutcome> pages{};
+    bool stopped = false;   // the user stopped the search
+    std::string summary{};  // the closing line: pages ok / failed / blocked, lookups failed
 };
 
 // What the engine tells about a running search. Every call comes from the search's job thread or
@@ -57,7 +59,7 @@ class SearchListener {
     virtual void OnHit(const HitRow& /*hit*/, const ItemRow& /*item*/) {}
     // A hit report line (without a line break), right after its hit. List lock held.
     virtual void OnLogLine(const std::string& /*line*/) {}
-    // The job has ended ("任务完成" shown); lookups may still be running.
+    // The search has ended, its lookups included; the summary line has been shown.
     virtual void OnFinished() {}
 };
 

@@ -1,8 +1,12 @@
 #include "search/search_page_parser.h"
 
 #include <cctype>
+#include <optional>
 
+#include "platform/charset/charset.h"
+#include "platform/text/utf8_text.h"
 #include "regex/regex_object.h"
+#include "search/html_text.h"
 
 namespace jdrank {
 
@@ -21,6 +25,20 @@ constexpr std::string_view kProductTail = R"(/([\s\S]*?)#)";
 
 constexpr std::string_view kTag = "<(.*?)>";
 
+// What a tile shows besides its product (2019-2024 markups): the ad flag, the p-shop block with
+// the shop id of raw server pages, and the shop link of pages a browser has filled in.
+constexpr std::string_view kAdFlag =
+    R"re(<span\b[^>]*\sclass="(?:[^"]*\s)?p-promo-flag(?:\s[^"]*)?"[^>]*>\s*广告\s*</span>)re";
+constexpr std::string_view kShopBlock =
+    R"re(<div\b[^>]*\sclass="(?:[^"]*\s)?p-shop(?:\s[^"]*)?"[^>]*>)re";
+constexpr std::string_view kShopIdAttribute = R"re(\sdata-shopid="(\d+)")re";
+// Groups: 1 the link's attributes, 2 its content.
+constexpr std::string_view kShopLink =
+    R"re(<a\b([^>]*\sclass="(?:[^"]*\s)?curr-shop(?:\s[^"]*)?"[^>]*)>([\s\S]*?)</a>)re";
+constexpr std::string_view kTitleAttribute = R"re(\stitle="([^"]*)")re";
+constexpr std::string_view kMallLink =
+    R"re(\shref="(?:https?:)?//mall\.jd\.com/index-(\d+)\.html)re";
+
 std::string EscapeForPattern(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
@@ -36,71 +54,118 @@ void EraseAll(std::string& text, std::string_view what) {
         text.erase(pos, what.size());
 }
 
-std::string TrimSpaces(std::string text) {
-    constexpr std::string_view kWideSpace = "\u3000";
-    bool changed = true;
-    while (changed && !text.empty()) {
-        changed = false;
-        if (text.front() == ' ') {
-            text.erase(0, 1);
-            changed = true;
-        } else if (text.starts_with(kWideSpace)) {
-            text.erase(0, kWideSpace.size());
-            changed = true;
-        }
-        if (!text.empty() && text.back() == ' ') {
-            text.pop_back();
-            changed = true;
-        } else if (text.ends_with(kWideSpace)) {
-            text.erase(text.size() - kWideSpace.size());
-            changed = true;
-        }
-    }
-    return text;
-}
-
 std::string CleanName(const std::string& raw) {
     RegexObject tags;
     std::string name = tags.Search(kTag, raw) ? tags.Replace() : raw;
     EraseAll(name, "\t");
-    return TrimSpaces(std::move(name));
+    return std::string(platform::TrimSpacesAndWideSpaces(name));
 }
 
-std::vector<std::string_view> ProductBlocks(std::string_view pageText) {
+// Where a product block begins and whether it is a tile's start rather than a price.
+struct Block {
+    std::size_t begin;
+    std::size_t end;
+    bool tileStart;
+};
+
+std::vector<Block> ProductBlocks(std::string_view pageText) {
     RegexObject starts;
-    std::vector<std::string_view> blocks;
+    std::vector<Block> blocks;
     if (!starts.Search(kBlockStart, pageText))
         return blocks;
-    std::vector<std::size_t> positions;
     for (int m = 1; m <= starts.MatchCount(); ++m) {
         long position = 0;
-        starts.MatchText(m, &position);
-        positions.push_back(static_cast<std::size_t>(position));
+        const std::string start = starts.MatchText(m, &position);
+        const bool tileStart = start.size() > 1 && (start[1] == 'l' || start[1] == 'L');
+        const auto begin = static_cast<std::size_t>(position);
+        if (!blocks.empty())
+            blocks.back().end = begin;
+        blocks.push_back({begin, pageText.size(), tileStart});
     }
-    positions.push_back(pageText.size());
-    for (std::size_t i = 0; i + 1 < positions.size(); ++i)
-        blocks.push_back(pageText.substr(positions[i], positions[i + 1] - positions[i]));
     return blocks;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+std::optional<ProductEntry> ProductIn(std::string_view block, const std::string& pattern) {
+    RegexObject product;
+    if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0)
+        return std::nullopt;
+    ProductEntry entry;
+    entry.name = CleanName(product.SubMatchText(1, 3));
+    entry.price = product.SubMatchText(1, 1);
+    entry.link = product.SubMatchText(1, 6);
+    EraseAll(entry.price, "￥");
+    EraseAll(entry.price, "¥");
+    EraseAll(entry.link, "http:");
+    if (entry.link.empty() || HoldsControlCharacter(entry.link))
+        return std::nullopt;
+    return entry;
+}
+
+// The text of the tile the product of block `i` stands in: its block, the tile's head when a
+// tile start comes just before, and the blocks after it up to the next tile start or product.
+std::string_view TileOf(std::string_view pageText, const std::vector<Block>& blocks,
+                        const std::vector<std::optional<ProductEntry>>& found, std::size_t i) {
+    std::size_t begin = blocks[i].begin;
+    if (i > 0 && blocks[i - 1].tileStart && !found[i - 1])
+        begin = blocks[i - 1].begin;
+    std::size_t last = i;
+    while (last + 1 < blocks.size() && !blocks[last + 1].tileStart && !found[last + 1])
+        ++last;
+    return pageText.substr(begin, blocks[last].end - begin);
+}
+
+std::string FirstGroup(std::string_view pattern, std::string_view text) {
+    RegexObject regex;
+    regex.Search(pattern, text, false, true, false);
+    return regex.SubMatchText(1, 1);
+}
+
+void ReadTile(std::string_view tile, ProductEntry& entry) {
+    RegexObject regex;
+    entry.ad = regex.Search(kAdFlag, tile, true, true, false) && regex.MatchCount() > 0;
+    if (regex.Search(kShopBlock, tile, false, true, false) && regex.MatchCount() > 0)
+        entry.shopId = FirstGroup(kShopIdAttribute, regex.MatchText(1));
+    if (!regex.Search(kShopLink, tile, false, true, false) || regex.MatchCount() == 0)
+        return;
+    const std::string attributes = regex.SubMatchText(1, 1);
+    entry.shop = CleanHtmlName(FirstGroup(kTitleAttribute, attributes));
+    if (entry.shop.empty())
+        entry.shop = CleanHtmlName(CleanName(regex.SubMatchText(1, 2)));
+    if (entry.shopId.empty())
+        entry.shopId = FirstGroup(kMallLink, attributes);
 }
 
 }  // namespace
 
 std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string_view itemHost) {
+    // Positions of one regex run are used on the text of another: both must read the same text.
+    std::string repaired;
+    if (!platform::IsValidUtf8(pageText)) {
+        repaired = platform::RepairUtf8(pageText);
+        pageText = repaired;
+    }
     std::string pattern(kProductHead);
     pattern += EscapeForPattern(itemHost);
     pattern += kProductTail;
 
+    const std::vector<Block> blocks = ProductBlocks(pageText);
+    std::vector<std::optional<ProductEntry>> found;
+    for (const Block& block : blocks)
+        found.push_back(ProductIn(pageText.substr(block.begin, block.end - block.begin), pattern));
     std::vector<ProductEntry> products;
-    RegexObject product;
-    for (std::string_view block : ProductBlocks(pageText)) {
-        if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0)
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!found[i])
             continue;
-        ProductEntry entry{CleanName(product.SubMatchText(1, 3)), product.SubMatchText(1, 1),
-                           product.SubMatchText(1, 6)};
-        EraseAll(entry.price, "￥");
-        EraseAll(entry.price, "¥");
-        EraseAll(entry.link, "http:");
-        products.push_back(std::move(entry));
+        ReadTile(TileOf(pageText, blocks, found, i), *found[i]);
+        products.push_back(std::move(*found[i]));
     }
     return products;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace jdrank {
@@ -18,6 +20,18 @@ struct SearchRequest {
     int pages = 0;             // result pages 1 to `pages`; 0 or less scans nothing
     bool stopOnHit = false;    // no further page once a hit has been recorded
     SiteHosts hosts{};
+    // A logged-in session's cookies, "name=value; name2=value2", sent to the search and item
+    // hosts; none: the process-wide cookie store. Never shown, logged or stored.
+    std::optional<std::string> cookies{};
+    // Bounds each request as a whole and the time without a byte arriving.
+    std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+    // The first pause after a rate limit or verification page; each further one doubles, with
+    // ±50 % jitter, for about a minute in all.
+    std::chrono::milliseconds rateLimitPause{std::chrono::seconds(5)};
 };
+
+// The page counts a search accepts.
+inline constexpr int kMinPages = 1;
+inline constexpr int kMaxPages = 100;
 
 }  // namespace jdrank

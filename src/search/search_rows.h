@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "search/outcome.h"
 
 namespace jdrank {
+
+// Shop cell texts of a row whose lookup has not run yet, or never ran (the search was stopped).
+inline constexpr std::string_view kWaitingShop = "等待获取...";
+inline constexpr std::string_view kSkippedShop = "未查询";
 
 // One product of the result pages as the item list shows it.
 struct ItemRow {
@@ -16,6 +21,9 @@ struct ItemRow {
     std::string link{};    // the item page's path on the item host
     int position = 0;      // 1-based place on its result page
     int page = 0;          // result page it was found on
+    bool ad = false;       // a paid placement
+    int organicRank = 0;   // 1-based among the products that are not ads; 0 for an ad
+    Outcome shopStatus = Outcome::Skipped;  // how the lookup went; skipped until it has run
 
     bool operator==(const ItemRow&) const = default;
 };

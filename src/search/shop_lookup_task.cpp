@@ -4,30 +4,38 @@
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
-#include "web/web_request.h"
 
 namespace jdrank {
 
 namespace {
 
-constexpr int kItemPageRetries = 3;
+constexpr int kItemPageTries = 4;
 
-// The item page as text, requested again while it lacks the site's marker.
-std::string FetchItemPage(const RankSearch& engine, const std::string& address) {
+struct ItemPage {
+    Outcome outcome = Outcome::Failed;
     std::string text;
-    for (int attempt = 0; attempt <= kItemPageRetries; ++attempt) {
-        std::string headers;
-        const std::string body = WebRequest(address, 0, {}, nullptr, nullptr, nullptr, &headers);
-        text = ItemPageText(body, headers);
-        if (text.find(kSiteMarker) != std::string::npos || engine.Cancelled())
-            break;
-    }
-    return text;
-}
+};
 
-std::string HitLogLine(const ItemRow& item, const std::string& wanted) {
-    return "在第 " + std::to_string(item.page) + " 页，位置：" + std::to_string(item.position) +
-           " 找到:" + item.shop + "(" + wanted + ") 排名:" + std::to_string(item.index);
+// The item page as text: tried up to four times while it fails (a time-out only twice); a block
+// is not tried again.
+ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
+    ItemPage page;
+    int timeouts = 0;
+    for (int attempt = 0; attempt < kItemPageTries && !engine.Cancelled(); ++attempt) {
+        SiteResponse response = engine.Session().Get(address);
+        page.outcome = response.outcome;
+        if (response.outcome == Outcome::Blocked)
+            return page;
+        if (response.outcome == Outcome::Ok) {
+            page.text = ItemPageText(response.body, response.headers);
+            if (page.text.find(kSiteMarker) != std::string::npos)
+                return page;
+            page.outcome = Outcome::Failed;
+        } else if (response.timedOut && ++timeouts > 1) {
+            return page;
+        }
+    }
+    return page;
 }
 
 }  // namespace
@@ -52,13 +60,13 @@ void RankSearch::ListProduct(ItemRow row) {
     --counts_.lookupsPosted;
 }
 
+void RankSearch::LogLine(const std::string& line) {
+    std::lock_guard lock(listLock_);
+    result_.log.push_back(line);
+    listener_->OnLogLine(line);
+}
+
 void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
-    {
-        std::lock_guard lock(mutex_);
-        if (lookupsStopped_)
-            return;  // dropped by a stop while it was being handed to this worker
-        ++lookupsRunning_;
-    }
     std::string link;
     std::string wanted;
     std::string itemHost;
@@ -68,26 +76,30 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
         wanted = result_.request.wantedShop;
         itemHost = result_.request.hosts.itemHost;
     }
-    const std::string name =
-        ShopCellForItemPage(FetchItemPage(*this, "http://" + itemHost + "/" + link));
-    {
-        std::lock_guard lock(listLock_);
-        ItemRow& row = result_.items[rowIndex];
-        row.shop = name;
-        listener_->OnShopResolved(row);
+    if (!Cancelled()) {
+        const ItemPage page = FetchItemPage(*this, "http://" + itemHost + "/" + link);
+        const bool ok = page.outcome == Outcome::Ok;
+        std::string shop;
+        {
+            std::lock_guard lock(listLock_);
+            ItemRow& row = result_.items[rowIndex];
+            row.shop = ok ? ShopCellForItemPage(page.text) : std::string(kUnknownShop);
+            shop = row.shop;
+            row.shopStatus = Cancelled() && !ok ? Outcome::Skipped : page.outcome;
+            listener_->OnShopResolved(row);
+        }
+        // A placeholder never matches; an empty wanted name matches no shop.
+        if (ok && !wanted.empty() && shop.find(wanted) != std::string::npos)
+            RecordHit(rowIndex, wanted);
     }
-    // An empty wanted name matches no shop.
-    if (!wanted.empty() && name.find(wanted) != std::string::npos)
-        RecordHit(rowIndex, wanted);
     std::lock_guard lock(mutex_);
-    --lookupsRunning_;
     ++counts_.lookupsFinished;
     progress_.notify_all();
 }
 
 void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
     hitFound_.store(true);
-    std::unique_lock lock(listLock_);
+    std::lock_guard lock(listLock_);
     const ItemRow& item = result_.items[rowIndex];
     HitRow hit{.index = static_cast<int>(result_.hits.size()) + 1,
                .name = item.name,
@@ -96,21 +108,14 @@ void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
                .shop = item.shop,
                .link = item.link,
                .rank = item.index,
-               .note = HitNote(item.page, item.position)};
+               .note = HitNote(item.page, item.position),
+               .ad = item.ad,
+               .organicRank = item.organicRank};
     result_.hits.push_back(hit);
     listener_->OnHit(hit, item);
-    std::string line = HitLogLine(item, wanted);
+    const std::string line = HitReportLine(item, wanted);
     result_.log.push_back(line);
     listener_->OnLogLine(line);
-    const bool stop = result_.request.stopOnHit;
-    lock.unlock();
-    if (!stop)
-        return;
-    {
-        std::lock_guard counts(mutex_);
-        lookupsStopped_ = true;
-    }
-    pool_.Stop(ThreadPool::kDropQueued);
 }
 
 }  // namespace jdrank

@@ -1,5 +1,11 @@
 #include "search/text_number.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "platform/text/ascii_text.h"
+#include "search/search_request.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -46,6 +52,27 @@ int TextToCount(std::string_view text) {
     if (value <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+std::optional<int> PageCount(std::string_view text) {
+    text = platform::ascii::Trim(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < kMinPages || value > kMaxPages)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> PriceBound(std::string_view text) {
+    text = platform::ascii::Trim(text);
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace jdrank

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace jdrank {
@@ -10,5 +11,10 @@ double TextToNumber(std::string_view text);
 
 // The same as a page count: the number's integer part, limited to the int range.
 int TextToCount(std::string_view text);
+
+// Input checks where the user types: a page count is a whole number from 1 to 100, a price a
+// plain decimal number (blanks around either are allowed); nullopt for anything else.
+std::optional<int> PageCount(std::string_view text);
+std::optional<double> PriceBound(std::string_view text);
 
 }  // namespace jdrank

@@ -54,7 +54,7 @@ inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 
 // In creation order (later controls lie above earlier ones).
-inline constexpr std::array<ControlLayout, 23> kControls = {{
+inline constexpr std::array<ControlLayout, 24> kControls = {{
     {"分组框1", ControlKind::GroupBox, "", 8, 8, 232, 112, ""},
     {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
     {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, presets::kKeyword},
@@ -62,7 +62,8 @@ inline constexpr std::array<ControlLayout, 23> kControls = {{
     {"编辑框2", ControlKind::LineEdit, "分组框1", 56, 32, 104, 24, presets::kShop},
     {"透明标签3", ControlKind::TransparentLabel, "分组框1", 8, 56, 56, 24, "页数："},
     {"编辑框3", ControlKind::LineEdit, "分组框1", 56, 56, 104, 24, presets::kPages},
-    {"按钮1", ControlKind::Button, "分组框1", 168, 16, 56, 56, "搜索"},
+    {"按钮1", ControlKind::Button, "分组框1", 168, 16, 56, 32, "搜索"},
+    {"按钮4", ControlKind::Button, "分组框1", 168, 50, 56, 24, "停止"},
     {"选择框1", ControlKind::CheckBox, "分组框1", 56, 80, 152, 24, "找到符合项目停止搜索"},
     {"分组框3", ControlKind::GroupBox, "", 240, 8, 368, 112, "返回结果"},
     {"编辑框4", ControlKind::MultiLineEdit, "分组框3", 8, 24, 352, 80, ""},

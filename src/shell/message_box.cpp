@@ -1,19 +1,11 @@
 #include "shell/message_box.h"
 
-#include <algorithm>
+#include "platform/text/ascii_text.h"
 
 namespace jdrank {
 
 namespace {
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
-                                   [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-    return part.empty() || found != text.end();
-}
+using platform::ascii::ContainsNoCase;
 }  // namespace
 
 WindowHandle FindProcessWindow(const TopWindows& windows, std::uint32_t processId,
@@ -22,9 +14,9 @@ WindowHandle FindProcessWindow(const TopWindows& windows, std::uint32_t processI
     for (const auto& info : windows.CollectTopWindows()) {
         if (info.processId != processId || !windows.IsWindowVisible(info.handle))
             continue;
-        if (titlePart && !ContainsIgnoringCase(info.windowText, *titlePart))
+        if (titlePart && !ContainsNoCase(info.windowText, *titlePart))
             continue;
-        if (classPart && !ContainsIgnoringCase(info.className, *classPart))
+        if (classPart && !ContainsNoCase(info.className, *classPart))
             continue;
         return info.handle;
     }

@@ -3,14 +3,13 @@
 #include <system_error>
 
 #include "platform/ini/ini_profile.h"
+#include "platform/text/utf8_path.h"
 
 namespace jdrank {
 
 namespace {
 
-std::filesystem::path PathFromUtf8(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
+using platform::PathFromUtf8;
 
 bool IsSeparator(char c) {
     return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator);
@@ -30,8 +29,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 std::filesystem::path SettingsPath(const std::filesystem::path& programFolder) {
     const auto data = programFolder / "data";
-    const auto text = data.u8string();
-    std::string folder(text.begin(), text.end());
+    std::string folder = platform::Utf8FromPath(data);
     if (!DirectoryExists(folder))
         EnsureDirectory(folder);
     return data / "setsoft.ini";

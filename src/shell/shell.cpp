@@ -22,7 +22,7 @@ std::vector<HitRow> HitRows(const ui::ListModel& list) {
 SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
     return {.keyword = ui.EditText("编辑框1"),
             .wantedShop = ui.EditText("编辑框2"),
-            .pages = TextToCount(ui.EditText("编辑框3")),
+            .pages = PageCount(ui.EditText("编辑框3")).value_or(0),
             .stopOnHit = ui.Checked(),
             .hosts = hosts};
 }
@@ -56,8 +56,12 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
 }
 
 bool Shell::StartSearch() {
-    if (search_->JobRunning())
+    if (search_->Running())
         return false;
+    if (!PageCount(ui_->EditText("编辑框3"))) {
+        ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
+        return false;
+    }
     const SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
@@ -66,12 +70,16 @@ bool Shell::StartSearch() {
 }
 
 void Shell::FilterHits() {
-    const double low = TextToNumber(ui_->EditText("编辑框5"));
-    const double high = TextToNumber(ui_->EditText("编辑框6"));
+    const auto low = PriceBound(ui_->EditText("编辑框5"));
+    const auto high = PriceBound(ui_->EditText("编辑框6"));
+    if (!low || !high || *low > *high) {
+        ShowMessage(kBadPrices, message_style::kOk, kWindowTitle);
+        return;
+    }
     ui::ListModel& list = ui_->HitList();
     // The lock keeps a lookup from adding a hit row between the read and the deletions.
     std::lock_guard lock(search_->ListLock());
-    const std::vector<int> outside = HitsOutsidePriceRange(HitRows(list), low, high);
+    const std::vector<int> outside = HitsOutsidePriceRange(HitRows(list), *low, *high);
     for (auto row = outside.rbegin(); row != outside.rend(); ++row)
         list.DeleteRow(*row);
 }
@@ -100,13 +108,14 @@ WindowEvents Shell::Events() {
         .filterClicked = [this] { FilterHits(); },
         .saveClicked = [this] { SaveHits(); },
         .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
+        .stopClicked = [this] { search_->Cancel(); },
     };
 }
 
 bool Shell::EndOfProgram() {
     if (!search_)
         return true;
-    if (search_->JobRunning() || !search_->LookupsDone()) {
+    if (search_->Running()) {
         search_->DropQueuedLookups();
         return false;
     }

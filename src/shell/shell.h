@@ -45,7 +45,12 @@ struct WindowEvents {
     std::function<void()> filterClicked;                          // 按钮2
     std::function<void()> saveClicked;                            // 按钮3
     std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
+    std::function<void()> stopClicked = {};                       // 按钮4
 };
+
+// Messages of the input checks.
+inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
+inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
 
 // The search the window's controls describe: keyword, shop and page count from 编辑框1 to 3, the
 // stop box, and the hosts.
@@ -75,8 +80,9 @@ class Shell {
 
     WindowEvents Events();
 
-    // 按钮1: captures the search, saves the edit boxes, disables the button and starts the
-    // search. False, with nothing done, while a search still runs.
+    // 按钮1: checks the page count (a message, and nothing else, when it is not a whole number
+    // from 1 to 100), captures the search, saves the edit boxes, disables the button and starts
+    // the search. False, with nothing started, while a search still runs or the input is bad.
     bool StartSearch();
 
     // Shows a box with the defaults of `ShowMessage` unless told otherwise.

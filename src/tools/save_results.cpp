@@ -2,19 +2,14 @@
 
 #include "platform/charset/charset.h"
 #include "platform/ini/replace_file.h"
+#include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
 
 namespace jdrank {
 
 namespace {
-std::filesystem::path PathFromUtf8(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8FromPath(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using platform::PathFromUtf8;
+using platform::Utf8FromPath;
 }  // namespace
 
 std::string ResultsText(const std::vector<HitRow>& hits) {

@@ -3,42 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/text/ascii_text.h"
+
 namespace jdrank::text {
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-    return lower;
-}
-
 std::size_t Find(std::string_view text, std::string_view word, std::size_t from, bool ignoreCase) {
-    if (from > text.size())
-        return std::string_view::npos;
-    if (!ignoreCase)
-        return text.find(word, from);
-    const auto it =
-        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
-                    word.end(), [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-    if (it == text.end() && !word.empty())
-        return std::string_view::npos;
-    return static_cast<std::size_t>(it - text.begin());
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           Find(text.substr(0, prefix.size()), prefix, 0, true) == 0;
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return ignoreCase ? platform::ascii::FindNoCase(text, word, from) : text.find(word, from);
 }
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {

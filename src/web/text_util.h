@@ -7,17 +7,10 @@
 // Byte-string helpers shared by the web access code.
 namespace jdrank::text {
 
-char LowerAscii(char c);
-std::string LowerAscii(std::string_view text);
-
 // Position of `word` in `text` at or after `from`, ASCII letters compared without case when
 // `ignoreCase`; npos when absent.
 std::size_t Find(std::string_view text, std::string_view word, std::size_t from = 0,
                  bool ignoreCase = false);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-
-// `text` without leading and trailing blanks (spaces and tabs).
-std::string_view Trim(std::string_view text);
 
 // The parts of `text` between the separators; an empty text gives one empty part.
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator);

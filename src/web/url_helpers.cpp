@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 
 namespace jdrank {
@@ -25,7 +26,7 @@ std::string ExpandQuoteMarker(std::string_view marker) {
 // The URL after its "http://" or "https://" prefix (any letter case), or all of it.
 std::string_view WithoutScheme(std::string_view url) {
     for (const std::string_view scheme : {"https://", "http://"}) {
-        if (text::StartsWithNoCase(url, scheme))
+        if (platform::ascii::StartsWithNoCase(url, scheme))
             return url.substr(scheme.size());
     }
     return url;
@@ -34,6 +35,12 @@ std::string_view WithoutScheme(std::string_view url) {
 // Length of the host part (with any port) at the front of a scheme-less URL.
 std::size_t HostLength(std::string_view rest) {
     return std::min(rest.find_first_of("/?#"), rest.size());
+}
+
+// Where the port's colon may be in "host:port": after the "]" of a bracketed IPv6 address.
+std::size_t PortColon(std::string_view hostAndPort) {
+    const auto from = hostAndPort.starts_with('[') ? hostAndPort.find(']') : 0;
+    return from == std::string_view::npos ? from : hostAndPort.find(':', from);
 }
 
 std::vector<std::string_view> CookieEntries(std::string_view list) {
@@ -67,20 +74,20 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
 }
 
 bool IsSecureUrl(std::string_view url) {
-    return text::StartsWithNoCase(url, "https://");
+    return platform::ascii::StartsWithNoCase(url, "https://");
 }
 
 std::string UrlHost(std::string_view url, bool keepPort) {
     const auto rest = WithoutScheme(url);
-    auto host = text::LowerAscii(rest.substr(0, HostLength(rest)));
+    auto host = platform::ascii::ToLower(rest.substr(0, HostLength(rest)));
     if (!keepPort)
-        host = host.substr(0, host.find(':'));
+        host = host.substr(0, PortColon(host));
     return host;
 }
 
 int UrlPort(std::string_view url) {
     const auto host = UrlHost(url, true);
-    const auto colon = host.rfind(':');
+    const auto colon = PortColon(host);
     if (colon != std::string::npos)
         return text::ParseInt(std::string_view(host).substr(colon + 1));
     return IsSecureUrl(url) ? 443 : 80;
@@ -95,7 +102,7 @@ std::string UrlPath(std::string_view url) {
 }
 
 std::string CookieName(std::string_view entry) {
-    return std::string(text::Trim(entry.substr(0, entry.find('='))));
+    return std::string(platform::ascii::Trim(entry.substr(0, entry.find('='))));
 }
 
 std::string MergeCookies(std::string& cookies, std::string& received) {

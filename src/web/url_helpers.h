@@ -14,7 +14,8 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
 // True when the URL starts with "https://" (any letter case).
 bool IsSecureUrl(std::string_view url);
 
-// The URL's host, lower-case; with `keepPort` followed by ":port" when the URL names one.
+// The URL's host, lower-case; with `keepPort` followed by ":port" when the URL names one. An
+// IPv6 address keeps its brackets: "[::1]".
 std::string UrlHost(std::string_view url, bool keepPort = false);
 
 // The port to connect to: the URL's own, else 443 for https and 80 otherwise.

@@ -1,131 +1,43 @@
 #include "web/web_request.h"
 
-#include "platform/http/http_transport.h"
-#include "web/text_util.h"
-#include "web/url_helpers.h"
+#include "web/fetch.h"
 
 namespace jdrank {
-
-namespace {
-
-constexpr std::string_view kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-constexpr std::string_view kAgentHeader = "User-Agent:";
-constexpr std::string_view kSetCookie = "Set-Cookie";
-constexpr std::string_view kCrLf = "\r\n";
-
-// The agent named in the caller's header lines, else the default one.
-std::string Agent(std::string_view headers) {
-    const auto pos = text::Find(headers, kAgentHeader, 0, true);
-    if (pos == std::string_view::npos)
-        return std::string(kDefaultAgent);
-    auto value = headers.substr(pos + kAgentHeader.size());
-    value = value.substr(0, value.find(kCrLf));
-    return std::string(text::Trim(value));
-}
-
-// The caller's lines first, then the defaults they leave out, then the cookies to send.
-std::string HeaderBlock(std::string block, const std::string* cookies) {
-    if (block.empty()) {
-        block = "Accept: */*";
-    } else if (block.find("Accept:") == std::string::npos) {
-        block += "\r\nAccept: */*";
-    }
-    if (block.find("Accept-Language:") == std::string::npos) {
-        block += "\r\nAccept-Language: zh-cn";
-    }
-    if (block.find("Content-Type:") == std::string::npos) {
-        block += "\r\nContent-Type: application/x-www-form-urlencoded";
-    }
-    if (cookies != nullptr && !cookies->empty())
-        block += "\r\nCookie: " + *cookies;
-    return block;
-}
-
-std::vector<std::string> HeaderLines(std::string_view block) {
-    std::vector<std::string> lines;
-    for (const auto line : text::Split(block, kCrLf)) {
-        if (!line.empty())
-            lines.emplace_back(line);
-    }
-    return lines;
-}
-
-// The address libcurl connects to: scheme, host, port and path. Port 0 (no number) means the
-// scheme's own port. Empty when there is no host or the port is out of range.
-std::string ConnectUrl(const std::string& url) {
-    const bool secure = IsSecureUrl(url);
-    const auto host = UrlHost(url);
-    auto port = UrlPort(url);
-    if (port == 0)
-        port = secure ? 443 : 80;
-    if (host.empty() || port < 0 || port > 65535)
-        return {};
-    return (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + UrlPath(url);
-}
-
-// Every "Set-Cookie", in any letter case, spelled "Set-Cookie".
-std::string NormaliseSetCookie(std::string headers) {
-    for (auto pos = text::Find(headers, kSetCookie, 0, true); pos != std::string::npos;
-         pos = text::Find(headers, kSetCookie, pos + kSetCookie.size(), true)) {
-        headers.replace(pos, kSetCookie.size(), kSetCookie);
-    }
-    return headers;
-}
-
-// The name=value part of every Set-Cookie header line, "; "-joined.
-std::string ReceivedCookies(std::string_view headers) {
-    std::vector<std::string_view> cookies;
-    for (const auto line : text::Split(headers, kCrLf)) {
-        if (!line.starts_with("Set-Cookie:"))
-            continue;
-        auto value = line.substr(kSetCookie.size() + 1);
-        value = text::Trim(value.substr(0, value.find(';')));
-        if (!value.empty())
-            cookies.push_back(value);
-    }
-    return text::Join(cookies, "; ");
-}
-
-}  // namespace
 
 std::string WebRequest(const std::string& url, int method, const std::string& postText,
                        std::string* cookies, std::string* receivedCookies,
                        std::string* extraHeaders, std::string* responseHeaders, bool noRedirect,
                        std::string* postBytes, const std::string* proxy) {
-    platform::HttpRequest request;
-    request.url = ConnectUrl(url);
-    if (request.url.empty())
-        return {};
-    const std::string block = HeaderBlock(extraHeaders ? *extraHeaders : std::string{}, cookies);
-    request.agent = Agent(extraHeaders ? *extraHeaders : std::string_view{});
-    request.headerLines = HeaderLines(block);
-    request.useCookieStore = cookies == nullptr;
-    request.followRedirects = !noRedirect;
-    if (proxy != nullptr)
-        request.proxy = *proxy;
+    WebOptions options;
+    options.method = method == 1 ? HttpMethod::Post : HttpMethod::Get;
+    if (cookies != nullptr)
+        options.cookies = *cookies;
     if (extraHeaders != nullptr)
-        *extraHeaders = block;
-
-    std::string body = postBytes ? *postBytes : std::string{};
-    request.post = method == 1;
-    if (request.post) {
-        if (body.empty())
-            body = postText;
+        options.extraHeaders = *extraHeaders;
+    options.noRedirect = noRedirect;
+    if (proxy != nullptr)
+        options.proxy = *proxy;
+    if (options.method == HttpMethod::Post) {
+        options.postBody = postBytes != nullptr && !postBytes->empty() ? *postBytes : postText;
         if (postBytes != nullptr)
-            *postBytes = body;
-        request.body = body;
+            *postBytes = options.postBody;
     }
 
-    auto response = platform::PerformHttp(request);
-    const auto headers = NormaliseSetCookie(std::move(response.headerBlock));
-    auto received = ReceivedCookies(headers);
+    auto response = Fetch(url, options);
+    if (response.finalUrl.empty())
+        return {};  // no address to connect to: nothing was sent
+    if (extraHeaders != nullptr)
+        *extraHeaders = response.sentHeaders;
     if (cookies != nullptr)
-        MergeCookies(*cookies, received);
-    if (receivedCookies != nullptr)
-        *receivedCookies = received;
+        *cookies = *response.cookies;
+    if (receivedCookies != nullptr) {
+        *receivedCookies = response.receivedCookies;
+        if (cookies != nullptr)  // merging takes the blanks out of the received list too
+            std::erase_if(*receivedCookies, [](char c) { return c == ' ' || c == '\t'; });
+    }
     if (responseHeaders != nullptr)
-        *responseHeaders = headers;
-    return response.ok ? std::move(response.body) : std::string{};
+        *responseHeaders = response.headers;
+    return std::move(response.body);
 }
 
 }  // namespace jdrank

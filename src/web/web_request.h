@@ -5,6 +5,7 @@
 namespace jdrank {
 
 // One HTTP or HTTPS request; returns the response body, or an empty string on any failure.
+// The same request as Fetch (web/fetch.h), which also says what happened.
 //
 // Pointer arguments are optional: nullptr means "omitted". `cookies` and `proxy` are the two
 // whose presence matters apart from their value: a given `cookies` (even empty) switches the

@@ -19,14 +19,14 @@ TEST(CliOptionsTest, DefaultsAreTheWindowsPresets) {
 
 TEST(CliOptionsTest, ValuesAndFlags) {
     const auto parsed =
-        ParseCliOptions({"--keyword", "充电宝", "--shop=星河", "--pages", "abc", "--no-stop",
+        ParseCliOptions({"--keyword", "充电宝", "--shop=星河", "--pages", "3", "--no-stop",
                          "--price-min", "100", "--price-max=199.5", "--save", "hits.txt", "--json",
                          "--search-host", "127.0.0.1:8080", "--item-host=mirror.example"});
     ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
     const CliOptions& o = std::get<CliOptions>(parsed);
     EXPECT_EQ(o.keyword, "充电宝");
     EXPECT_EQ(o.shop, "星河");
-    EXPECT_EQ(o.pages, "abc");  // the search itself reads a page count without a number as 0
+    EXPECT_EQ(o.pages, "3");
     EXPECT_FALSE(o.stopOnHit);
     EXPECT_EQ(o.priceMin, 100.0);
     EXPECT_EQ(o.priceMax, 199.5);
@@ -56,4 +56,24 @@ TEST(CliOptionsTest, BadUsageIsAnError) {
 }
 
 }  // namespace
+TEST(CliOptionsTest, BadPageCountsTimeoutsAndReversedPricesAreUsageErrors) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--pages", "abc"},
+             {"--pages", "0"},
+             {"--pages", "-3"},
+             {"--pages", "0x10"},
+             {"--pages", "101"},
+             {"--timeout", "0"},
+             {"--timeout", "abc"},
+             {"--price-min", "200", "--price-max", "100"},
+             {"--price-min", "nan"},
+             {"--demo-fault", "login"},
+             {"--demo", "--demo-fault", "no-such-fault"},
+         }) {
+        EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCliOptions(args)))
+            << args[0] << " " << args[1];
+    }
+    EXPECT_TRUE(std::holds_alternative<CliOptions>(ParseCliOptions({"--pages", "100"})));
+}
+
 }  // namespace jdrank::cli

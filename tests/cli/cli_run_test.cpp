@@ -34,20 +34,26 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     const CliResult run = RunWith({"--demo", "--pages", "2", "--no-stop", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(Keys(report), (std::vector<std::string>{"keyword", "shop", "pages", "stopOnHit",
-                                                      "pagesScanned", "items", "hits", "log"}));
+    EXPECT_EQ(Keys(report), (std::vector<std::string>{
+                                "keyword", "shop", "pages", "stopOnHit", "pagesScanned", "complete",
+                                "pageResults", "startedAt", "finishedAt", "items", "hits", "log"}));
+    EXPECT_EQ(report["complete"], true);
+    ASSERT_EQ(report["pageResults"].size(), 2u);
+    EXPECT_EQ(report["pageResults"][1],
+              nlohmann::ordered_json::parse(
+                  R"({"page": 2, "status": "ok", "reason": "", "attempts": 2, "products": 60})"));
     EXPECT_EQ(report["keyword"], "苹果6s");
     EXPECT_EQ(report["pages"], 2);
     EXPECT_EQ(report["stopOnHit"], false);
     EXPECT_EQ(report["pagesScanned"], 2);
     ASSERT_EQ(report["items"].size(), 120u);
-    EXPECT_EQ(
-        Keys(report["items"][60]),
-        (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link", "position"}));
+    EXPECT_EQ(Keys(report["items"][60]),
+              (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
+                                        "position", "shopStatus"}));
     EXPECT_EQ(report["items"][60]["index"], "61");
     EXPECT_EQ(report["items"][60]["position"], "1");
     ASSERT_FALSE(report["hits"].empty());
-    EXPECT_EQ(report["hits"].size(), report["log"].size());
+    EXPECT_EQ(report["hits"].size() + 1, report["log"].size());  // the summary line last
     for (const auto& hit : report["hits"]) {
         EXPECT_EQ(Keys(hit), (std::vector<std::string>{"index", "name", "price", "shopId", "shop",
                                                        "link", "rank", "note"}));
@@ -61,9 +67,12 @@ TEST(CliRunTest, ReportLinesOnStdoutStatusTextsOnStderr) {
     const CliResult run = RunWith({"--demo", "--pages", "1", "--no-stop"});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find(" 找到:Qarvo数码专营店(Qarvo数码专营店) 排名:"), std::string::npos);
-    EXPECT_EQ(run.out.find("任务完成"), std::string::npos);
+    EXPECT_NE(run.out.find("\n任务完成: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 0。找到 "),
+              std::string::npos);
     EXPECT_EQ(run.out.find('\r'), std::string::npos);
-    EXPECT_EQ(run.err, "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成\n");
+    EXPECT_TRUE(run.err.starts_with(
+        "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成: "))
+        << run.err;
 }
 
 TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
@@ -96,7 +105,7 @@ TEST(CliRunTest, BadUsageExitsWithTwoAndNoReport) {
 TEST(CliRunTest, UnwritableSaveFileIsReported) {
     test::TempDir dir;
     const CliResult run =
-        RunWith({"--demo", "--pages", "0", "--save", (dir / "missing" / "hits.txt").string()});
+        RunWith({"--demo", "--pages", "1", "--save", (dir / "missing" / "hits.txt").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("数据保存失败"), std::string::npos);
 }

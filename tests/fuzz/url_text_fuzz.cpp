@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
 
@@ -48,9 +49,10 @@ void Text(FuzzedDataProvider& input, const std::string& text) {
     const std::string separator = input.ConsumeRandomLengthString(4);
     if (!separator.empty())
         Check(t::Join(t::Split(text, separator), separator) == text, "Split/Join: not the text");
-    const auto trimmed = t::Trim(text);
-    Check(t::Trim(trimmed) == trimmed, "Trim: not idempotent");
-    Check(t::LowerAscii(text).size() == text.size(), "LowerAscii: length changed");
+    namespace ascii = jdrank::platform::ascii;
+    const auto trimmed = ascii::Trim(text);
+    Check(ascii::Trim(trimmed) == trimmed, "Trim: not idempotent");
+    Check(ascii::ToLower(text).size() == text.size(), "ToLower: length changed");
     const std::string word = input.ConsumeRandomLengthString(8);
     const auto at =
         t::Find(text, word, input.ConsumeIntegralInRange<std::size_t>(0, 64), input.ConsumeBool());

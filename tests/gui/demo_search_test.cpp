@@ -25,8 +25,8 @@ TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
     auto* button = Control<QPushButton>("按钮1");
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        return Window().StatusPart(1)->text() == "任务完成" &&
-               session_->GetShell().Search().LookupsDone();
+        return Window().StatusPart(1)->text().startsWith("任务完成") &&
+               session_->GetShell().Search().Running() == false;
     }));
     Settle();
     EXPECT_TRUE(button->isEnabled());

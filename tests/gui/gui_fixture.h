@@ -25,7 +25,7 @@ class GuiTest : public QtTest {
     }
     ~GuiTest() override {
         if (session_) {
-            session_->GetShell().Search().WaitLookupsDone(std::chrono::seconds(60));
+            session_->GetShell().Search().WaitDone(std::chrono::seconds(60));
             session_->End();
         }
     }

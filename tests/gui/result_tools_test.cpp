@@ -53,8 +53,9 @@ TEST_F(ResultToolsTest, FilterButtonKeepsThePricesWithinTheBoxesBounds) {
 
     QTest::keyClicks(Control<QLineEdit>("编辑框5"), "0");  // lower bound 1000 above the upper
     Click("按钮2");
-    EXPECT_EQ(hitList_->topLevelItemCount(), 0);
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_EQ(hitList_->topLevelItemCount(), 2);  // refused: nothing deleted
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, kBadPrices);
 }
 
 TEST_F(ResultToolsTest, SaveButtonWritesTheListAndReportsIt) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli_run.h"
+#include "demosite/demo_site.h"
 #include "history/history_store.h"
+#include "search/rank_search.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::cli {
@@ -44,14 +47,15 @@ class CliHistoryTest : public ::testing::Test {
 
     // A search that finds the wanted shop at rank 4 (organic 3) unless the keyword is "miss",
     // and is incomplete when the keyword is "broken".
-    static SearchResult FakeSearch(const CliOptions& options) {
+    static SearchResult FakeSearch(const SearchRequest& request) {
         SearchResult result;
-        result.request = {.keyword = options.keyword, .wantedShop = options.shop, .pages = 2};
+        result.request = request;
         result.startedAt = std::chrono::system_clock::now();
-        result.complete = options.keyword != "broken";
-        result.items = {{.index = 4, .shop = options.shop, .position = 4, .page = 1}};
-        if (options.keyword != "miss")
-            result.hits = {{.index = 1, .shop = options.shop, .rank = 4, .organicRank = 3}};
+        result.complete = request.keyword != "broken";
+        result.items = {
+            {.index = 4, .shop = request.wantedShop, .position = 4, .page = 1, .organicRank = 3}};
+        if (request.keyword != "miss")
+            result.hits = {{.index = 1, .shop = request.wantedShop, .rank = 4, .organicRank = 3}};
         return result;
     }
 
@@ -70,7 +74,7 @@ TEST_F(CliHistoryTest, BatchExitStatusSaysWhetherEverySearchWasComplete) {
         options.db = Db();
         options.pauseSeconds = 0;
         std::ostringstream out, err;
-        EXPECT_EQ(RunBatch(options, FakeSearch, out, err), status) << text << err.str();
+        EXPECT_EQ(RunBatch(options, {}, FakeSearch, out, err), status) << text << err.str();
         const auto lines = Lines(out.str());
         ASSERT_EQ(lines.size(), 4u) << out.str();
         EXPECT_EQ(lines[0], kHeader);
@@ -83,18 +87,18 @@ TEST_F(CliHistoryTest, BatchExitStatusSaysWhetherEverySearchWasComplete) {
 
 TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     CliOptions options;
-    options.batchFile = WriteBatch("keyword,shop\nhit,s\nmiss,s\n");
+    options.batchFile = WriteBatch("keyword,shop\nhit,s,2\nmiss,s\n");
     options.db = Db();
     options.pauseSeconds = 0;
     std::ostringstream out, err;
-    ASSERT_EQ(RunBatch(options, FakeSearch, out, err), 0) << err.str();
+    ASSERT_EQ(RunBatch(options, {}, FakeSearch, out, err), 0) << err.str();
 
     ASSERT_EQ(Run({"--history", "--db", Db()}), 0) << err_;
     auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_;
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",miss,s,2,true,,,0")) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0")) << lines[2];
 
     ASSERT_EQ(Run({"--history", "--db", Db(), "--keyword", "miss", "--json"}), 0) << err_;
     const auto runs = nlohmann::ordered_json::parse(out_);
@@ -143,6 +147,65 @@ TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
     ASSERT_EQ(runs->size(), 3u);
     EXPECT_GT(runs->front().hits, 0);
     EXPECT_EQ(store->Run(runs->front().id)->items.size(), 60u);
+}
+
+// One pair of three is blocked by the demo site's login wall: the batch says so by its exit
+// status, the run is recorded as incomplete, and the watch list never calls it not ranked.
+TEST_F(CliHistoryTest, ABlockedPairOfABatchIsRecordedIncompleteNotUnranked) {
+    demo::DemoSite site(demo::DemoMarkup::Mixed);
+    ASSERT_TRUE(site.Start());
+    const auto search = [&site](const SearchRequest& request) {
+        site.SetFault(request.keyword == "手机" ? demo::DemoFault::Login : demo::DemoFault::None);
+        RankSearch engine;
+        engine.Start(request);
+        engine.WaitDone();
+        return engine.Result();
+    };
+    CliOptions options;
+    options.batchFile =
+        WriteBatch("苹果6s,Qarvo数码专营店,1\n手机,Qarvo数码专营店,1\n苹果6s,无此店,1\n");
+    options.db = Db();
+    options.pauseSeconds = 0;
+    SearchRequest base{.stopOnHit = true, .hosts = {site.Host(), site.Host()}};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(options, base, search, out, err), 3) << err.str();
+
+    auto store = history::HistoryStore::Open(Db());
+    ASSERT_TRUE(store.ok());
+    const auto overview = store->WatchOverview();
+    ASSERT_TRUE(overview.ok());
+    ASSERT_EQ(overview->size(), 3u);
+    std::map<std::string, history::WatchStatus> byKey;
+    for (const auto& status : overview.value())
+        byKey[status.entry.pair.keyword + "/" + status.entry.pair.shop] = status;
+    const auto& found = byKey.at("苹果6s/Qarvo数码专营店");
+    const auto& blocked = byKey.at("手机/Qarvo数码专营店");
+    const auto& absent = byKey.at("苹果6s/无此店");
+    ASSERT_TRUE(found.latest && blocked.latest && absent.latest);
+    EXPECT_TRUE(found.latest->complete);
+    EXPECT_EQ(found.change, "新");
+    EXPECT_FALSE(blocked.latest->complete);
+    EXPECT_EQ(blocked.latest->bestRank, std::nullopt);
+    EXPECT_EQ(blocked.change, "");
+    EXPECT_EQ(blocked.organicChange, "");
+    EXPECT_TRUE(absent.latest->complete);
+    EXPECT_EQ(absent.change, "未上榜");
+    const auto blockedRun = store->Run(blocked.latest->id);
+    ASSERT_TRUE(blockedRun.ok());
+    ASSERT_FALSE(blockedRun->pages.empty());
+    EXPECT_EQ(blockedRun->pages[0].status, "blocked");
+}
+
+TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatch) {
+    const std::string batch = WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n");
+    EXPECT_EQ(
+        Run({"--demo", "--demo-fault", "login", "--batch", batch, "--db", Db(), "--pause", "0"}),
+        3)
+        << err_;
+    const auto lines = Lines(out_);
+    ASSERT_EQ(lines.size(), 3u) << out_ << err_;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].ends_with(",1,false,,,0")) << lines[i];
 }
 
 TEST_F(CliHistoryTest, DemoSearchesAreRecordedOnlyWithDb) {

@@ -135,7 +135,7 @@ TEST_F(ThreadPoolTest, CreateOnAPoolThatIsNotIdleChangesNothing) {
 
     BlockWorkers(2);
     EXPECT_EQ(pool().ThreadCount(), 2);
-    EXPECT_TRUE(pool().Stop(2));
+    EXPECT_TRUE(pool().Stop(StopMode::DropQueuedNoWait));
     EXPECT_EQ(pool().State(), ThreadPool::Stopping);
     EXPECT_FALSE(pool().Create());
     EXPECT_FALSE(pool().Stop());  // already stopping
@@ -171,7 +171,7 @@ TEST_F(ThreadPoolTest, PostIsRefusedWhenThePoolIsNotRunningOrTheRoutineIsNull) {
     EXPECT_EQ(pool().QueuedCount(), 0);
 
     BlockWorkers(1);
-    ASSERT_TRUE(pool().Stop(3));
+    ASSERT_TRUE(pool().Stop(StopMode::RunQueuedNoWait));
     EXPECT_FALSE(pool().Post(&Record));  // while stopping
     EXPECT_EQ(pool().QueuedCount(), 0);
     probe_.release.Set();
@@ -327,7 +327,7 @@ TEST_F(ThreadPoolTest, StopOpensThePausedGateSoHeldTasksOfARunningStopRun) {
     ASSERT_TRUE(pool().Pause());
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(pool().Post(&Record, i));
-    EXPECT_TRUE(pool().Stop(1));
+    EXPECT_TRUE(pool().Stop(StopMode::RunQueued));
     EXPECT_EQ(Recorded().size(), 3u);
 }
 

@@ -92,13 +92,18 @@ TEST(RegexObjectTest, InvalidPatternAndEmptyObjectGiveNothing) {
 
 TEST(RegexObjectTest, OptionsReachTheEngine) {
     RegexObject regex;
-    regex.Search("^b", "a\nb", false, false);
+    regex.Search("^b", "a\nb", {.multiline = false});
     EXPECT_EQ(regex.MatchCount(), 0) << "single-line";
-    regex.Search("b", "bbb", false, true, false);
+    regex.Search("b", "bbb", kFirstMatchOnly);
     EXPECT_EQ(regex.MatchCount(), 1) << "first match only";
     EXPECT_EQ(regex.Replace("x"), "xbb");
-    regex.Search("x#引号", "x\"", false, true, true, true);
+    regex.Search("x#引号", "x\"", {.quoteMarker = true});
     EXPECT_EQ(regex.GetPattern(), "x\"");
+    // The positional form passes the same options.
+    regex.Search("^b", "a\nb", false, false);
+    EXPECT_EQ(regex.MatchCount(), 0);
+    regex.Search("b", "bbb", false, true, false);
+    EXPECT_EQ(regex.MatchCount(), 1);
 }
 
 TEST(RegexObjectTest, InvalidUtf8IsMatchedAsReplacementCharacters) {

@@ -24,14 +24,16 @@ class DemoSearchTest : public ::testing::Test {
                 .wantedShop = shop,
                 .pages = pages,
                 .stopOnHit = stopOnHit,
-                .hosts = {site.Host(), site.Host()}};
+                .hosts = {site.Host(), site.Host()},
+                .timeout = std::chrono::seconds(10),
+                .rateLimitPause = std::chrono::milliseconds(10)};
     }
 
     // Runs one search to its end, lookups included, and returns what it found.
     SearchResult Search(const std::string& keyword, const std::string& shop, int pages,
                         bool stopOnHit = false) {
         EXPECT_TRUE(engine.Start(Request(keyword, shop, pages, stopOnHit)));
-        EXPECT_TRUE(engine.WaitLookupsDone(std::chrono::seconds(60)));
+        EXPECT_TRUE(engine.WaitDone(std::chrono::seconds(60)));
         return engine.Result();
     }
 
@@ -63,7 +65,8 @@ inline std::vector<ItemRow> ExpectedItemRows(const std::string& keyword, int pag
                                 .shop = p.shop.empty() ? "京东自营" : p.shop,
                                 .link = p.id + ".html",
                                 .position = ++position,
-                                .page = page});
+                                .page = page,
+                                .shopStatus = Outcome::Ok});
             }
         }
     }

@@ -83,5 +83,37 @@ TEST(ItemPageParserTest, FixturesGiveTheShopCell) {
     }
 }
 
+TEST(ItemPageParserTest, ShopIdComesFromTheShopMarkupsMallLink) {
+    const struct {
+        std::string_view label;
+        std::string page;
+        std::string_view id;
+    } cases[] = {
+        {"markup (a)", ItemPageUtf8(kMarkupA), "1"},
+        {"markup (b)", ItemPageUtf8(kMarkupB), "2"},
+        {"markup (c)", ItemPageUtf8(kMarkupC), "3"},
+        {"the shop markup before an earlier mall link",
+         ItemPageUtf8("<a href=\"//mall.jd.com/index-9.html\">推荐</a>\n" + kMarkupB), "2"},
+        {"absolute link",
+         ItemPageUtf8(R"(<a class="name" href="https://mall.jd.com/index-77.html?)"
+                      R"(from=pc" target="_blank" title="店">店</a>)"),
+         "77"},
+        {"self-operated page with a mall link elsewhere",
+         ItemPageUtf8("<div class=\"contact\">自营 <a href=\"//mall.jd.com/index-1000000127.html\">"
+                      "进店</a></div>"),
+         "1000000127"},
+        {"shop markup without a mall link",
+         ItemPageUtf8(
+             "<a class=\"name\" href=\"//shop.jd.com/5\" target=\"_blank\" title=\"店\">店</a>"),
+         ""},
+        {"no link", ItemPageUtf8("<div class=\"contact\">自营</div>"), ""},
+        {"another host", ItemPageUtf8("<a href=\"//mall.jd.com.cn/index-4.html\">x</a>"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ShopIdOnItemPage(c.page), c.id);
+    }
+}
+
 }  // namespace
 }  // namespace jdrank

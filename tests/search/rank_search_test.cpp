@@ -4,6 +4,8 @@
 #include <set>
 #include <thread>
 
+#include "search/rank_search.h"
+
 #include "demo_search_fixture.h"
 
 namespace jdrank::test {
@@ -20,8 +22,10 @@ TEST_F(RankSearchTest, RowsCarryOverallIndexAndPagePosition) {
     EXPECT_EQ(result.items[60].index, 61);
     EXPECT_EQ(result.items[60].position, 1);
     EXPECT_TRUE(result.hits.empty());
-    EXPECT_EQ(hook.Statuses().back(), "任务完成");
-    EXPECT_FALSE(engine.JobRunning());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(hook.Statuses().back(),
+              "任务完成: 页面成功 2, 失败 0, 被拦截 0; 店铺查询失败 0。未在前 2 页找到");
+    EXPECT_FALSE(engine.Running());
 }
 
 TEST_F(RankSearchTest, HitsCarryRankNoteAndLogLineInRecordingOrder) {
@@ -49,8 +53,10 @@ TEST_F(RankSearchTest, HitsCarryRankNoteAndLogLineInRecordingOrder) {
         hits.insert({hit.rank, hit.note});
     }
     EXPECT_EQ(hits, expectedHits);
-    EXPECT_EQ(std::set<std::string>(result.log.begin(), result.log.end()), expectedLog);
-    EXPECT_EQ(result.log.size(), result.hits.size());
+    // The hit lines, then the summary line.
+    ASSERT_EQ(result.log.size(), result.hits.size() + 1);
+    EXPECT_EQ(std::set<std::string>(result.log.begin(), result.log.end() - 1), expectedLog);
+    EXPECT_EQ(result.log.back(), result.summary);
 }
 
 struct WantedCase {
@@ -79,7 +85,15 @@ TEST_F(RankSearchTest, PageThreeIsRequestedAsHalfPagesFiveAndSix) {
     std::vector<std::string> expected;
     for (int half = 1; half <= 6; ++half)
         expected.push_back(demo::DemoSite::SearchAddress("苹果6s", half));
-    EXPECT_EQ(SearchRequests(), expected);
+    // The two halves of a page are fetched at once, the pages one after another.
+    std::vector<std::string> requests = SearchRequests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (std::size_t page = 0; page < 3; ++page)
+        std::sort(requests.begin() + 2 * page, requests.begin() + 2 * page + 2);
+    std::vector<std::string> sortedExpected = expected;
+    for (std::size_t page = 0; page < 3; ++page)
+        std::sort(sortedExpected.begin() + 2 * page, sortedExpected.begin() + 2 * page + 2);
+    EXPECT_EQ(requests, sortedExpected);
 }
 
 TEST_F(RankSearchTest, HalfPageWithoutMarkerIsRequestedFiveTimes) {
@@ -92,9 +106,16 @@ TEST_F(RankSearchTest, HalfPageWithoutMarkerIsRequestedFiveTimes) {
     ASSERT_EQ(result.items.size(), 30u);
     EXPECT_EQ(result.items[0].name, demo::HalfPageProducts("苹果6s", 2)[0].name);
     EXPECT_EQ(result.items[0].position, 1);
-    EXPECT_EQ(hook.Statuses(),
-              (std::vector<std::string>{"正在获取第 1 页数据...",
-                                        "成功获取第 1 页数据,正在分析数据...", "任务完成"}));
+    // The half that never came makes the page failed and the search incomplete.
+    ASSERT_EQ(result.pages.size(), 1u);
+    EXPECT_EQ(result.pages[0].status, Outcome::Failed);
+    EXPECT_EQ(result.pages[0].reason, "no-marker");
+    EXPECT_EQ(result.pages[0].attempts, 6);
+    EXPECT_FALSE(result.complete);
+    const auto statuses = hook.Statuses();
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses[1], "获取第 1 页数据,失败。原因: no-marker");
+    EXPECT_TRUE(statuses[2].starts_with("结果不完整: 页面成功 0, 失败 1, 被拦截 0")) << statuses[2];
 }
 
 TEST_F(RankSearchTest, PageWhoseHalvesBothFailYieldsNoRows) {
@@ -104,9 +125,10 @@ TEST_F(RankSearchTest, PageWhoseHalvesBothFailYieldsNoRows) {
     EXPECT_EQ(SearchRequests().size(), 10u);
     EXPECT_TRUE(result.items.empty());
     ASSERT_EQ(result.pages.size(), 1u);
-    EXPECT_FALSE(result.pages[0].received);
-    EXPECT_EQ(hook.Statuses(), (std::vector<std::string>{"正在获取第 1 页数据...",
-                                                         "获取第 1 页数据,失败。", "任务完成"}));
+    EXPECT_EQ(result.pages[0].status, Outcome::Failed);
+    EXPECT_EQ(result.pages[0].reason, "http-503");
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(hook.Statuses()[1], "获取第 1 页数据,失败。原因: http-503");
 }
 
 TEST_F(RankSearchTest, ItemPageIsRequestedAtMostFourTimes) {
@@ -121,22 +143,29 @@ TEST_F(RankSearchTest, ItemPageIsRequestedAtMostFourTimes) {
     EXPECT_EQ(site.RequestCount(late), 4);
     EXPECT_EQ(site.RequestCount(prompt), 1);
     EXPECT_EQ(result.items[0].shop, "未知名称");
+    EXPECT_EQ(result.items[0].shopStatus, Outcome::Failed);
     EXPECT_EQ(result.items[1].shop, ExpectedItemRows("苹果6s", 1)[1].shop);
+    EXPECT_EQ(result.items[1].shopStatus, Outcome::Ok);  // the marker came at the fourth try
+    EXPECT_FALSE(result.complete);
 }
 
-TEST_F(RankSearchTest, StopAtFirstHitRequestsNoFurtherPage) {
-    const auto items = ExpectedItemRows("苹果6s", 1);
-    ASSERT_TRUE(std::any_of(items.begin(), items.end(),
-                            [](const ItemRow& row) { return row.shop == demo::kDemoShop; }));
-    // Hold the job after page 1 until a lookup has recorded its hit.
-    hook.onPage = [this](int) {
-        for (int i = 0; i < 2000 && engine.Result().hits.empty(); ++i)
-            std::this_thread::sleep_for(5ms);
-    };
-    const SearchResult result = Search("苹果6s", std::string(demo::kDemoShop), 3, true);
-    EXPECT_EQ(SearchRequests().size(), 2u);
-    EXPECT_EQ(result.pages.size(), 1u);
-    EXPECT_GE(result.hits.size(), 1u);
+TEST_F(RankSearchTest, StopAtFirstHitFindsEveryHitOfThatPageAndTheSameEveryTime) {
+    std::vector<int> expectedRanks;
+    for (const ItemRow& row : ExpectedItemRows("苹果6s", 1))
+        if (row.shop == demo::kDemoShop)
+            expectedRanks.push_back(row.index);
+    ASSERT_FALSE(expectedRanks.empty());
+    for (int run = 0; run < 5; ++run) {
+        site.ClearRequests();
+        const SearchResult result = Search("苹果6s", std::string(demo::kDemoShop), 3, true);
+        EXPECT_EQ(SearchRequests().size(), 2u);
+        EXPECT_EQ(result.pages.size(), 1u);
+        EXPECT_TRUE(result.complete);
+        std::vector<int> ranks;
+        for (const HitRow& hit : result.hits)
+            ranks.push_back(hit.rank);
+        EXPECT_EQ(ranks, expectedRanks);  // in rank order
+    }
 }
 
 TEST_F(RankSearchTest, WithoutStopEveryPageIsScannedWhateverIsFound) {
@@ -151,7 +180,6 @@ TEST_F(RankSearchTest, NoPositivePageCountRequestsNothing) {
         const SearchResult result = Search("苹果6s", "Qarvo", pages);
         EXPECT_TRUE(site.Requests().empty());
         EXPECT_TRUE(result.items.empty());
-        EXPECT_EQ(hook.Statuses().back(), "任务完成");
     }
 }
 
@@ -159,7 +187,7 @@ TEST_F(RankSearchTest, StartIsRefusedWhileAJobRuns) {
     site.SetLatency(50ms);
     ASSERT_TRUE(engine.Start(Request("苹果6s", "没有这家店", 1, false)));
     EXPECT_FALSE(engine.Start(Request("苹果6s", "没有这家店", 1, false)));
-    ASSERT_TRUE(engine.WaitLookupsDone(60s));
+    ASSERT_TRUE(engine.WaitDone(60s));
     EXPECT_EQ(SearchRequests().size(), 2u);
 }
 

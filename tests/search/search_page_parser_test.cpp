@@ -112,6 +112,15 @@ TEST(SearchPageParserTest, ItemHostWithPortIsMatchedLiterally) {
               (Rows{{"华为 手机 壳", "199.00", "100.html"}}));
 }
 
+TEST(SearchPageParserTest, MegabyteOfLeadingBlanksInANameIsTrimmed) {
+    std::string blanks;
+    for (int i = 0; i < 250000; ++i)
+        blanks += i % 2 == 0 ? " " : "\u3000";  // 1 000 000 bytes
+    const std::string name = blanks + "手机 支架" + blanks;
+    EXPECT_EQ(RowsOf(ParseSearchPage(Page(TileText({.name = name})), kItemHost)),
+              (Rows{{"手机 支架", "199.00", "100.html"}}));
+}
+
 // The site's classic product pattern, for pages that it reads correctly.
 std::string ClassicPattern(std::string_view itemHost) {
     return "<em>￥</em><i>([\\s\\S]*?)</i></strong>([\\s\\S]*?)<em>([\\s\\S]*?)</em>([\\s\\S]*?)</"
@@ -149,6 +158,156 @@ TEST(SearchPageParserTest, ClassicDemoPagesGiveTheClassicPatternsRows) {
         const Rows rows = RowsOf(ParseSearchPage(page, kHost));
         EXPECT_EQ(rows.size(), 30u);
         EXPECT_EQ(rows, ClassicPatternRows(page, kHost));
+    }
+}
+
+// A product tile with `shopPart` after the comment count and `flagPart` at the tile's end, as
+// pages of 2019-2024 write them.
+std::string Tile2024(std::string_view id, std::string_view shopPart, std::string_view flagPart = {},
+                     std::string_view headPart = {}) {
+    const std::string link = "//item.jd.com/" + std::string(id) + ".html";
+    return "<li class=\"gl-item\" data-sku=\"" + std::string(id) +
+           "\">\n<div class=\"gl-i-wrap\">\n<div class=\"p-img\"><a href=\"" + link +
+           "\"><img></a>" + std::string(headPart) +
+           "</div>\n<div class=\"p-price\"><strong><em>￥</em><i>9.90</i></strong></div>\n"
+           "<div class=\"p-name\"><a href=\"" +
+           link + "\">\n<em>商品" + std::string(id) +
+           "</em>\n<i class=\"promo-words\"></i>\n</a>\n" +
+           "</div>\n<div class=\"p-commit\"><a href=\"" + link + "#comment\">100+</a></div>\n" +
+           std::string(shopPart) + std::string(flagPart) + "\n</div>\n</li>\n";
+}
+
+std::string ShopLink(std::string_view attributes, std::string_view text) {
+    return "<div class=\"p-shop\" data-selfware=\"0\" data-done=\"1\">\n<span class=\"J_im_icon\">"
+           "<a target=\"_blank\" " +
+           std::string(attributes) + ">" + std::string(text) + "</a></span>\n</div>";
+}
+
+constexpr std::string_view kAdFlag = "<span class=\"p-promo-flag\">广告</span>";
+
+struct TileRow {
+    std::string link;
+    bool ad;
+    std::string shop;
+    std::string shopId;
+    bool operator==(const TileRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TileRow& row) {
+    return out << row.link << " ad=" << row.ad << " shop=" << row.shop << " id=" << row.shopId;
+}
+
+std::vector<TileRow> TileRowsOf(const std::string& page) {
+    std::vector<TileRow> rows;
+    for (const ProductEntry& p : ParseSearchPage(page, kItemHost))
+        rows.push_back({p.link, p.ad, p.shop, p.shopId});
+    return rows;
+}
+
+struct TileFixture {
+    std::string_view label;
+    std::string tiles;
+    std::vector<TileRow> expected;
+};
+
+std::vector<TileFixture> TileFixtures() {
+    const std::string plain = Tile2024("2", "");
+    return {
+        {"title and text",
+         Tile2024("1", ShopLink("class=\"curr-shop\" href=\"//mall.jd.com/index-1000310642.html"
+                                "?from=pc\" title=\"iQOO京东自营官方旗舰店\"",
+                                "iQOO京东自营官方旗舰店")),
+         {{"1.html", false, "iQOO京东自营官方旗舰店", "1000310642"}}},
+        {"text only, blanks and a reference",
+         Tile2024("1", ShopLink("class=\"curr-shop\" href=\"//mall.jd.com/index-7.html\"",
+                                "\n  星河&amp;电子&#x5E97; \t")),
+         {{"1.html", false, "星河&电子店", "7"}}},
+        {"empty title falls back to the text",
+         Tile2024("1", ShopLink("class=\"curr-shop\" title=\"\"", "蓝湾")),
+         {{"1.html", false, "蓝湾", ""}}},
+        {"second class, attributes in another order",
+         Tile2024("1", ShopLink("title=\"北辰 &quot;官方&quot;\" class=\"curr-shop hd-shopname\" "
+                                "href=\"//mall.jd.com/index-42.html\"",
+                                "北辰")),
+         {{"1.html", false, "北辰 \"官方\"", "42"}}},
+        {"absolute link",
+         Tile2024("1", ShopLink("class=\"curr-shop\" href=\"https://mall.jd.com/index-99.html\" "
+                                "title=\"Qarvo数码专营店\"",
+                                "Qarvo数码专营店")),
+         {{"1.html", false, "Qarvo数码专营店", "99"}}},
+        {"link to another mall host gives no id",
+         Tile2024("1", ShopLink("class=\"curr-shop\" href=\"//mall.jd.com.evil/index-5.html\" "
+                                "title=\"店\"",
+                                "店")),
+         {{"1.html", false, "店", ""}}},
+        {"shop id only, as raw server pages leave the block empty",
+         Tile2024("1",
+                  "<div class=\"p-shop\" data-selfware=\"1\" data-shopid=\"1000001767\" "
+                  "data-done=\"1\"></div>"),
+         {{"1.html", false, "", "1000001767"}}},
+        {"shop id attribute wins over the link",
+         Tile2024("1",
+                  "<div class=\"p-shop\" data-shopid=\"3\"><a class=\"curr-shop\" "
+                  "href=\"//mall.jd.com/index-4.html\">店</a></div>"),
+         {{"1.html", false, "店", "3"}}},
+        {"neither",
+         Tile2024("1", "") + plain,
+         {{"1.html", false, "", ""}, {"2.html", false, "", ""}}},
+        {"a link of another class is not the shop",
+         Tile2024("1", "<div class=\"p-shop\"><a class=\"curr-shop-x\" title=\"店\">店</a></div>"),
+         {{"1.html", false, "", ""}}},
+        {"fields never come from the next tile",
+         Tile2024("1", "") +
+             Tile2024("2", ShopLink("class=\"curr-shop\" title=\"店\"", "店"), kAdFlag),
+         {{"1.html", false, "", ""}, {"2.html", true, "店", ""}}},
+        {"ad first",
+         Tile2024("1", "", kAdFlag) + plain + Tile2024("3", ""),
+         {{"1.html", true, "", ""}, {"2.html", false, "", ""}, {"3.html", false, "", ""}}},
+        {"ad last",
+         Tile2024("1", "") + plain + Tile2024("3", "", kAdFlag),
+         {{"1.html", false, "", ""}, {"2.html", false, "", ""}, {"3.html", true, "", ""}}},
+        {"all ads",
+         Tile2024("1", "", kAdFlag) + Tile2024("2", "", kAdFlag) + Tile2024("3", "", kAdFlag),
+         {{"1.html", true, "", ""}, {"2.html", true, "", ""}, {"3.html", true, "", ""}}},
+        {"ad flag in the tile's head",
+         Tile2024("1", "", "", kAdFlag) + plain,
+         {{"1.html", true, "", ""}, {"2.html", false, "", ""}}},
+        {"ad flag with another text is no ad",
+         Tile2024("1", "", "<span class=\"p-promo-flag\">自营</span>"),
+         {{"1.html", false, "", ""}}},
+        {"ad tile without an item link between products",
+         Tile2024("1", "") + AdTile() + Tile2024("2", "", kAdFlag),
+         {{"1.html", false, "", ""}, {"2.html", true, "", ""}}},
+        {"older markup shows none of them", TileText({}), {{"100.html", false, "", ""}}},
+    };
+}
+
+TEST(SearchPageParserTest, TilesGiveTheirAdFlagShopAndShopId) {
+    for (const TileFixture& fixture : TileFixtures()) {
+        SCOPED_TRACE(fixture.label);
+        EXPECT_EQ(TileRowsOf(Page(fixture.tiles)), fixture.expected);
+    }
+}
+
+TEST(SearchPageParserTest, InvalidUtf8IsReadAsReplacementCharacters) {
+    const std::string bytes = "\xFF\xFF\xFF\xFF\xFF\xFF<li\"gl-item";
+    EXPECT_TRUE(ParseSearchPage(bytes, kItemHost).empty());
+    const std::string page = Page("\xFF\xFE" + TileText({}) + "\xC3" + TileText(kSecond));
+    EXPECT_EQ(RowsOf(ParseSearchPage(page, kItemHost)), kTwoPhones);
+}
+
+TEST(SearchPageParserTest, LinksThatAreEmptyOrHoldControlCharactersAreRefused) {
+    const std::string tiles[] = {
+        "<em>￥</em><i></i></strong><em></em>//item.jd.com/#",
+        "<em>￥</em><i>1</i></strong><em>x</em>//item.jd.com/http:#",
+        "<em>￥</em><i>1</i></strong><em>x</em>//item.jd.com/1" + std::string(1, '\0') + ".html#",
+        "<em>￥</em><i>1</i></strong><em>x</em>//item.jd.com/1\x7F.html#",
+        "<em>￥</em><i>1</i></strong><em>x</em>//item.jd.com/1\x1B.html#",
+    };
+    for (const std::string& tile : tiles) {
+        SCOPED_TRACE(tile);
+        EXPECT_EQ(RowsOf(ParseSearchPage(Page(tile + TileText(kSecond)), kItemHost)),
+                  Rows{kTwoPhones[1]});
     }
 }
 

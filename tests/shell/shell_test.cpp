@@ -117,11 +117,12 @@ TEST_F(ShellTest, SearchButtonSavesTheBoxesAndStartsTheSearch) {
     shell_.Ui().SetEditText("编辑框3", "1");
     shell_.Ui().SetEditText("编辑框4", "line1\r\nline2");
     shell_.Events().searchClicked();
-    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const auto settings = SettingsPath(program_.path());
     EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框3"), "1");
     EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框4"), "line1><br><line2");
-    EXPECT_EQ(shell_.Ui().StatusText(1), "任务完成");
+    // Nothing answers on the search host: the search says so rather than "not found".
+    EXPECT_TRUE(shell_.Ui().StatusText(1).starts_with("结果不完整")) << shell_.Ui().StatusText(1);
     EXPECT_TRUE(shell_.EndOfProgram());
 }
 
@@ -139,7 +140,7 @@ TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
         std::this_thread::yield();
     EXPECT_FALSE(shell_.EndOfProgram());  // returns while the job is held
     release.set_value();
-    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     EXPECT_TRUE(shell_.EndOfProgram());
 }
 
@@ -165,7 +166,7 @@ TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
     shell_.Ui().SetChecked(true);
     EXPECT_FALSE(shell_.StartSearch());
     release.set_value();
-    ASSERT_TRUE(shell_.Search().WaitLookupsDone(std::chrono::seconds(120)));
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const SearchRequest request = shell_.Search().Result().request;
     EXPECT_EQ(request.keyword, "键盘");
     EXPECT_EQ(request.wantedShop, "某店");
@@ -178,8 +179,14 @@ TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
 
 TEST(CaptureSearchRequest, PageCountTextsWithoutAPositiveNumberScanNothing) {
     ui::UiModel model;
-    for (const auto& [text, pages] : std::vector<std::pair<std::string, int>>{
-             {"3", 3}, {" 12页", 12}, {"0", 0}, {"", 0}, {"abc", 0}, {"-3", -3}}) {
+    for (const auto& [text, pages] : std::vector<std::pair<std::string, int>>{{"3", 3},
+                                                                              {" 12 ", 12},
+                                                                              {"12页", 0},
+                                                                              {"0", 0},
+                                                                              {"", 0},
+                                                                              {"abc", 0},
+                                                                              {"-3", 0},
+                                                                              {"101", 0}}) {
         model.SetEditText("编辑框3", text);
         EXPECT_EQ(CaptureSearchRequest(model, {}).pages, pages) << text;
     }

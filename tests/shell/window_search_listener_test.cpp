@@ -30,7 +30,7 @@ class WindowSearchListenerTest : public ::testing::Test {
                                   .wantedShop = shop,
                                   .pages = pages,
                                   .hosts = {site.Host(), site.Host()}}));
-        ASSERT_TRUE(engine.WaitLookupsDone(60s));
+        ASSERT_TRUE(engine.WaitDone(60s));
     }
     std::vector<ui::Change> Changes(ui::Change::Kind kind) {
         std::lock_guard lock(changesMutex);
@@ -79,8 +79,10 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
     std::set<std::string> log;
     const std::string text = model.EditText("编辑框4");
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
-        log.insert(text.substr(start, end - start));
+         start = end + 2) {
+        if (text.compare(start, 6, "在第") == 0)
+            log.insert(text.substr(start, end - start));
+    }
     EXPECT_EQ(log, expectedLog);
 
     for (int row = 0; row < static_cast<int>(items.size()); ++row) {
@@ -92,7 +94,7 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
                 << row << "," << column;
         }
     }
-    EXPECT_EQ(model.StatusText(1), "任务完成");
+    EXPECT_TRUE(model.StatusText(1).starts_with("任务完成")) << model.StatusText(1);
     EXPECT_TRUE(model.SearchEnabled());
 }
 
@@ -103,7 +105,7 @@ TEST_F(WindowSearchListenerTest, SecondSearchKeepsHitsAndLogAndEmptiesTheItems) 
     ASSERT_FALSE(hits.empty());
     Search("充电宝", "没有这家店", 1);
     EXPECT_EQ(model.HitList().Rows(), hits);
-    EXPECT_EQ(model.EditText("编辑框4"), log);
+    EXPECT_TRUE(model.EditText("编辑框4").starts_with(log));  // the new summary line follows
     EXPECT_EQ(Changes(ui::Change::Kind::ListCleared).size(), 2u);
     EXPECT_EQ(model.ItemList().RowCount(), 60);
     EXPECT_FALSE(colours.PaintFor(model.ItemList(), 0, 1).has_value());

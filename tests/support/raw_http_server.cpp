@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -35,19 +37,87 @@ std::size_t ContentLength(const std::string& head) {
 
 }  // namespace
 
-RawHttpServer::RawHttpServer(Handler handler) : handler_(std::move(handler)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("cannot listen on 127.0.0.1");
+bool RawHttpServer::Reply::Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (stopping_ || reset_)
+            return false;
+        pollfd p{connection_, POLLOUT, 0};
+        if (poll(&p, 1, kPollMillis) <= 0)
+            continue;
+        const auto n = send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    port_ = ntohs(address.sin_port);
+    return true;
+}
+
+void RawHttpServer::Reply::Pause(std::chrono::milliseconds time) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + time;
+    for (auto now = Clock::now(); !stopping_ && now < end; now = Clock::now()) {
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(std::chrono::milliseconds(kPollMillis), end - now));
+    }
+}
+
+void RawHttpServer::Reply::Reset() {
+    const linger abort{1, 0};  // closing now sends RST
+    setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    reset_ = true;
+}
+
+RawHttpServer::RawHttpServer(Handler handler, Loopback loopback)
+    : RawHttpServer(
+          StreamHandler([handler = std::move(handler)](const std::string& request, Reply& reply) {
+              reply.Send(handler(request));
+          }),
+          loopback) {}
+
+RawHttpServer::RawHttpServer(StreamHandler handler, Loopback loopback)
+    : handler_(std::move(handler)), loopback_(loopback) {
+    Listen(loopback);
     acceptThread_ = std::thread([this] { AcceptLoop(); });
+}
+
+void RawHttpServer::Listen(Loopback loopback) {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (loopback == Loopback::Ipv6) {
+        auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_addr = in6addr_loopback;
+        length = sizeof v6;
+    } else {
+        auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+        v4.sin_family = AF_INET;
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof v4;
+    }
+    listener_ = socket(address.ss_family, SOCK_STREAM, 0);
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (listener_ < 0 || bind(listener_, raw, length) != 0 || listen(listener_, 16) != 0 ||
+        getsockname(listener_, raw, &length) != 0) {
+        if (listener_ >= 0)
+            close(listener_);
+        throw std::runtime_error("cannot listen on the loopback address");
+    }
+    port_ = ntohs(loopback == Loopback::Ipv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(address).sin_port);
+}
+
+bool RawHttpServer::HasIpv6Loopback() {
+    const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return bound;
 }
 
 RawHttpServer::~RawHttpServer() {
@@ -61,7 +131,8 @@ RawHttpServer::~RawHttpServer() {
 }
 
 std::string RawHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    const std::string host = loopback_ == Loopback::Ipv6 ? "[::1]" : "127.0.0.1";
+    return "http://" + host + ":" + std::to_string(port_) + path;
 }
 
 std::vector<std::string> RawHttpServer::requests() const {
@@ -71,7 +142,13 @@ std::vector<std::string> RawHttpServer::requests() const {
 
 std::size_t RawHttpServer::connectionCount() const {
     std::lock_guard lock(mutex_);
-    return connections_.size();
+    return accepted_;
+}
+
+void RawHttpServer::Forget(int connection) {
+    std::lock_guard lock(mutex_);
+    std::erase(connections_, connection);
+    close(connection);
 }
 
 void RawHttpServer::AcceptLoop() {
@@ -81,6 +158,7 @@ void RawHttpServer::AcceptLoop() {
             continue;
         std::lock_guard lock(mutex_);
         connections_.push_back(connection);
+        ++accepted_;
         threads_.emplace_back([this, connection] { Serve(connection); });
     }
 }
@@ -106,8 +184,12 @@ void RawHttpServer::Serve(int connection) {
                 std::lock_guard lock(mutex_);
                 requests_.push_back(request);
             }
-            const auto response = handler_(request);
-            send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+            Reply reply(connection, stopping_);
+            handler_(request, reply);
+            if (reply.reset_) {
+                Forget(connection);
+                return;
+            }
         }
     }
 }

@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"SchemeInQuery", "shop/go?to=http://other/x", "shop", "shop", 80,
                 "/go?to=http://other/x"},
         UrlCase{"PortNotANumber", "http://shop:ab/", "shop", "shop:ab", 0, "/"},
-        UrlCase{"NoHost", "http:///x", "", "", 80, "/x"}),
+        UrlCase{"NoHost", "http:///x", "", "", 80, "/x"},
+        UrlCase{"Ipv6WithPort", "http://[::1]:8080/a?x=1", "[::1]", "[::1]:8080", 8080, "/a?x=1"},
+        UrlCase{"Ipv6NoPort", "https://[2001:DB8::1]/a", "[2001:db8::1]", "[2001:db8::1]", 443,
+                "/a"},
+        UrlCase{"Ipv6NoPath", "http://[fe80::1]", "[fe80::1]", "[fe80::1]", 80, "/"}),
     [](const auto& info) { return info.param.name; });
 
 struct MergeCase {

@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <cctype>
 
 #include "platform/charset/charset.h"
-#include "platform/charset/utf8_sequence.h"
+#include "platform/text/ascii_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace jdrank::platform {
 
@@ -11,18 +11,7 @@ namespace {
 // How far into a page a <meta> declaration is looked for.
 constexpr std::size_t kMetaScanLimit = 4096;
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t from = 0) {
-    if (from > text.size())
-        return std::string_view::npos;
-    const auto it =
-        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
-                    word.end(), [](char a, char b) { return Lower(a) == Lower(b); });
-    return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
+using ascii::FindNoCase;
 
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
@@ -45,7 +34,7 @@ std::string CharsetParameter(std::string_view text) {
         }
         std::string value;
         while (i < text.size() && IsNameChar(text[i]))
-            value += Lower(text[i++]);
+            value += ascii::ToLower(text[i++]);
         if (!value.empty())
             return value;
     }

@@ -2,18 +2,20 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
 #include "platform/http/curl_share.h"
+#include "platform/http/redirect_policy.h"
+#include "platform/text/ascii_text.h"
 
 namespace jdrank::platform {
 
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kMaxRedirects = 10;
-std::atomic<long> stallTimeoutSeconds{60};
+std::atomic<long long> requestTimeoutMs{30000};
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -29,19 +31,12 @@ bool Append(Slist& list, const std::string& line) {
     return true;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
     for (const auto& line : lines) {
-        if (line.size() <= name.size() || line[name.size()] != ':')
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = Lower(line[i]) == Lower(name[i]);
-        if (same)
+        if (line.size() > name.size() && line[name.size()] == ':' &&
+            ascii::StartsWithNoCase(line, name)) {
             return true;
+        }
     }
     return false;
 }
@@ -73,12 +68,19 @@ std::optional<Slist> HeaderList(const HttpRequest& request) {
 
 using Clock = std::chrono::steady_clock;
 
+// One request and its response, without following a redirect.
 struct Transfer {
+    std::string url;
+    bool post = false;
+    Clock::time_point deadline;
     std::string body;
     std::string headerBlock;
+    std::size_t maxBody = kDefaultMaxBodyBytes;
     Clock::duration stallTimeout;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUploaded = 0;
+    bool stalled = false;
+    bool tooLarge = false;
 };
 
 // Ends a transfer that has moved no byte for the stall time-out.
@@ -89,7 +91,8 @@ int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t up
         t.lastUploaded = uploaded;
         t.lastActivity = now;
     }
-    return now - t.lastActivity > t.stallTimeout ? 1 : 0;
+    t.stalled = now - t.lastActivity > t.stallTimeout;
+    return t.stalled ? 1 : 0;
 }
 
 // Keeps the header lines of the latest response only: a redirect or an interim response
@@ -108,11 +111,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer) {
     return size * count;
 }
 
+// Ends the transfer (a short count is a write error) as soon as the body would pass its limit,
+// so that an endless body never takes more memory than the limit.
 size_t OnBody(char* data, size_t size, size_t count, void* transfer) {
     auto& t = *static_cast<Transfer*>(transfer);
     t.lastActivity = Clock::now();
-    t.body.append(data, size * count);
-    return size * count;
+    const std::size_t bytes = size * count;
+    if (bytes > t.maxBody - t.body.size()) {
+        t.tooLarge = true;
+        return 0;
+    }
+    if (t.body.size() + bytes > t.body.capacity()) {  // grow by doubling, never past the limit
+        t.body.reserve(std::min(std::max(t.body.size() + bytes, 2 * t.body.capacity()), t.maxBody));
+    }
+    t.body.append(data, bytes);
+    return bytes;
 }
 
 std::string ProxyUrl(const std::optional<std::string>& proxy) {
@@ -121,13 +134,18 @@ std::string ProxyUrl(const std::optional<std::string>& proxy) {
     return proxy->find("://") == std::string::npos ? "http://" + *proxy : *proxy;
 }
 
+long RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<long>(std::max<long long>(left.count(), 1));
+}
+
 bool Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers,
                const std::string& proxy, Transfer& transfer) {
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK;
     };
-    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_URL, transfer.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -135,11 +153,12 @@ bool Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    set(CURLOPT_TIMEOUT_MS, RemainingMs(transfer.deadline));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, OnProgress);
     set(CURLOPT_XFERINFODATA, &transfer);
-    set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_FOLLOWLOCATION, 0L);  // redirects are followed one by one below
     set(CURLOPT_PROXY, proxy.c_str());
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_USERAGENT, request.agent.c_str());
@@ -148,7 +167,7 @@ bool Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers
     set(CURLOPT_HEADERDATA, &transfer);
     set(CURLOPT_WRITEFUNCTION, OnBody);
     set(CURLOPT_WRITEDATA, &transfer);
-    if (request.post) {
+    if (transfer.post) {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         set(CURLOPT_POSTFIELDS, request.body.empty() ? "" : request.body.data());
@@ -170,6 +189,81 @@ void Detach(CURL* curl) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 }
 
+TransportError Classify(CURLcode code, const Transfer& t) {
+    switch (code) {
+        case CURLE_OK:
+            return TransportError::None;
+        case CURLE_COULDNT_CONNECT:
+            return TransportError::Refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return TransportError::Timeout;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return t.stalled ? TransportError::Timeout : TransportError::Other;
+        case CURLE_FILESIZE_EXCEEDED:
+            return TransportError::TooLarge;
+        case CURLE_WRITE_ERROR:
+            return t.tooLarge ? TransportError::TooLarge : TransportError::Other;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+            return TransportError::Reset;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return TransportError::Resolve;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return TransportError::Tls;
+        default:
+            return TransportError::Other;
+    }
+}
+
+// Performs one exchange; `redirect` receives the absolute target of a 3xx with a Location.
+HttpResponse PerformOnce(CURL* curl, const HttpRequest& request, const curl_slist* headers,
+                         const std::string& proxy, Transfer& transfer, std::string& redirect) {
+    HttpResponse response;
+    response.finalUrl = transfer.url;
+    if (!Configure(curl, request, headers, proxy, transfer))
+        return response;
+    response.error = Classify(curl_easy_perform(curl), transfer);
+    if (!response.ok())
+        return response;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    const char* target = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr)
+        redirect = target;
+    response.body = std::move(transfer.body);
+    response.headerBlock = std::move(transfer.headerBlock);
+    return response;
+}
+
+// Whether the redirect from `from` to `to` is followed; sets the reason when it is refused.
+bool MayFollow(const std::string& from, const std::string& to, const HttpRequest& request,
+               HttpResponse& response) {
+    switch (DecideRedirect(from, to, request.stopRedirectHosts)) {
+        case RedirectStep::Follow:
+            return true;
+        case RedirectStep::Downgrade:
+            response.error = TransportError::Downgrade;
+            return false;
+        case RedirectStep::Stop:
+            break;
+    }
+    return false;
+}
+
+// After 301, 302 and 303 a POST becomes a GET, as browsers do.
+bool KeepsPost(long status) {
+    return status != 301 && status != 302 && status != 303;
+}
+
 }  // namespace
 
 HttpResponse PerformHttp(const HttpRequest& request) {
@@ -179,26 +273,50 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     if (curl == nullptr || !headers)
         return response;
     const auto proxy = ProxyUrl(request.proxy);
-    Transfer transfer;
-    transfer.stallTimeout = std::chrono::seconds(stallTimeoutSeconds.load());
-    const bool configured = Configure(curl, request, headers->get(), proxy, transfer);
-    const bool performed = configured && curl_easy_perform(curl) == CURLE_OK;
-    if (performed) {
-        response.ok = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-        response.body = std::move(transfer.body);
-        response.headerBlock = std::move(transfer.headerBlock);
+    const auto limit = request.timeout.value_or(RequestTimeout());
+    Transfer next;
+    next.url = request.url;
+    next.post = request.post;
+    next.deadline = Clock::now() + limit;
+    next.maxBody = request.maxBodyBytes;
+    next.stallTimeout = limit;
+    for (int redirects = 0;; ++redirects) {
+        Transfer transfer = next;
+        transfer.lastActivity = Clock::now();
+        std::string target;
+        response = PerformOnce(curl, request, headers->get(), proxy, transfer, target);
+        if (!response.ok() || target.empty())
+            break;
+        response.location = target;
+        if (!request.followRedirects || !MayFollow(transfer.url, target, request, response))
+            break;
+        if (redirects == kMaxRedirects) {
+            response.error = TransportError::TooManyRedirects;
+            break;
+        }
+        next.url = target;
+        next.post = next.post && KeepsPost(response.status);
     }
+    if (!response.ok())
+        response.body.clear();
     Detach(curl);
     return response;
 }
 
+void SetRequestTimeout(std::chrono::milliseconds timeout) {
+    requestTimeoutMs = timeout.count();
+}
+
+std::chrono::milliseconds RequestTimeout() {
+    return std::chrono::milliseconds(requestTimeoutMs.load());
+}
+
 void SetStallTimeout(std::chrono::seconds timeout) {
-    stallTimeoutSeconds = static_cast<long>(timeout.count());
+    SetRequestTimeout(timeout);
 }
 
 std::chrono::seconds StallTimeout() {
-    return std::chrono::seconds(stallTimeoutSeconds.load());
+    return std::chrono::duration_cast<std::chrono::seconds>(RequestTimeout());
 }
 
 void ClearCookieStore() {

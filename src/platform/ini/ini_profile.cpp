@@ -7,32 +7,16 @@
 
 #include "platform/charset/charset.h"
 #include "platform/ini/replace_file.h"
+#include "platform/text/ascii_text.h"
 
 namespace jdrank::platform {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
+using ascii::Trim;  // spaces and tabs
+constexpr auto SameName = ascii::EqualsNoCase;
 
 // The file's bytes and the same decoded to UTF-8, each cut into lines: `lines` with their line
 // ends (the last one may have none), `texts` without. Both are views into the two buffers, so

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/regex/pcre2_8bit.h"
-#include "platform/regex/utf8_check.h"
+#include "platform/text/utf8_text.h"
 
 namespace jdrank::platform {
 namespace {

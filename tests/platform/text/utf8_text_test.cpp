@@ -1,4 +1,4 @@
-#include "platform/regex/utf8_check.h"
+#include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,45 @@ TEST(Utf8CheckTest, ReplacesEachMaximalInvalidPart) {
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceInvalidUtf8(c.text), c.expected) << c.text;
     }
+}
+
+TEST(Utf8CheckTest, StepsOverOneCharacterOrOneInvalidPart) {
+    const struct {
+        std::string text;
+        std::size_t length;
+        bool valid;
+    } cases[] = {
+        {"a中", 1, true},   {"中a", 3, true},       {"\xF0\x9F\x98\x80", 4, true},
+        {"\x80", 1, false}, {"\xE4\xB8", 2, false}, {"\xE0\x80\xAF", 1, false},
+    };
+    for (const auto& c : cases) {
+        const auto step = NextUtf8Step(c.text);
+        EXPECT_EQ(step.length, c.length) << c.text;
+        EXPECT_EQ(step.valid, c.valid) << c.text;
+    }
+}
+
+TEST(Utf8TrimTest, DropsSpacesAndWideSpacesAtBothEnds) {
+    const struct {
+        std::string_view text, expected;
+    } cases[] = {
+        {"", ""},
+        {" \u3000 ", ""},
+        {"\u3000 手机 支架\u3000 ", "手机 支架"},
+        {"\t x \t", "\t x \t"},        // tabs are not spaces here
+        {"\xE3\x80 x", "\xE3\x80 x"},  // half a wide space stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimSpacesAndWideSpaces(c.text), c.expected) << c.text;
+}
+
+TEST(Utf8TrimTest, MegabytesOfBlanksTrimInOnePass) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += i % 2 == 0 ? " " : "\u3000";  // 800 000 bytes
+    text += "名称";
+    text += std::string(200000, ' ');
+    EXPECT_EQ(TrimSpacesAndWideSpaces(text), "名称");
 }
 
 }  // namespace

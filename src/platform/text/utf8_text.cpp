@@ -1,4 +1,4 @@
-#include "platform/regex/utf8_check.h"
+#include "platform/text/utf8_text.h"
 
 #include <array>
 #include <cstdint>
@@ -6,8 +6,6 @@
 
 namespace jdrank::platform {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 struct LeadByte {
     unsigned char length = 0;  // bytes of the sequence it starts; 0: it starts none
@@ -69,7 +67,30 @@ std::size_t SkipAscii(std::string_view text, std::size_t at) {
     return at;
 }
 
+// Removes one blank sequence from the front (or back) of `text`; false when none is there.
+bool DropBlank(std::string_view& text, std::initializer_list<std::string_view> blanks, bool front) {
+    for (const auto blank : blanks) {
+        if (blank.empty())
+            continue;
+        if (front && text.starts_with(blank)) {
+            text.remove_prefix(blank.size());
+            return true;
+        }
+        if (!front && text.ends_with(blank)) {
+            text.remove_suffix(blank.size());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+Utf8Step NextUtf8Step(std::string_view bytes) {
+    const long length = SequenceAt(bytes, 0);
+    return length > 0 ? Utf8Step{static_cast<std::size_t>(length), true}
+                      : Utf8Step{static_cast<std::size_t>(-length), false};
+}
 
 std::size_t FindInvalidUtf8(std::string_view text) {
     std::size_t at = SkipAscii(text, 0);
@@ -93,9 +114,22 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
             return repaired;
         }
         repaired.append(text.substr(0, bad));
-        repaired.append(kReplacement);
+        repaired.append(kReplacementChar);
         text.remove_prefix(bad + static_cast<std::size_t>(-SequenceAt(text, bad)));
     }
+}
+
+std::string_view TrimSequences(std::string_view text,
+                               std::initializer_list<std::string_view> blanks) {
+    while (DropBlank(text, blanks, true)) {
+    }
+    while (DropBlank(text, blanks, false)) {
+    }
+    return text;
+}
+
+std::string_view TrimSpacesAndWideSpaces(std::string_view text) {
+    return TrimSequences(text, {" ", kWideSpace});
 }
 
 }  // namespace jdrank::platform

@@ -1,0 +1,99 @@
+#include "search/site_fetch.h"
+
+#include "platform/text/ascii_text.h"
+#include "web/fetch.h"
+#include "web/url_helpers.h"
+
+namespace jdrank {
+
+namespace {
+
+constexpr int kMaxSiteRedirects = 5;
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The page's <title> text; empty when it has none.
+std::string_view Title(std::string_view body) {
+    const auto open = platform::ascii::FindNoCase(body, "<title");
+    if (open == std::string_view::npos)
+        return {};
+    const auto start = body.find('>', open);
+    const auto end = platform::ascii::FindNoCase(body, "</title", open);
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start)
+        return {};
+    return body.substr(start + 1, end - start - 1);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+SiteResponse Failure(std::string reason, bool timedOut = false) {
+    return {.outcome = Outcome::Failed, .reason = std::move(reason), .timedOut = timedOut};
+}
+
+}  // namespace
+
+std::optional<std::string> BlockReason(long status, std::string_view location,
+                                       std::string_view body) {
+    if (IsRedirect(status) && UrlHost(location) == kLoginHost)
+        return "login";
+    const std::string_view title = Title(body);
+    if (Contains(body, "访问频繁") || status == 429)
+        return "rate-limited";
+    if (Contains(title, "验证") || platform::ascii::ContainsNoCase(body, "captcha"))
+        return "verify";
+    // A search page links to the login host too; only a login form makes a login page.
+    if (Contains(title, "登录") || platform::ascii::ContainsNoCase(body, "type=\"password\""))
+        return "login";
+    return std::nullopt;
+}
+
+SiteResponse SiteSession::Get(const std::string& address) {
+    std::string url = address;
+    for (int redirects = 0; redirects <= kMaxSiteRedirects; ++redirects) {
+        WebOptions options;
+        options.cookies = Cookies();
+        options.noRedirect = true;
+        options.timeout = timeout_;
+        WebResponse response = Fetch(url, options);
+        if (!response.ok()) {
+            const bool timedOut = response.transport == TransportError::Timeout;
+            return Failure(std::string(TransportErrorName(response.transport)), timedOut);
+        }
+        if (!response.receivedCookies.empty())
+            Keep(response.receivedCookies);
+        const std::string& target = response.location;  // of a redirect not followed
+        if (auto reason = BlockReason(response.status, target, response.body))
+            return {.outcome = Outcome::Blocked, .reason = *reason};
+        if (IsRedirect(response.status)) {
+            // Only within the requested host (http to https included), so cookies stay there.
+            if (target.empty() || UrlHost(target) != UrlHost(url))
+                return Failure("redirect");
+            url = target;
+            continue;
+        }
+        if (response.status < 200 || response.status > 299)
+            return Failure("http-" + std::to_string(response.status));
+        return {.outcome = Outcome::Ok,
+                .body = std::move(response.body),
+                .headers = std::move(response.headers)};
+    }
+    return Failure("too-many-redirects");
+}
+
+std::optional<std::string> SiteSession::Cookies() const {
+    std::lock_guard lock(mutex_);
+    return cookies_;
+}
+
+void SiteSession::Keep(std::string received) {
+    std::lock_guard lock(mutex_);
+    if (!cookies_)
+        return;  // without a session of its own the process-wide store keeps them
+    MergeCookies(*cookies_, received);
+}
+
+}  // namespace jdrank

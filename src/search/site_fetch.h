@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "search/outcome.h"
+
+namespace jdrank {
+
+// The site's login host: a redirect toward it means the session is not logged in.
+inline constexpr std::string_view kLoginHost = "passport.jd.com";
+
+// One request to the site and what came of it.
+struct SiteResponse {
+    Outcome outcome = Outcome::Failed;
+    // Why not ok: "login", "verify", "rate-limited", "http-500", "timeout", "refused", ...
+    std::string reason{};
+    bool timedOut = false;
+    std::string body{};
+    std::string headers{};  // the final response's raw header block
+};
+
+// Why a response is a block, or nullopt when it is none: a redirect toward the login host, a
+// login page, a verification or rate-limit page.
+std::optional<std::string> BlockReason(long status, std::string_view location,
+                                       std::string_view body);
+
+// The requests of one search: each with the search's time-out and, when the user gave a
+// logged-in session, its cookies. Cookies the site sets are kept for the rest of the search.
+// Redirects are followed only within the requested host, so the session never leaves it.
+// Thread-safe.
+class SiteSession {
+  public:
+    SiteSession(std::optional<std::string> cookies, std::chrono::milliseconds timeout)
+        : cookies_(std::move(cookies)), timeout_(timeout) {}
+
+    // A 2xx response is ok; a block is blocked; anything else failed.
+    SiteResponse Get(const std::string& url);
+
+  private:
+    std::optional<std::string> Cookies() const;
+    void Keep(std::string received);
+
+    mutable std::mutex mutex_;
+    std::optional<std::string> cookies_;
+    const std::chrono::milliseconds timeout_;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,74 @@
+#include "web/cookie_file.h"
+
+#include "platform/text/ascii_text.h"
+#include "web/text_util.h"
+#include "web/url_helpers.h"
+
+namespace jdrank {
+
+namespace {
+
+constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
+
+// "host:port" without the port, lower case.
+std::string HostName(std::string_view host) {
+    const auto colon = host.rfind(':');
+    if (colon != std::string_view::npos && host.find(']') == std::string_view::npos)
+        host = host.substr(0, colon);
+    return platform::ascii::ToLower(host);
+}
+
+// True when a cookie of `domain` goes to `host`: the same name, or a sub-domain of it.
+bool DomainCovers(std::string domain, const std::string& host) {
+    domain = platform::ascii::ToLower(domain);
+    if (domain.starts_with('.'))
+        domain.erase(0, 1);
+    return !domain.empty() && (host == domain || (host.ends_with(domain) &&
+                                                  host[host.size() - domain.size() - 1] == '.'));
+}
+
+bool IsNetscapeLine(std::string_view line) {
+    return text::Split(line, "\t").size() == 7;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseCookieFile(std::string_view fileText,
+                                           const std::vector<std::string>& hosts) {
+    std::vector<std::string> hostNames;
+    for (const std::string& host : hosts)
+        hostNames.push_back(HostName(host));
+    std::vector<std::string> cookies;
+    bool netscape = false;
+    for (std::string_view line : text::Split(fileText, "\n")) {
+        line = platform::ascii::Trim(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+        if (line.starts_with(kHttpOnlyPrefix))
+            line.remove_prefix(kHttpOnlyPrefix.size());
+        else if (line.empty() || line.starts_with('#'))
+            continue;
+        if (IsNetscapeLine(line)) {
+            netscape = true;
+            const auto fields = text::Split(line, "\t");
+            for (const std::string& host : hostNames) {
+                if (DomainCovers(std::string(fields[0]), host)) {
+                    cookies.push_back(std::string(fields[5]) + "=" + std::string(fields[6]));
+                    break;
+                }
+            }
+        } else if (!netscape && line.find('=') != std::string_view::npos) {
+            for (std::string_view entry : text::Split(line, ";")) {
+                entry = platform::ascii::Trim(entry);
+                if (entry.find('=') != std::string_view::npos)
+                    cookies.emplace_back(entry);
+            }
+        }
+    }
+    if (cookies.empty())
+        return std::nullopt;
+    std::string joined;
+    for (const std::string& cookie : cookies)
+        joined += (joined.empty() ? "" : "; ") + cookie;
+    return joined;
+}
+
+}  // namespace jdrank
