@@ -199,8 +199,7 @@ TEST_F(CliHistoryTest, ABlockedPairOfABatchIsRecordedIncompleteNotUnranked) {
 TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatch) {
     const std::string batch = WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n");
     EXPECT_EQ(
-        Run({"--demo", "--demo-fault", "login", "--batch", batch, "--db", Db(), "--pause", "0"}),
-        3)
+        Run({"--demo", "--demo-fault", "login", "--batch", batch, "--db", Db(), "--pause", "0"}), 3)
         << err_;
     const auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_ << err_;
