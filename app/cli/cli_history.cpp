@@ -4,12 +4,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "history/batch_file.h"
+#include "history/batch_pause.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
 #include "history/history_store.h"
@@ -58,13 +58,6 @@ std::optional<std::string> ReadText(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The pause before the next search: `seconds` ± 50 %, drawn evenly.
-std::chrono::milliseconds JitteredPause(double seconds) {
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_real_distribution<double> factor(0.5, 1.5);
-    return std::chrono::milliseconds(static_cast<long long>(seconds * factor(random) * 1000));
 }
 
 }  // namespace
@@ -150,7 +143,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     for (std::size_t i = 0; i < count; ++i) {
         const history::WatchPair& pair = (*pairs)[i];
         if (i > 0)
-            std::this_thread::sleep_for(JitteredPause(options.pauseSeconds));
+            std::this_thread::sleep_for(history::JitteredPause(
+                std::chrono::milliseconds(static_cast<long long>(options.pauseSeconds * 1000))));
         err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
             << '\n';
         SearchRequest request = base;

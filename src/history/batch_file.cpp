@@ -41,17 +41,22 @@ Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
     if (f.size() < 2 || f.size() > 3)
         return Result<WatchPair>::Fail("expected keyword,shop[,pages] but found " +
                                        std::to_string(f.size()) + " field(s)");
-    if (f[0].empty())
-        return Result<WatchPair>::Fail("the keyword is empty");
-    if (f[1].empty())
-        return Result<WatchPair>::Fail("the shop is empty");
-    auto pages = Pages(f.size() == 3 ? f[2] : std::string(), defaultPages);
-    if (!pages)
-        return Result<WatchPair>::Fail(pages.error());
-    return WatchPair{f[0], f[1], pages.value()};
+    return MakeWatchPair(f[0], f[1], f.size() == 3 ? f[2] : std::string(), defaultPages);
 }
 
 }  // namespace
+
+Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
+                                int defaultPages) {
+    if (keyword.empty())
+        return Result<WatchPair>::Fail("the keyword is empty");
+    if (shop.empty())
+        return Result<WatchPair>::Fail("the shop is empty");
+    auto count = Pages(pages, defaultPages);
+    if (!count)
+        return Result<WatchPair>::Fail(count.error());
+    return WatchPair{std::move(keyword), std::move(shop), count.value()};
+}
 
 Result<std::vector<WatchPair>> ParseBatch(std::string_view text, int defaultPages) {
     using R = Result<std::vector<WatchPair>>;

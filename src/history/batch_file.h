@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "search/search_request.h"
 
 namespace jdrank::history {
+
+// A watch pair as typed (in a batch line or the window's pair dialog): keyword and shop not
+// empty, pages as ParseBatch takes them. Errors say what is wrong.
+Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
+                                int defaultPages);
 
 // Reads a batch file: UTF-8 CSV (a BOM is allowed), one `keyword,shop[,pages]` pair a line.
 // Blank lines are skipped. The first line is a header, and skipped, when its first two fields

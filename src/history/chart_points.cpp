@@ -17,4 +17,22 @@ std::vector<ChartPoint> ChartPoints(const std::vector<RunSummary>& runs) {
     return points;
 }
 
+std::vector<ChartSegment> ChartSegments(const std::vector<ChartPoint>& points,
+                                        std::optional<int> ChartPoint::*rank) {
+    std::vector<ChartSegment> segments;
+    bool open = false;
+    for (const ChartPoint& point : points) {
+        const std::optional<int>& value = point.*rank;
+        if (!value) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            segments.emplace_back();
+        open = true;
+        segments.back().push_back({point.time, *value});
+    }
+    return segments;
+}
+
 }  // namespace jdrank::history

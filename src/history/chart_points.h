@@ -23,4 +23,18 @@ struct ChartPoint {
 // The chart's points of a pair's runs, in the runs' order.
 std::vector<ChartPoint> ChartPoints(const std::vector<RunSummary>& runs);
 
+// One rank's line on the chart: the (time, rank) points of consecutive runs with that rank.
+struct ChartSample {
+    UnixMs time = 0;
+    int rank = 0;
+
+    bool operator==(const ChartSample&) const = default;
+};
+using ChartSegment = std::vector<ChartSample>;
+
+// The lines of one rank (`rank` picks bestRank or bestOrganicRank): a point without that rank
+// ends the line before it, so incomplete runs and runs without a hit are gaps.
+std::vector<ChartSegment> ChartSegments(const std::vector<ChartPoint>& points,
+                                        std::optional<int> ChartPoint::*rank);
+
 }  // namespace jdrank::history

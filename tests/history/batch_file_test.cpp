@@ -1,6 +1,10 @@
 #include "history/batch_file.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include "history/batch_pause.h"
 
 namespace jdrank::history {
 namespace {
@@ -42,6 +46,29 @@ TEST(BatchFileTest, ErrorsNameTheLine) {
         ASSERT_FALSE(pairs.ok()) << text;
         EXPECT_TRUE(pairs.error().starts_with(message)) << pairs.error();
     }
+}
+
+TEST(BatchFileTest, PairsTypedInTheWindowAreCheckedLikeBatchLines) {
+    EXPECT_EQ(MakeWatchPair("k", "s", " 7 ", 10).value(), (WatchPair{"k", "s", 7}));
+    EXPECT_EQ(MakeWatchPair("k", "s", "", 10).value(), (WatchPair{"k", "s", 10}));
+    EXPECT_EQ(MakeWatchPair("", "s", "1", 10).error(), "the keyword is empty");
+    EXPECT_EQ(MakeWatchPair("k", "", "1", 10).error(), "the shop is empty");
+    EXPECT_TRUE(MakeWatchPair("k", "s", "abc", 10).error().starts_with("pages must be"));
+}
+
+TEST(BatchPauseTest, JitterStaysWithinHalfAndOneAndAHalfTimesThePause) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(JitteredPause(milliseconds(0)), milliseconds(0));
+    milliseconds low(100000), high(0);
+    for (int i = 0; i < 1000; ++i) {
+        const milliseconds pause = JitteredPause(milliseconds(10000));
+        low = std::min(low, pause);
+        high = std::max(high, pause);
+    }
+    EXPECT_GE(low, milliseconds(5000));
+    EXPECT_LE(high, milliseconds(15000));
+    EXPECT_LT(low, milliseconds(7000));  // it does vary
+    EXPECT_GT(high, milliseconds(13000));
 }
 
 }  // namespace

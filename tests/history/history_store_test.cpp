@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
+#include "history/csv.h"
+#include "history/history_csv.h"
+#include "history/history_export.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::history {
@@ -192,6 +197,31 @@ TEST_F(HistoryStoreTest, AReaderSeesCommittedRunsWhileAnotherConnectionWrites) {
         ASSERT_TRUE(runs.ok()) << runs.error();
         EXPECT_EQ(runs->size(), static_cast<std::size_t>(i + 1));
     }
+}
+
+TEST_F(HistoryStoreTest, ExportWritesOnePairOrEveryPairWithABom) {
+    HistoryStore store = OpenStore();
+    ASSERT_TRUE(store.Record(PairRun(1000, true, 4)).ok());
+    RunRecord other = FullRun();
+    ASSERT_TRUE(store.Record(other).ok());
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto onePair = dir_ / "one.csv";
+    ASSERT_TRUE(ExportHistory(store, WatchPair{"k", "s", 2}, onePair).ok());
+    const std::string one = read(onePair);
+    EXPECT_TRUE(one.starts_with(std::string(kUtf8Bom) + std::string(kHistoryHeader) + "\r\n"));
+    EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 2) << one;
+    EXPECT_TRUE(one.ends_with(",k,s,2,true,4,4,1\r\n")) << one;
+
+    const auto everyPair = dir_ / "all.csv";
+    ASSERT_TRUE(ExportHistory(store, std::nullopt, everyPair).ok());
+    const std::string all = read(everyPair);
+    EXPECT_TRUE(all.starts_with(kUtf8Bom));
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3) << all;
+
+    EXPECT_FALSE(ExportHistory(store, std::nullopt, dir_ / "no such folder" / "x.csv").ok());
 }
 
 }  // namespace

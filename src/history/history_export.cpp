@@ -1,0 +1,21 @@
+#include "history/history_export.h"
+
+#include "history/history_csv.h"
+#include "platform/ini/replace_file.h"
+
+namespace jdrank::history {
+
+Status ExportHistory(HistoryStore& store, const std::optional<WatchPair>& pair,
+                     const std::filesystem::path& file) {
+    RunFilter filter;
+    if (pair)
+        filter = {.keyword = pair->keyword, .shop = pair->shop};
+    const auto runs = store.Runs(filter);
+    if (!runs)
+        return Status::Fail(runs.error());
+    if (!platform::ReplaceFileContents(file, HistoryCsv(*runs, true)))
+        return Status::Fail("cannot write " + file.string());
+    return Done{};
+}
+
+}  // namespace jdrank::history

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "history/history_types.h"
+
+namespace jdrank::history {
+
+// The columns of the history tab's watch list, in this order.
+namespace watch_column {
+inline constexpr int kKeyword = 0;
+inline constexpr int kShop = 1;
+inline constexpr int kPages = 2;
+inline constexpr int kBestRank = 3;
+inline constexpr int kChange = 4;
+inline constexpr int kBestOrganicRank = 5;
+inline constexpr int kOrganicChange = 6;
+inline constexpr int kLastRun = 7;
+inline constexpr int kComplete = 8;
+inline constexpr int kCount = 9;
+}  // namespace watch_column
+
+// "2024-05-01 09:30": a run's time in the local time zone, as the watch list shows it.
+std::string DisplayTime(UnixMs time);
+
+// A watch list row's cells: the pair, its latest run's best ranks (empty without a hit) with
+// their changes against the previous complete run, the latest run's time and "是" / "否" for
+// complete; the run cells are empty while the pair has no run.
+std::vector<std::string> WatchCells(const WatchStatus& status);
+
+}  // namespace jdrank::history

@@ -1,0 +1,52 @@
+#include "history/watch_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "history/iso_time.h"
+
+namespace jdrank::history {
+namespace {
+
+struct WatchCellsCase {
+    const char* what;
+    std::optional<RunSummary> latest;
+    std::string change, organicChange;
+    std::vector<std::string> runCells;  // best rank .. complete
+};
+
+TEST(WatchRowsTest, CellsOfThePairAndItsLatestRun) {
+    const UnixMs at = 1714526400123;
+    const std::string time = DisplayTime(at);
+    const WatchCellsCase cases[] = {
+        {"never run", std::nullopt, "", "", {"", "", "", "", "", ""}},
+        {"complete with a hit",
+         RunSummary{.startedAt = at, .complete = true, .bestRank = 4, .bestOrganicRank = 3},
+         "↑3",
+         "新",
+         {"4", "↑3", "3", "新", time, "是"}},
+        {"complete without a hit",
+         RunSummary{.startedAt = at, .complete = true},
+         "未上榜",
+         "未上榜",
+         {"", "未上榜", "", "未上榜", time, "是"}},
+        {"incomplete", RunSummary{.startedAt = at}, "", "", {"", "", "", "", time, "否"}},
+    };
+    for (const auto& c : cases) {
+        const WatchStatus status{.entry = {.id = 7, .pair = {"手机", "店, A", 3}},
+                                 .latest = c.latest,
+                                 .change = c.change,
+                                 .organicChange = c.organicChange};
+        std::vector<std::string> expected = {"手机", "店, A", "3"};
+        expected.insert(expected.end(), c.runCells.begin(), c.runCells.end());
+        EXPECT_EQ(WatchCells(status), expected) << c.what;
+    }
+}
+
+TEST(WatchRowsTest, DisplayTimeIsTheLocalIsoTimeToTheMinute) {
+    const UnixMs at = 1714526400123;
+    const std::string iso = IsoTime(at);
+    EXPECT_EQ(DisplayTime(at), iso.substr(0, 10) + " " + iso.substr(11, 5));
+}
+
+}  // namespace
+}  // namespace jdrank::history
