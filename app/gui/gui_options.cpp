@@ -9,7 +9,8 @@ std::optional<GuiOptions> ParseGuiOptions(const QStringList& arguments, std::str
     const QCommandLineOption demo("demo", "Start the demo site on 127.0.0.1 and search it.");
     const QCommandLineOption searchHost("search-host", "Host of the search pages.", "host");
     const QCommandLineOption itemHost("item-host", "Host of the item pages.", "host");
-    parser.addOptions({demo, searchHost, itemHost});
+    const QCommandLineOption db("db", "History file (default data/history.sqlite).", "file");
+    parser.addOptions({demo, searchHost, itemHost, db});
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
         return std::nullopt;
@@ -22,6 +23,8 @@ std::optional<GuiOptions> ParseGuiOptions(const QStringList& arguments, std::str
     options.demo = parser.isSet(demo);
     if (parser.isSet(searchHost))
         options.searchHost = parser.value(searchHost).toStdString();
+    if (parser.isSet(db))
+        options.db = parser.value(db).toStdString();
     if (parser.isSet(itemHost))
         options.itemHost = parser.value(itemHost).toStdString();
     return options;

@@ -6,9 +6,11 @@
 
 namespace jdrank {
 
-// The command line of the window program: --demo, --search-host HOST, --item-host HOST.
+// The command line of the window program: --demo, --search-host HOST, --item-host HOST,
+// --db FILE (the history file; demo searches are recorded only when it is given).
 struct GuiOptions {
     bool demo = false;
+    std::optional<std::string> db;
     std::optional<std::string> searchHost;
     std::optional<std::string> itemHost;
 };

@@ -7,6 +7,8 @@
 #include "gui/desktop.h"
 #include "gui/gui_session.h"
 #include "gui_options.h"
+#include "platform/text/utf8_path.h"
+#include "shell/history_recorder.h"
 #include "site_choice.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     const auto options = jdrank::ParseGuiOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr,
-                     "jdrank: %s\nusage: jdrank [--demo] [--search-host HOST] [--item-host HOST]\n",
+                     "jdrank: %s\nusage: jdrank [--demo] [--search-host HOST] [--item-host HOST] "
+                     "[--db FILE]\n",
                      error.c_str());
         return 2;
     }
@@ -34,7 +37,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Every search is recorded, beside the settings unless --db says where; a demo search only
+    // into a file chosen with --db.
+    const auto folder = jdrank::gui::ProgramFolder();
+    std::optional<std::filesystem::path> historyFile;
+    if (options->db)
+        historyFile = jdrank::platform::PathFromUtf8(*options->db);
+    else if (!options->demo)
+        historyFile = jdrank::DefaultHistoryPath(folder);
     jdrank::gui::GuiSession session(
-        {.shell = {.hosts = *hosts, .programFolder = jdrank::gui::ProgramFolder()}});
+        {.shell = {.hosts = *hosts, .programFolder = folder, .historyFile = historyFile}});
     return session.Run();
 }

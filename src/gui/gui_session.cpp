@@ -6,6 +6,8 @@
 
 #include "gui/desktop.h"
 #include "gui/save_dialog.h"
+#include "gui/tab_control.h"
+#include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
 
@@ -20,6 +22,14 @@ GuiSession::GuiSession(GuiSessionOptions options)
                                   request.filter, request.filterIndex);
         };
     }
+    if (!options.pairDialog) {
+        options.pairDialog = [this](const PairInput& initial, const std::string& title) {
+            return ShowPairDialog(window_.get(), initial, title);
+        };
+    }
+    auto* tabs = window_->findChild<TabControl*>(QString::fromUtf8(kTabControl.data()));
+    history_ = new HistoryTab(tabs->Page(QString::fromUtf8(kHistoryTab.data())), shell_,
+                              options.saveDialog, std::move(options.pairDialog));
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -38,6 +48,7 @@ void GuiSession::Start() {
 }
 
 bool GuiSession::End() {
+    history_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();
 }

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "gui/history_tab.h"
 #include "gui/main_window.h"
 #include "gui/qt_message_presenter.h"
 #include "gui/qt_top_windows.h"
+#include "gui/watch_pair_dialog.h"
 #include "shell/shell.h"
 
 namespace jdrank::gui {
@@ -14,6 +16,7 @@ struct GuiSessionOptions {
     MessagePresenter* presenter = nullptr;  // nullptr: Qt message boxes
     UrlOpener openUrl = {};                 // empty: the default web browser
     SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
+    PairDialog pairDialog = {};             // empty: the Qt watch pair dialog
 };
 
 // The program put together: the shell with its process-wide objects, the main window built
@@ -27,6 +30,7 @@ class GuiSession {
 
     Shell& GetShell() { return shell_; }
     MainWindow& Window() { return *window_; }
+    HistoryTab& History() { return *history_; }
 
     // The window's created handler: the window shows, the settings load, the reminders come up.
     void Start();
@@ -43,6 +47,7 @@ class GuiSession {
     QtTopWindows topWindows_;
     QtMessagePresenter qtPresenter_;
     std::unique_ptr<MainWindow> window_;
+    HistoryTab* history_ = nullptr;  // owned by its tab page
 };
 
 }  // namespace jdrank::gui

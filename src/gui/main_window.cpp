@@ -135,6 +135,7 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
             return helpLink_;
         case ControlKind::CommonDialog:
         case ControlKind::StatusBar:
+        case ControlKind::Chart:
             break;
     }
     auto* placeholder = new QWidget(container);

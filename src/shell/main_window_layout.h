@@ -24,6 +24,7 @@ enum class ControlKind {
     CommonDialog,  // a placeholder: never shown and never used
     HyperLink,
     StatusBar,  // docked along the window's bottom edge
+    Chart,      // a line chart (the history tab's ranks over time)
 };
 
 struct ControlLayout {
@@ -49,7 +50,7 @@ inline constexpr int kWindowWidth = 797;
 inline constexpr int kWindowHeight = 562;
 
 inline constexpr std::string_view kTabControl = "选择夹1";
-inline constexpr std::array<std::string_view, 2> kTabPages = {"返回数据", "搜索结果"};
+inline constexpr std::array<std::string_view, 3> kTabPages = {"返回数据", "搜索结果", "历史"};
 inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 

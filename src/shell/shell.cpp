@@ -33,9 +33,16 @@ Shell::Shell(ShellOptions options)
       colours_(std::make_unique<RowColouring>()),
       windowListener_(std::make_unique<WindowSearchListener>(*ui_, *colours_)) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
+    if (options_.historyFile) {
+        recorder_ = std::make_unique<HistoryRecorder>(
+            *options_.historyFile, [this] { return search_->Result(); }, *ui_);
+        listeners.push_back(recorder_.get());
+    }
     listeners.insert(listeners.end(), options_.observers.begin(), options_.observers.end());
     listener_ = std::make_unique<ListenerFanOut>(std::move(listeners));
     search_ = std::make_unique<RankSearch>(listener_.get());
+    runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
+    history_ = std::make_unique<HistoryTabModel>(options_.historyFile);
 }
 
 Shell::~Shell() = default;
@@ -45,6 +52,8 @@ void Shell::OnWindowCreated() {
         ports_.showAndEnableWindow();
     LoadEditBoxes(*ui_, SettingsPath(options_.programFolder));
     ui_->SetEditText("编辑框4", "");
+    if (options_.historyFile && !history_->Problem().empty())
+        ui_->AppendEditText("编辑框4", "历史记录无法打开：" + history_->Problem() + "\r\n");
     ShowMessage(kFirstReminder);
     ShowMessage(kSecondReminder);
 }
@@ -56,7 +65,7 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
 }
 
 bool Shell::StartSearch() {
-    if (search_->Running())
+    if (search_->Running() || runner_->Running())
         return false;
     if (!PageCount(ui_->EditText("编辑框3"))) {
         ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
@@ -67,6 +76,21 @@ bool Shell::StartSearch() {
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
     return search_->Start(request);
+}
+
+bool Shell::RunWatchList() {
+    if (search_->Running() || runner_->Running())
+        return false;
+    std::vector<SearchRequest> requests;
+    const SearchRequest window = CaptureSearchRequest(*ui_, options_.hosts);
+    for (const history::WatchPair& pair : history_->Pairs()) {
+        SearchRequest request = window;
+        request.keyword = pair.keyword;
+        request.wantedShop = pair.shop;
+        request.pages = pair.pages;
+        requests.push_back(std::move(request));
+    }
+    return runner_->Start(std::move(requests), options_.watchPause);
 }
 
 void Shell::FilterHits() {
@@ -108,17 +132,24 @@ WindowEvents Shell::Events() {
         .filterClicked = [this] { FilterHits(); },
         .saveClicked = [this] { SaveHits(); },
         .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
-        .stopClicked = [this] { search_->Cancel(); },
+        .stopClicked =
+            [this] {
+                runner_->Cancel();
+                search_->Cancel();
+            },
     };
 }
 
 bool Shell::EndOfProgram() {
     if (!search_)
         return true;
+    runner_->Cancel();
     if (search_->Running()) {
         search_->DropQueuedLookups();
         return false;
     }
+    runner_->Join();
+    runner_.reset();
     search_.reset();
     listener_.reset();
     windowListener_.reset();

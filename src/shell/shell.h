@@ -1,17 +1,22 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "search/listener_fan_out.h"
 #include "search/rank_search.h"
 #include "search/search_request.h"
+#include "shell/history_recorder.h"
+#include "shell/history_tab_model.h"
 #include "shell/message_box.h"
 #include "shell/row_colouring.h"
 #include "shell/ui_model.h"
+#include "shell/watch_runner.h"
 #include "shell/window_search_listener.h"
 #include "tools/item_page.h"
 #include "tools/save_results.h"
@@ -28,6 +33,10 @@ struct ShellOptions {
     std::filesystem::path programFolder = {};  // the settings live in its "data" folder
     // Told of every search after the window; each must outlive the shell.
     std::vector<SearchListener*> observers = {};
+    // Where finished searches are recorded; none: nowhere (a demo search without a chosen file).
+    std::optional<std::filesystem::path> historyFile = {};
+    // The pause between the watch list's searches, jittered by ±50 %.
+    std::chrono::milliseconds watchPause = std::chrono::seconds(5);
 };
 
 // What the shell needs of the window toolkit.
@@ -70,6 +79,9 @@ class Shell {
     ui::UiModel& Ui() { return *ui_; }
     RowColouring& Colours() { return *colours_; }
     RankSearch& Search() { return *search_; }
+    HistoryTabModel& History() { return *history_; }
+    // Records the window's searches; nullptr when they are not recorded.
+    HistoryRecorder* Recorder() { return recorder_.get(); }
     const ShellOptions& Options() const { return options_; }
 
     void SetPorts(WindowPorts ports) { ports_ = std::move(ports); }
@@ -84,6 +96,12 @@ class Shell {
     // from 1 to 100), captures the search, saves the edit boxes, disables the button and starts
     // the search. False, with nothing started, while a search still runs or the input is bad.
     bool StartSearch();
+
+    // The history tab's 全部运行: searches every pair of the watch list one after another with
+    // the hosts and the stop box of the window. False while a search or a batch runs, or when the
+    // watch list is empty. 按钮4 stops the batch with its running search.
+    bool RunWatchList();
+    bool WatchListRunning() const { return runner_->Running(); }
 
     // Shows a box with the defaults of `ShowMessage` unless told otherwise.
     int ShowMessage(std::string_view text, std::uint32_t style = kDefaultMessageStyle,
@@ -107,7 +125,10 @@ class Shell {
     std::unique_ptr<RowColouring> colours_;
     std::unique_ptr<WindowSearchListener> windowListener_;
     std::unique_ptr<ListenerFanOut> listener_;
+    std::unique_ptr<HistoryRecorder> recorder_;
     std::unique_ptr<RankSearch> search_;
+    std::unique_ptr<WatchRunner> runner_;
+    std::unique_ptr<HistoryTabModel> history_;
 };
 
 }  // namespace jdrank

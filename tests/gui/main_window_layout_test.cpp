@@ -119,9 +119,10 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
 
 TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
     auto* tabs = Control<TabControl>("选择夹1");
-    ASSERT_EQ(tabs->Bar()->count(), 2);
+    ASSERT_EQ(tabs->Bar()->count(), 3);
     EXPECT_EQ(tabs->Bar()->tabText(0), "返回数据");
     EXPECT_EQ(tabs->Bar()->tabText(1), "搜索结果");
+    EXPECT_EQ(tabs->Bar()->tabText(2), "历史");
 
     auto* bar = Control<QStatusBar>("状态条1");
     ASSERT_NE(bar, nullptr);

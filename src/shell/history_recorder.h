@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "history/history_store.h"
+#include "search/search_listener.h"
+#include "shell/ui_model.h"
+
+namespace jdrank {
+
+// "data/history.sqlite" under `programFolder`, beside the settings file; creates the "data"
+// folder when it is missing.
+std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFolder);
+
+// What the log box says when a search could not be recorded.
+inline constexpr std::string_view kNotRecorded = "历史记录未保存：";
+
+// Records every finished search of the window in the history file, on the search's job thread
+// through a connection of its own. When the file cannot be opened or written the log box says
+// so; the search's results stand.
+class HistoryRecorder : public SearchListener {
+  public:
+    using ResultSource = std::function<SearchResult()>;
+    HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui);
+
+    void OnFinished() override;
+
+    // Called (on the job thread) after each search has been recorded; empty: nobody.
+    void SetOnRecorded(std::function<void()> onRecorded);
+
+  private:
+    history::Status Record(const SearchResult& result);
+
+    const std::filesystem::path file_;
+    const ResultSource result_;
+    ui::UiModel& ui_;
+    std::optional<history::HistoryStore> store_;  // opened by the first search
+    std::mutex mutex_;                            // guards onRecorded_
+    std::function<void()> onRecorded_;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/chart_points.h"
+#include "history/history_store.h"
+
+namespace jdrank {
+
+// Why the history tab has nothing to show when searches are not recorded.
+inline constexpr std::string_view kHistoryOff = "演示搜索不记录历史（用 --db 文件 记录）";
+inline constexpr std::string_view kNoPairSelected = "请先选择一行";
+
+// What the history tab shows and does, without the toolkit: the watch list rows with their
+// cells, adding, editing and removing pairs, a pair's chart points and the CSV export. Reads
+// through a connection of its own, so it sees every run the searches have committed. Use it
+// from the user-interface thread.
+class HistoryTabModel {
+  public:
+    // `file` none: searches are not recorded and the tab stays empty.
+    explicit HistoryTabModel(std::optional<std::filesystem::path> file);
+
+    // Empty when the store is open; else why not (kHistoryOff, or the store's message).
+    const std::string& Problem() const { return problem_; }
+
+    // Re-reads the watch list with each pair's latest run.
+    history::Status Refresh();
+    const std::vector<history::WatchStatus>& Rows() const { return rows_; }
+    std::vector<std::string> Cells(int row) const;  // empty when out of range
+    std::optional<history::WatchPair> Pair(int row) const;
+    std::vector<history::WatchPair> Pairs() const;
+
+    // Pages as typed; the watch list is re-read after a change.
+    history::Status Add(const std::string& keyword, const std::string& shop,
+                        const std::string& pages);
+    history::Status Edit(int row, const std::string& keyword, const std::string& shop,
+                         const std::string& pages);
+    history::Status Remove(int row);
+
+    // The chart points of a row's pair, its runs oldest first.
+    history::Result<std::vector<history::ChartPoint>> Points(int row);
+    // Writes the runs of a row's pair (of every pair when `row` is none) to `file`.
+    history::Status Export(std::optional<int> row, const std::filesystem::path& file);
+
+  private:
+    const history::WatchStatus* At(int row) const;
+    history::Result<history::WatchPair> Typed(const std::string& keyword, const std::string& shop,
+                                              const std::string& pages) const;
+
+    std::optional<history::HistoryStore> store_;
+    std::string problem_;
+    std::vector<history::WatchStatus> rows_;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,77 @@
+#include "shell/watch_runner.h"
+
+#include <string>
+
+#include "history/batch_pause.h"
+#include "shell/main_window_layout.h"
+
+namespace jdrank {
+
+WatchRunner::~WatchRunner() {
+    Cancel();
+    Join();
+}
+
+bool WatchRunner::Start(std::vector<SearchRequest> requests, std::chrono::milliseconds pause) {
+    std::lock_guard lock(mutex_);
+    if (running_ || requests.empty())
+        return false;
+    if (thread_.joinable())
+        thread_.join();  // the previous batch has ended: its thread is about to return
+    running_ = true;
+    cancelled_ = false;
+    thread_ = std::thread([this, requests = std::move(requests), pause] {
+        Run(requests, pause);
+        ui_.SetStatusText(0, kStatusParts[0].text);
+        std::lock_guard done(mutex_);
+        running_ = false;
+    });
+    return true;
+}
+
+void WatchRunner::Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    cancelledChanged_.notify_all();
+}
+
+bool WatchRunner::Running() const {
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+void WatchRunner::Join() {
+    std::thread thread;
+    {
+        std::lock_guard lock(mutex_);
+        thread = std::move(thread_);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+bool WatchRunner::PauseUnlessCancelled(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    cancelledChanged_.wait_for(lock, pause, [this] { return cancelled_; });
+    return !cancelled_;
+}
+
+void WatchRunner::Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause) {
+    const std::size_t count = requests.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!PauseUnlessCancelled(i == 0 ? std::chrono::milliseconds(0)
+                                         : history::JitteredPause(pause)))
+            return;
+        ui_.SetStatusText(0, std::to_string(i + 1) + "/" + std::to_string(count));
+        ui_.SetSearchEnabled(false);
+        if (!search_.Start(requests[i])) {
+            ui_.SetSearchEnabled(true);
+            return;
+        }
+        search_.WaitDone();
+        if (search_.Result().stopped)
+            return;
+    }
+}
+
+}  // namespace jdrank
