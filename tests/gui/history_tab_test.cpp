@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QValueAxis>
+#include <fstream>
+#include <iterator>
+
+#include "demosite/demo_site.h"
+#include "gui/rank_chart.h"
+#include "gui/tab_control.h"
+#include "gui_fixture.h"
+#include "history/csv.h"
+#include "history/history_csv.h"
+#include "history/watch_rows.h"
+#include "shell/history_tab_layout.h"
+
+namespace jdrank::test {
+namespace {
+
+namespace column = history::watch_column;
+
+// The window over the demo site with the history file chosen explicitly, so that demo searches
+// are recorded; the pair dialog accepts what it is given and the pause between pairs is none.
+class HistoryTabTest : public GuiTest {
+  protected:
+    void SetUp() override { ASSERT_TRUE(site_.Start()); }
+
+    void StartWithHistory(std::optional<std::filesystem::path> file) {
+        session_ = std::make_unique<gui::GuiSession>(gui::GuiSessionOptions{
+            .shell = {.hosts = {site_.Host(), site_.Host()},
+                      .programFolder = program_.path(),
+                      .historyFile = std::move(file),
+                      .watchPause = std::chrono::milliseconds(0)},
+            .presenter = &presenter_,
+            .openUrl = [](const std::string&) {},
+            .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
+            .pairDialog = [this](const gui::PairInput& initial,
+                                 const std::string&) -> std::optional<gui::PairInput> {
+                if (typedPair_)
+                    return typedPair_;
+                return initial;
+            },
+        });
+        session_->Start();
+        Window().findChild<gui::TabControl*>("选择夹1")->Bar()->setCurrentIndex(2);
+        Settle();
+        presenter_.shown.clear();
+    }
+    std::filesystem::path HistoryFile() const { return program_.path() / "h.sqlite"; }
+
+    gui::HistoryTab& Tab() { return session_->History(); }
+    void Click(const char* button) {
+        QTest::mouseClick(Tab().Button(button), Qt::LeftButton);
+        Settle();
+    }
+    QString Cell(int row, int col) {
+        auto* item = Tab().WatchList()->topLevelItem(row);
+        return item ? item->text(col) : QString();
+    }
+    void AddPair(const std::string& keyword, const std::string& shop) {
+        typedPair_ = gui::PairInput{keyword, shop, "2"};
+        Click("按钮5");
+    }
+    // Waits until the search (or the batch) has ended and its runs are in the watch list.
+    void WaitForRuns(int rows) {
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            if (session_->GetShell().WatchListRunning() || session_->GetShell().Search().Running())
+                return false;
+            for (int row = 0; row < rows; ++row) {
+                if (Cell(row, column::kLastRun).isEmpty())
+                    return false;
+            }
+            return true;
+        }));
+        Settle();
+    }
+    void SearchInTheWindow() {
+        QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+        WaitForRuns(1);
+    }
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    demo::DemoSite site_;
+    std::optional<gui::PairInput> typedPair_;
+};
+
+TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
+    StartWithHistory(HistoryFile());
+    auto* tabs = Window().findChild<gui::TabControl*>("选择夹1");
+    ASSERT_EQ(tabs->Bar()->count(), 3);
+    EXPECT_EQ(tabs->Bar()->tabText(2), "历史");
+    auto* list = Tab().WatchList();
+    ASSERT_EQ(list->columnCount(), static_cast<int>(kWatchListColumns.size()));
+    for (int i = 0; i < list->columnCount(); ++i)
+        EXPECT_EQ(list->headerItem()->text(i).toStdString(),
+                  kWatchListColumns[static_cast<std::size_t>(i)].title);
+    for (const auto& entry : kHistoryControls) {
+        auto* control = Window().findChild<QWidget*>(QString::fromUtf8(entry.name.data()));
+        ASSERT_NE(control, nullptr) << entry.name;
+        EXPECT_TRUE(control->isVisible()) << entry.name;
+        EXPECT_EQ(control->geometry(), QRect(entry.left, entry.top, entry.width, entry.height))
+            << entry.name;
+        if (entry.kind == ControlKind::Button) {
+            EXPECT_TRUE(control->isEnabled()) << entry.name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(HistoryFile()));
+}
+
+TEST_F(HistoryTabTest, AFinishedDemoSearchShowsItsBestRankAndChangeInTheWatchList) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");  // the pair of the keyword and shop boxes
+    ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 1);
+    EXPECT_EQ(Cell(0, column::kKeyword).toStdString(), Ui().EditText("编辑框1"));
+    EXPECT_EQ(Cell(0, column::kBestRank), "");
+
+    SearchInTheWindow();
+    auto* hits = Window().List("超级列表框2");
+    ASSERT_GT(hits->topLevelItemCount(), 0);
+    EXPECT_EQ(Cell(0, column::kBestRank), hits->topLevelItem(0)->text(6));
+    EXPECT_EQ(Cell(0, column::kChange), "新");
+    EXPECT_EQ(Cell(0, column::kComplete), "是");
+
+    SearchInTheWindow();  // the same rank again: no change
+    EXPECT_EQ(Cell(0, column::kChange), "");
+    EXPECT_EQ(Cell(0, column::kComplete), "是");
+}
+
+TEST_F(HistoryTabTest, RunAllSearchesEveryPairAndABlockedRunIsNeverNotRanked) {
+    StartWithHistory(HistoryFile());
+    std::vector<std::string> progress;
+    const int id = Ui().Subscribe([&progress](const ui::Change& change) {
+        if (change.kind == ui::Change::Kind::StatusText && change.index == 0)
+            progress.push_back(change.text);
+    });
+    AddPair(std::string(presets::kKeyword), std::string(presets::kShop));
+    AddPair(std::string(presets::kKeyword), "无此店");
+    ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 2);
+
+    Click("按钮8");
+    WaitForRuns(2);
+    EXPECT_EQ(progress, (std::vector<std::string>{"1/2", "2/2", "状态："}));
+    EXPECT_EQ(Cell(0, column::kChange), "新");
+    EXPECT_EQ(Cell(1, column::kChange), "未上榜");
+    EXPECT_EQ(Cell(1, column::kBestRank), "");
+
+    site_.SetFault(demo::DemoFault::Login);
+    const QString firstRun = Cell(1, column::kLastRun);
+    Click("按钮8");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !session_->GetShell().WatchListRunning() && Cell(1, column::kComplete) == "否";
+    }));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Cell(row, column::kComplete), "否") << row;
+        EXPECT_EQ(Cell(row, column::kChange), "") << row;
+        EXPECT_EQ(Cell(row, column::kBestRank), "") << row;
+    }
+    Ui().Unsubscribe(id);
+}
+
+TEST_F(HistoryTabTest, TheChartDrawsTheSelectedPairsRanksWithRankOneOnTop) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::Login);
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::None);
+    SearchInTheWindow();
+
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Settle();
+    QChart* chart = Tab().Chart()->chart();
+    std::vector<QLineSeries*> lines;
+    for (auto* series : chart->series()) {
+        if (series->type() == QAbstractSeries::SeriesTypeLine)
+            lines.push_back(static_cast<QLineSeries*>(series));
+    }
+    // Two runs with ranks around a blocked one: one single-point line per rank and run.
+    // Two runs with ranks around a blocked one: each rank is two one-point lines, never one
+    // line through the blocked run. The demo hit may be an ad, which has no organic rank.
+    const bool organic = !Cell(0, column::kBestOrganicRank).isEmpty();
+    ASSERT_EQ(lines.size(), organic ? 4u : 2u);
+    const int rank = Cell(0, column::kBestRank).toInt();
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(lines[i]->count(), 1) << i;
+        EXPECT_EQ(lines[i]->at(0).y(), rank) << i;
+    }
+    EXPECT_LT(lines[0]->at(0).x(), lines[1]->at(0).x());
+    const auto axes = chart->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    EXPECT_TRUE(static_cast<QValueAxis*>(axes.front())->isReverse());
+    EXPECT_EQ(static_cast<QValueAxis*>(axes.front())->min(), 1);
+}
+
+TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    chosenFile_ = (program_.path() / "all.csv").string();
+    Click("按钮10");
+    const std::string all = ReadFile(chosenFile_);
+    EXPECT_TRUE(all.starts_with(std::string(history::kUtf8Bom) +
+                                std::string(history::kHistoryHeader) + "\r\n"))
+        << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
+    ASSERT_FALSE(presenter_.shown.empty());
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功");
+
+    chosenFile_ = (program_.path() / "one.csv").string();
+    Click("按钮9");  // nothing selected: nothing written
+    EXPECT_FALSE(std::filesystem::exists(chosenFile_));
+    EXPECT_EQ(presenter_.shown.back().text, kNoPairSelected);
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Click("按钮9");
+    EXPECT_EQ(ReadFile(chosenFile_), all);
+}
+
+TEST_F(HistoryTabTest, DemoSearchesAreNotRecordedWithoutAChosenFile) {
+    StartWithHistory(std::nullopt);
+    EXPECT_FALSE(Tab().Button("按钮5")->isEnabled());
+    QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text().startsWith("任务完成") &&
+               !session_->GetShell().Search().Running();
+    }));
+    EXPECT_EQ(Tab().WatchList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(program_.path() / "data" / "history.sqlite"));
+}
+
+TEST_F(HistoryTabTest, AStoreThatCannotBeOpenedIsReportedAndTheSearchStillRuns) {
+    StartWithHistory(program_.path() / "no such folder" / "h.sqlite");
+    EXPECT_NE(Ui().EditText("编辑框4").find("历史记录无法打开"), std::string::npos);
+    QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text().startsWith("任务完成") &&
+               !session_->GetShell().Search().Running();
+    }));
+    EXPECT_GT(Window().List("超级列表框2")->topLevelItemCount(), 0);
+    EXPECT_NE(Ui().EditText("编辑框4").find(std::string(kNotRecorded)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jdrank::test
