@@ -57,6 +57,16 @@ int LowestRank(const std::vector<history::ChartPoint>& points) {
     return lowest;
 }
 
+// A round step between rank labels that gives at most six of them.
+int LabelStep(int span) {
+    for (int step = 1;; step *= 10) {
+        for (const int multiple : {1, 2, 5}) {
+            if (span / (step * multiple) <= 6)
+                return step * multiple;
+        }
+    }
+}
+
 }  // namespace
 
 RankChart::RankChart(QWidget* parent) : QChartView(parent) {
@@ -80,7 +90,11 @@ void RankChart::Show(const std::vector<history::ChartPoint>& points, const QStri
     for (const RankLine& line : kLines)
         AddRankLine(chart, points, line, x, y);
     const int lowest = LowestRank(points);
-    y->setRange(1, lowest + std::max(1, lowest / 10));
+    const int bottom = lowest + std::max(1, lowest / 10);
+    y->setRange(1, bottom);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(LabelStep(bottom - 1));
     if (!points.empty()) {
         const auto first = QDateTime::fromMSecsSinceEpoch(points.front().time);
         const auto last = QDateTime::fromMSecsSinceEpoch(points.back().time);

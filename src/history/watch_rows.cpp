@@ -13,8 +13,8 @@ std::string RankCell(const std::optional<int>& rank) {
 }  // namespace
 
 std::string DisplayTime(UnixMs time) {
-    std::string text = IsoTime(time).substr(0, 16);  // "2024-05-01T09:30"
-    text[10] = ' ';
+    std::string text = IsoTime(time).substr(5, 11);  // "05-01T09:30"
+    text[5] = ' ';
     return text;
 }
 

@@ -21,7 +21,7 @@ inline constexpr int kComplete = 8;
 inline constexpr int kCount = 9;
 }  // namespace watch_column
 
-// "2024-05-01 09:30": a run's time in the local time zone, as the watch list shows it.
+// "05-01 09:30": a run's day and time in the local time zone, as the watch list shows it.
 std::string DisplayTime(UnixMs time);
 
 // A watch list row's cells: the pair, its latest run's best ranks (empty without a hit) with

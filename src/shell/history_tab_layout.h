@@ -14,27 +14,27 @@ inline constexpr std::string_view kWatchList = "超级列表框3";
 inline constexpr std::string_view kRankChart = "图表1";
 
 inline constexpr std::array<ControlLayout, 8> kHistoryControls = {{
-    {"超级列表框3", ControlKind::ListView, kHistoryTab, 8, 24, 440, 280, ""},
-    {"图表1", ControlKind::Chart, kHistoryTab, 452, 24, 324, 312, ""},
-    {"按钮5", ControlKind::Button, kHistoryTab, 8, 308, 68, 26, "添加"},
-    {"按钮6", ControlKind::Button, kHistoryTab, 80, 308, 68, 26, "修改"},
-    {"按钮7", ControlKind::Button, kHistoryTab, 152, 308, 68, 26, "删除"},
-    {"按钮8", ControlKind::Button, kHistoryTab, 224, 308, 72, 26, "全部运行"},
-    {"按钮9", ControlKind::Button, kHistoryTab, 300, 308, 72, 26, "导出所选"},
-    {"按钮10", ControlKind::Button, kHistoryTab, 376, 308, 72, 26, "导出全部"},
+    {"超级列表框3", ControlKind::ListView, kHistoryTab, 8, 24, 470, 280, ""},
+    {"图表1", ControlKind::Chart, kHistoryTab, 482, 24, 294, 312, ""},
+    {"按钮5", ControlKind::Button, kHistoryTab, 8, 308, 74, 26, "添加"},
+    {"按钮6", ControlKind::Button, kHistoryTab, 86, 308, 74, 26, "修改"},
+    {"按钮7", ControlKind::Button, kHistoryTab, 164, 308, 74, 26, "删除"},
+    {"按钮8", ControlKind::Button, kHistoryTab, 242, 308, 80, 26, "全部运行"},
+    {"按钮9", ControlKind::Button, kHistoryTab, 326, 308, 74, 26, "导出所选"},
+    {"按钮10", ControlKind::Button, kHistoryTab, 404, 308, 74, 26, "导出全部"},
 }};
 
 // The watch list's columns, in the order of history::watch_column.
 inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
-    {"关键字", 80},
-    {"店铺", 90},
-    {"页数", 36},
-    {"排名", 40},
-    {"变化", 44},
-    {"自然排名", 60},
-    {"变化", 44},
-    {"最近运行", 110},
-    {"完整", 40},
+    {"关键字", 60},
+    {"店铺", 72},
+    {"页数", 32},
+    {"排名", 34},
+    {"变化", 46},
+    {"自然排名", 52},
+    {"变化", 46},
+    {"最近运行", 82},
+    {"完整", 34},
 }};
 
 }  // namespace jdrank

@@ -42,10 +42,10 @@ TEST(WatchRowsTest, CellsOfThePairAndItsLatestRun) {
     }
 }
 
-TEST(WatchRowsTest, DisplayTimeIsTheLocalIsoTimeToTheMinute) {
+TEST(WatchRowsTest, DisplayTimeIsTheLocalDayAndTimeToTheMinute) {
     const UnixMs at = 1714526400123;
-    const std::string iso = IsoTime(at);
-    EXPECT_EQ(DisplayTime(at), iso.substr(0, 10) + " " + iso.substr(11, 5));
+    const std::string iso = IsoTime(at);  // "2024-05-01T09:20:00+08:00" in Beijing
+    EXPECT_EQ(DisplayTime(at), iso.substr(5, 5) + " " + iso.substr(11, 5));
 }
 
 }  // namespace
