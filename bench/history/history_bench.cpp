@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "history/history_csv.h"
 #include "history/history_store.h"
 #include "history/sqlite_db.h"
 
@@ -13,7 +14,8 @@ namespace {
 using namespace jdrank::history;
 
 constexpr int kStoredRuns = 10000;
-constexpr int kPairs = kStoredRuns / 365 + 1;  // 365 runs per pair
+constexpr int kRunsPerPair = 365;
+constexpr int kPairs = kStoredRuns / kRunsPerPair;  // 27 pairs of 365 runs, interleaved
 constexpr int kItems = 600;
 
 RunRecord MakeRun(int number, const std::string& keyword) {
@@ -41,6 +43,13 @@ RunRecord MakeRun(int number, const std::string& keyword) {
     return run;
 }
 
+// The pair of the i-th stored run: every pair gets exactly kRunsPerPair runs, the runs left over
+// go to one more pair.
+std::string KeywordOf(int i) {
+    const int pair = i < kPairs * kRunsPerPair ? i % kPairs : kPairs;
+    return "关键字" + std::to_string(pair);
+}
+
 std::filesystem::path BenchFile() {
     return std::filesystem::temp_directory_path() / "jdrank_history_bench.sqlite";
 }
@@ -59,7 +68,7 @@ const std::string& FilledStore() {
         auto db = Database::Open(file.string());
         db->Execute("BEGIN");
         for (int i = 0; i < kStoredRuns; ++i)
-            store->Record(MakeRun(i, "关键字" + std::to_string(i % kPairs)));
+            store->Record(MakeRun(i, KeywordOf(i)));
         db->Execute("COMMIT");
         return file.string();
     }();
@@ -86,8 +95,14 @@ BENCHMARK(BM_RecordRun)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_PairHistory(benchmark::State& state) {
     auto store = HistoryStore::Open(FilledStore());
     std::size_t runs = 0;
-    for (auto _ : state)
-        runs = store->Runs({.keyword = "关键字1", .shop = "Qarvo数码专营店"})->size();
+    std::size_t bytes = 0;
+    // What --history prints for the pair: its runs read and written as CSV.
+    for (auto _ : state) {
+        const auto found = store->Runs({.keyword = "关键字1", .shop = "Qarvo数码专营店"});
+        runs = found->size();
+        bytes = HistoryCsv(*found, false).size();
+    }
+    state.counters["csv_bytes"] = static_cast<double>(bytes);
     state.counters["runs"] = static_cast<double>(runs);
 }
 BENCHMARK(BM_PairHistory)->Unit(benchmark::kMillisecond);
