@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "demosite/demo_site.h"
+#include "history/history_store.h"
+#include "shell/shell.h"
+#include "support/temp_dir.h"
+
+namespace jdrank {
+namespace {
+
+// The shell over the demo site with a history file: its watch list batch and the recording of
+// its searches, without a window.
+class WatchListShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(site_.Start());
+        shell_ = std::make_unique<Shell>(ShellOptions{.hosts = {site_.Host(), site_.Host()},
+                                                      .programFolder = program_.path(),
+                                                      .historyFile = File(),
+                                                      .watchPause = std::chrono::milliseconds(1)});
+        shell_->Ui().Subscribe([this](const ui::Change& change) {
+            if (change.kind == ui::Change::Kind::StatusText && change.index == 0) {
+                std::lock_guard lock(mutex_);
+                progress_.push_back(change.text);
+            }
+        });
+    }
+    void TearDown() override {
+        shell_->Search().WaitDone(std::chrono::seconds(60));
+        EXPECT_TRUE(shell_->EndOfProgram());
+    }
+    std::filesystem::path File() const { return program_.path() / "history.sqlite"; }
+    void WaitForBatch() {
+        for (int i = 0; i < 6000 && shell_->WatchListRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(shell_->WatchListRunning());
+    }
+
+    test::TempDir program_;
+    demo::DemoSite site_;
+    std::unique_ptr<Shell> shell_;
+    std::mutex mutex_;
+    std::vector<std::string> progress_;
+};
+
+TEST_F(WatchListShellTest, RunWatchListSearchesAndRecordsEveryPairInTurn) {
+    auto& history = shell_->History();
+    ASSERT_TRUE(history.Add("苹果6s", "Qarvo数码专营店", "1").ok());
+    ASSERT_TRUE(history.Add("苹果6s", "无此店", "1").ok());
+    ASSERT_TRUE(history.Add("手机", "Qarvo数码专营店", "1").ok());
+    ASSERT_TRUE(shell_->RunWatchList());
+    EXPECT_FALSE(shell_->RunWatchList());  // one batch at a time
+    EXPECT_FALSE(shell_->StartSearch());   // and no window search beside it
+    WaitForBatch();
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_EQ(progress_, (std::vector<std::string>{"1/3", "2/3", "3/3", "状态："}));
+    }
+    auto store = history::HistoryStore::Open(File().string());
+    ASSERT_TRUE(store.ok());
+    const auto runs = store->Runs();
+    ASSERT_EQ(runs->size(), 3u);
+    EXPECT_EQ((*runs)[0].keyword + "/" + (*runs)[0].shop, "苹果6s/Qarvo数码专营店");
+    EXPECT_EQ((*runs)[1].shop, "无此店");
+    EXPECT_EQ((*runs)[2].keyword, "手机");
+    ASSERT_TRUE(history.Refresh().ok());
+    EXPECT_EQ(history.Rows()[1].change, "未上榜");
+}
+
+TEST_F(WatchListShellTest, StopEndsTheBatchWithItsSearch) {
+    site_.SetLatency(std::chrono::milliseconds(200));
+    ASSERT_TRUE(shell_->History().Add("苹果6s", "无此店", "5").ok());
+    ASSERT_TRUE(shell_->History().Add("手机", "无此店", "5").ok());
+    ASSERT_TRUE(shell_->RunWatchList());
+    for (int i = 0; i < 6000 && !shell_->Search().Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shell_->Events().stopClicked();
+    WaitForBatch();
+    auto store = history::HistoryStore::Open(File().string());
+    const auto runs = store->Runs();
+    ASSERT_EQ(runs->size(), 1u);  // the second pair never ran
+    EXPECT_FALSE((*runs)[0].complete);
+}
+
+TEST_F(WatchListShellTest, AnEmptyWatchListRunsNothing) {
+    EXPECT_FALSE(shell_->RunWatchList());
+    EXPECT_FALSE(shell_->WatchListRunning());
+}
+
+}  // namespace
+}  // namespace jdrank
