@@ -56,18 +56,28 @@ bool WatchRunner::PauseUnlessCancelled(std::chrono::milliseconds pause) {
     return !cancelled_;
 }
 
+bool WatchRunner::StartUnlessCancelled(const SearchRequest& request, const std::string& progress) {
+    // Under the lock, so that once Cancel has returned no further search starts: whoever
+    // cancels then sees this search running, or none.
+    std::lock_guard lock(mutex_);
+    if (cancelled_)
+        return false;
+    ui_.SetStatusText(0, progress);
+    ui_.SetSearchEnabled(false);
+    if (search_.Start(request))
+        return true;
+    ui_.SetSearchEnabled(true);
+    return false;
+}
+
 void WatchRunner::Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause) {
     const std::size_t count = requests.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!PauseUnlessCancelled(i == 0 ? std::chrono::milliseconds(0)
                                          : history::JitteredPause(pause)))
             return;
-        ui_.SetStatusText(0, std::to_string(i + 1) + "/" + std::to_string(count));
-        ui_.SetSearchEnabled(false);
-        if (!search_.Start(requests[i])) {
-            ui_.SetSearchEnabled(true);
+        if (!StartUnlessCancelled(requests[i], std::to_string(i + 1) + "/" + std::to_string(count)))
             return;
-        }
         search_.WaitDone();
         if (search_.Result().stopped)
             return;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,7 @@ class WatchRunner {
   private:
     void Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause);
     bool PauseUnlessCancelled(std::chrono::milliseconds pause);
+    bool StartUnlessCancelled(const SearchRequest& request, const std::string& progress);
 
     RankSearch& search_;
     ui::UiModel& ui_;
