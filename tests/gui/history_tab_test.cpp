@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -125,7 +127,11 @@ TEST_F(HistoryTabTest, AFinishedDemoSearchShowsItsBestRankAndChangeInTheWatchLis
     SearchInTheWindow();
     auto* hits = Window().List("超级列表框2");
     ASSERT_GT(hits->topLevelItemCount(), 0);
-    EXPECT_EQ(Cell(0, column::kBestRank), hits->topLevelItem(0)->text(6));
+    // The hit list holds the hits as their lookups ended; the best rank is the lowest.
+    int best = INT_MAX;
+    for (int row = 0; row < hits->topLevelItemCount(); ++row)
+        best = std::min(best, hits->topLevelItem(row)->text(6).toInt());
+    EXPECT_EQ(Cell(0, column::kBestRank).toInt(), best);
     EXPECT_EQ(Cell(0, column::kChange), "新");
     EXPECT_EQ(Cell(0, column::kComplete), "是");
 
