@@ -100,7 +100,8 @@ class RankSearch {
     void PostLookup(int rowIndex, int pageNumber);
     bool FindKnownShop(ItemRow& row) const;
     void FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText);
-    void SettleShopGroup(const std::string& shopId, Outcome outcome, const std::string& shop);
+    void SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
+                         const std::string& shop);
     void SetShop(int rowIndex, const std::string& shop, Outcome status);
     void RecordHit(int rowIndex);
     void FinishJob();
@@ -112,8 +113,13 @@ class RankSearch {
     mutable std::recursive_mutex listLock_;
     SearchResult result_;
     int organicCount_ = 0;  // products listed so far that are not ads
-    // Shop ids whose lookup is under way, with the rows that wait for its name.
-    std::map<std::string, std::vector<int>> shopGroups_;
+    // Shop ids whose lookup is under way: the rows that wait for its name, and those whose own
+    // lookup failed.
+    struct ShopGroup {
+        std::vector<int> waiting;
+        std::vector<int> failed;
+    };
+    std::map<std::string, ShopGroup> shopGroups_;
     std::shared_ptr<ShopCache> shops_;
 
     mutable std::mutex mutex_;  // guards the fields below

@@ -95,7 +95,7 @@ void RankSearch::ListProduct(ItemRow row) {
         // Only the first product of a shop id is looked up; the others wait for its name.
         const auto [group, first] = shopGroups_.try_emplace(row.shopId);
         if (!first) {
-            group->second.push_back(row.index - 1);
+            group->second.waiting.push_back(row.index - 1);
             return;
         }
     }
@@ -142,29 +142,35 @@ void RankSearch::FinishLookup(int rowIndex, Outcome outcome, const std::string& 
     }
     SetShop(rowIndex, shop, outcome);
     if (!tileShopId.empty())
-        SettleShopGroup(tileShopId, outcome, shop);
+        SettleShopGroup(tileShopId, rowIndex, outcome, shop);
 }
 
-// The rows that waited for a shop id's lookup: they get its name, or a failed lookup is tried
-// again through the next of them, or they share its block. A stopped search leaves them to be
-// marked skipped.
-void RankSearch::SettleShopGroup(const std::string& shopId, Outcome outcome,
+// The rows of a shop id whose lookup has ended. A failed lookup is tried again through the next
+// waiting row; a name found gives it to every row of the group, failed ones included; a block is
+// shared. A stopped search leaves the waiting rows to be marked skipped.
+void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
                                  const std::string& shop) {
-    const auto group = shopGroups_.find(shopId);
-    if (group == shopGroups_.end())
+    const auto found = shopGroups_.find(shopId);
+    if (found == shopGroups_.end())
         return;
-    std::vector<int> waiting = std::move(group->second);
-    shopGroups_.erase(group);
-    if (outcome == Outcome::Skipped || waiting.empty())
-        return;
-    if (outcome == Outcome::Failed) {
-        const int next = waiting.front();
-        shopGroups_.emplace(shopId, std::vector<int>(waiting.begin() + 1, waiting.end()));
+    ShopGroup& group = found->second;
+    if (outcome == Outcome::Failed && !group.waiting.empty() && !Cancelled()) {
+        group.failed.push_back(rowIndex);
+        const int next = group.waiting.front();
+        group.waiting.erase(group.waiting.begin());
         PostLookup(next, result_.items[next].page);
         return;
     }
-    for (const int rowIndex : waiting)
-        SetShop(rowIndex, shop, outcome);
+    const ShopGroup settled = std::move(group);
+    shopGroups_.erase(found);
+    if (outcome == Outcome::Skipped || outcome == Outcome::Failed)
+        return;
+    for (const int waiting : settled.waiting)
+        SetShop(waiting, shop, outcome);
+    if (outcome == Outcome::Ok) {
+        for (const int failed : settled.failed)
+            SetShop(failed, shop, outcome);
+    }
 }
 
 void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status) {
