@@ -81,6 +81,9 @@ class TileSite {
                 .rateLimitPause = 10ms};
     }
 
+    // Markup placed after the tiles of the first half page.
+    void AppendToFirstHalf(std::string markup) { tail_ = std::move(markup); }
+
     std::vector<std::string> ItemRequests() const {
         std::vector<std::string> items;
         for (const std::string& request : server_.requests()) {
@@ -120,6 +123,7 @@ class TileSite {
             if (request.find("page=1 ") != std::string::npos) {
                 for (const Tile& tile : tiles_)
                     page += TileText(tile);
+                page += tail_;
             }
             return Ok(page + "</ul></html>");
         }
@@ -132,6 +136,7 @@ class TileSite {
 
     std::vector<Tile> tiles_;
     std::map<std::string, std::string> itemPages_;
+    std::string tail_;
     RawHttpServer server_;
 };
 
@@ -220,6 +225,24 @@ TEST(TileRanks, AFailedShopLookupIsTriedThroughTheNextProductOfThatShop) {
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "/3.html"), 0);
     EXPECT_EQ(result.hits.size(), 3u);
     EXPECT_TRUE(result.complete);
+}
+
+TEST(TileRanks, AProductTheRegexEngineGaveUpOnMakesThePageIncomplete) {
+    TileSite site(std::vector<TileSite::Tile>{{.id = "1", .shop = "别家店"}});
+    std::string knot = "<li><em>￥</em><i>1</i></strong>";
+    for (int i = 0; i < 150; ++i)
+        knot += "<em>x</em></i>\n</i></strong>//other/#";
+    site.AppendToFirstHalf(knot + "</li>\n");
+    const SearchResult result = SearchTiles(site, "目标店");
+    ASSERT_EQ(result.pages.size(), 1u);
+    EXPECT_EQ(result.pages[0].status, Outcome::Failed);
+    EXPECT_EQ(result.pages[0].reason, "match-limit");
+    EXPECT_EQ(result.items.size(), 1u);
+    EXPECT_FALSE(result.complete);
+    EXPECT_NE(std::find(result.log.begin(), result.log.end(),
+                        "第 1 页有 1 个商品块超出正则匹配上限，未能读取"),
+              result.log.end());
+    EXPECT_TRUE(result.summary.starts_with("结果不完整"));
 }
 
 }  // namespace
