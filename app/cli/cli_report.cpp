@@ -42,6 +42,7 @@ std::string JsonReport(const CliOptions& options, const SearchResult& result) {
         Json item = RowObject(ItemCells(row),
                               {"index", "name", "price", "shopId", "shop", "link", "position"});
         item["shopStatus"] = OutcomeName(row.shopStatus);
+        item["ad"] = row.ad;
         items.push_back(std::move(item));
     }
     Json pages = Json::array();
@@ -52,9 +53,13 @@ std::string JsonReport(const CliOptions& options, const SearchResult& result) {
                          {"attempts", page.attempts},
                          {"products", page.products}});
     Json hits = Json::array();
-    for (const HitRow& row : result.hits)
-        hits.push_back(RowObject(
-            HitCells(row), {"index", "name", "price", "shopId", "shop", "link", "rank", "note"}));
+    for (const HitRow& row : result.hits) {
+        Json hit = RowObject(HitCells(row),
+                             {"index", "name", "price", "shopId", "shop", "link", "rank", "note"});
+        hit["ad"] = row.ad;
+        hit["organicRank"] = row.ad ? Json(nullptr) : Json(row.organicRank);
+        hits.push_back(std::move(hit));
+    }
 
     Json report;
     report["keyword"] = options.keyword;

@@ -71,7 +71,7 @@ bool RegexObject::Search(std::string_view pattern, std::string_view subject,
     auto state = std::make_shared<State>();
     state->pattern = options.quoteMarker ? WithQuotes(pattern) : std::string(pattern);
     subject_.assign(subject);
-    state->regex = platform::CompiledRegex::Compile(
+    state->regex = platform::CompiledRegex::CompileShared(
         state->pattern, {.caseless = !options.caseSensitive, .multiline = options.multiline});
     bool complete = false;
     if (state->regex) {

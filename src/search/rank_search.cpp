@@ -13,7 +13,9 @@ SearchListener& NoListener() {
 
 }  // namespace
 
-RankSearch::RankSearch(SearchListener* listener) : listener_(listener ? listener : &NoListener()) {
+RankSearch::RankSearch(SearchListener* listener, std::shared_ptr<ShopCache> shops)
+    : listener_(listener ? listener : &NoListener()),
+      shops_(shops ? std::move(shops) : std::make_shared<ShopCache>()) {
     currentEngine.store(this);
 }
 

@@ -4,21 +4,30 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "pool/thread_pool.h"
 #include "search/search_listener.h"
 #include "search/search_request.h"
+#include "search/shop_cache.h"
 #include "search/site_fetch.h"
 
 namespace jdrank {
 
 // The rank search engine: runs one SearchRequest at a time on a job thread, lists the products
-// of each result page and looks up their shops on a pool of workers, and reports every step to
-// its listener. The results are kept until the next search starts.
+// of each result page and finds their shops, and reports every step to its listener. The results
+// are kept until the next search starts.
+//
+// A product's shop comes from the first of: its tile on the result page, the shop cache, the
+// cached name of the shop id its tile shows, or a lookup of its item page on a pool of workers.
+// Products whose tiles show the same shop id and no name share one lookup: one item page per
+// shop id, tried again through the next product of that shop while it fails.
 //
 // One engine at a time is the process-wide one. The pool's task routine carries only two
 // integers (the row and the page), so a lookup finds its engine through Current(): the engine
@@ -26,7 +35,9 @@ namespace jdrank {
 // command line make one per search.
 class RankSearch {
   public:
-    explicit RankSearch(SearchListener* listener = nullptr);
+    // Searches share `shops` with whoever else holds it; a fresh cache when null.
+    explicit RankSearch(SearchListener* listener = nullptr,
+                        std::shared_ptr<ShopCache> shops = nullptr);
     // Ends the running search: the job stops between requests and is joined, queued lookups are
     // dropped and running ones are waited for.
     ~RankSearch();
@@ -70,9 +81,12 @@ class RankSearch {
     const SearchRequest& Request() const { return result_.request; }  // job thread only
     SearchListener& Listener() { return *listener_; }
     SiteSession& Session() { return *session_; }
-    void ListProduct(ItemRow row);          // appends the row and posts its lookup
+    // Appends the row (its shop and shop id as the tile shows them, when it does) and gives it
+    // its shop or posts its lookup.
+    void ListProduct(ItemRow row);
     void LogLine(const std::string& line);  // a line for the log box
     void RunLookup(int rowIndex, int pageNumber);
+    ShopCache& Shops() { return *shops_; }
     // Waits `pause` unless the search is cancelled first; false when it was.
     bool PauseUnlessCancelled(std::chrono::milliseconds pause);
 
@@ -83,14 +97,30 @@ class RankSearch {
     void WaitForIdlePool();
     void WaitForLookups();
     void SkipUnrunLookups();
-    void RecordHit(int rowIndex, const std::string& wanted);
+    void PostLookup(int rowIndex, int pageNumber);
+    bool FindKnownShop(ItemRow& row) const;
+    void FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText);
+    void SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
+                         const std::string& shop);
+    void SetShop(int rowIndex, const std::string& shop, Outcome status);
+    void RecordHit(int rowIndex);
     void FinishJob();
 
     SearchListener* listener_;
     ThreadPool pool_;
 
-    mutable std::recursive_mutex listLock_;  // guards result_'s rows, hits and log
+    // Guards result_ (rows, hits, log), organicCount_ and shopGroups_.
+    mutable std::recursive_mutex listLock_;
     SearchResult result_;
+    int organicCount_ = 0;  // products listed so far that are not ads
+    // Shop ids whose lookup is under way: the rows that wait for its name, and those whose own
+    // lookup failed.
+    struct ShopGroup {
+        std::vector<int> waiting;
+        std::vector<int> failed;
+    };
+    std::map<std::string, ShopGroup> shopGroups_;
+    std::shared_ptr<ShopCache> shops_;
 
     mutable std::mutex mutex_;  // guards the fields below
     std::condition_variable progress_;

@@ -59,6 +59,8 @@ void RankSearch::RunJob(const SearchRequest& request) {
         // Only now that no lookup of the previous search is left may its results go.
         std::lock_guard lock(listLock_);
         result_ = {.request = request, .startedAt = std::chrono::system_clock::now()};
+        organicCount_ = 0;
+        shopGroups_.clear();
         listener_->OnStarted(request);
     }
     ScanPages(request);

@@ -105,6 +105,16 @@ std::string PageStatusText(const PageOutcome& page) {
     }
 }
 
+// Products the regex engine gave up on are missing: the page is not ok, and the log says so.
+void NoteUnreadProducts(RankSearch& engine, PageOutcome& page, int blocks) {
+    engine.LogLine("第 " + std::to_string(page.page) + " 页有 " + std::to_string(blocks) +
+                   " 个商品块超出正则匹配上限，未能读取");
+    if (page.status == Outcome::Ok) {
+        page.status = Outcome::Failed;
+        page.reason = "match-limit";
+    }
+}
+
 }  // namespace
 
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
@@ -132,16 +142,20 @@ PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
         engine.LogLine(PageStatusText(outcome));
 
     // Rows of the halves that came, in page order.
-    const std::vector<ProductEntry> products =
-        ParseSearchPage(firstHalf.text + second.text, request.hosts.itemHost);
+    const SearchPageReading reading =
+        ReadSearchPage(firstHalf.text + second.text, request.hosts.itemHost);
+    if (reading.blocksOverMatchLimit > 0)
+        NoteUnreadProducts(engine, outcome, reading.blocksOverMatchLimit);
     int position = 0;
-    for (const ProductEntry& product : products) {
+    for (const ProductEntry& product : reading.products) {
         engine.ListProduct({.name = product.name,
                             .price = product.price,
-                            .shop = std::string(kWaitingShop),
+                            .shopId = product.shopId,
+                            .shop = product.shop,
                             .link = product.link,
                             .position = ++position,
-                            .page = pageNumber});
+                            .page = pageNumber,
+                            .ad = product.ad});
     }
     outcome.products = position;
     return outcome;

@@ -1,5 +1,7 @@
 #include "search/row_cells.h"
 
+#include <ctime>
+
 #include "search/text_number.h"
 
 namespace jdrank {
@@ -14,6 +16,10 @@ int NumberAt(const Cells& cells, int column) {
     return TextToCount(CellAt(cells, column));
 }
 
+std::string AdCell(bool ad) {
+    return ad ? std::string(kAdCell) : std::string();
+}
+
 }  // namespace
 
 std::string NumberCell(int number) {
@@ -21,8 +27,8 @@ std::string NumberCell(int number) {
 }
 
 Cells ItemCells(const ItemRow& row) {
-    return {NumberCell(row.index),   row.name, row.price, row.shopId, row.shop, row.link,
-            NumberCell(row.position)};
+    return {NumberCell(row.index),    row.name,      row.price, row.shopId, row.shop, row.link,
+            NumberCell(row.position), AdCell(row.ad)};
 }
 
 ItemRow ItemRowFromCells(const Cells& cells) {
@@ -33,12 +39,23 @@ ItemRow ItemRowFromCells(const Cells& cells) {
             .shopId = CellAt(cells, kShopId),
             .shop = CellAt(cells, kShop),
             .link = CellAt(cells, kLink),
-            .position = NumberAt(cells, kPosition)};
+            .position = NumberAt(cells, kPosition),
+            .ad = CellAt(cells, kAd) == kAdCell};
 }
 
 Cells HitCells(const HitRow& row) {
-    return {NumberCell(row.index), row.name, row.price, row.shopId, row.shop, row.link,
-            NumberCell(row.rank),  row.note};
+    return {NumberCell(row.index),
+            row.name,
+            row.price,
+            row.shopId,
+            row.shop,
+            row.link,
+            NumberCell(row.rank),
+            row.note,
+            AdCell(row.ad),
+            NumberCell(row.organicRank),
+            row.keyword,
+            row.time};
 }
 
 HitRow HitRowFromCells(const Cells& cells) {
@@ -50,7 +67,11 @@ HitRow HitRowFromCells(const Cells& cells) {
             .shop = CellAt(cells, kShop),
             .link = CellAt(cells, kLink),
             .rank = NumberAt(cells, kRank),
-            .note = CellAt(cells, kNote)};
+            .note = CellAt(cells, kNote),
+            .ad = CellAt(cells, kAd) == kAdCell,
+            .organicRank = NumberAt(cells, kOrganicRank),
+            .keyword = CellAt(cells, kKeyword),
+            .time = CellAt(cells, kTime)};
 }
 
 std::string HitNote(int page, int position) {
@@ -59,7 +80,17 @@ std::string HitNote(int page, int position) {
 
 std::string HitReportLine(const ItemRow& item, const std::string& wantedShop) {
     return "在第 " + std::to_string(item.page) + " 页，位置：" + std::to_string(item.position) +
-           " 找到:" + item.shop + "(" + wantedShop + ") 排名:" + std::to_string(item.index);
+           " 找到:" + item.shop + "(" + wantedShop + ") 排名:" + std::to_string(item.index) +
+           (item.ad ? " (广告)" : " 自然排名:" + std::to_string(item.organicRank));
+}
+
+std::string TimeCell(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(text, length);
 }
 
 }  // namespace jdrank

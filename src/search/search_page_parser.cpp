@@ -68,10 +68,13 @@ struct Block {
     bool tileStart;
 };
 
-std::vector<Block> ProductBlocks(std::string_view pageText) {
+// The blocks of the page; `overLimit` is raised when the match limit cut the list short.
+std::vector<Block> ProductBlocks(std::string_view pageText, int& overLimit) {
     RegexObject starts;
     std::vector<Block> blocks;
-    if (!starts.Search(kBlockStart, pageText))
+    const bool found = starts.Search(kBlockStart, pageText);
+    overLimit += starts.MatchLimitHit() ? 1 : 0;
+    if (!found)
         return blocks;
     for (int m = 1; m <= starts.MatchCount(); ++m) {
         long position = 0;
@@ -93,10 +96,13 @@ bool HoldsControlCharacter(std::string_view text) {
     return false;
 }
 
-std::optional<ProductEntry> ProductIn(std::string_view block, const std::string& pattern) {
+std::optional<ProductEntry> ProductIn(std::string_view block, const std::string& pattern,
+                                      int& overLimit) {
     RegexObject product;
-    if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0)
+    if (!product.Search(pattern, block, false, true, false) || product.MatchCount() == 0) {
+        overLimit += product.MatchLimitHit() ? 1 : 0;
         return std::nullopt;
+    }
     ProductEntry entry;
     entry.name = CleanName(product.SubMatchText(1, 3));
     entry.price = product.SubMatchText(1, 1);
@@ -146,6 +152,10 @@ void ReadTile(std::string_view tile, ProductEntry& entry) {
 }  // namespace
 
 std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string_view itemHost) {
+    return ReadSearchPage(pageText, itemHost).products;
+}
+
+SearchPageReading ReadSearchPage(std::string_view pageText, std::string_view itemHost) {
     // Positions of one regex run are used on the text of another: both must read the same text.
     std::string repaired;
     if (!platform::IsValidUtf8(pageText)) {
@@ -156,18 +166,20 @@ std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string
     pattern += EscapeForPattern(itemHost);
     pattern += kProductTail;
 
-    const std::vector<Block> blocks = ProductBlocks(pageText);
+    SearchPageReading reading;
+    const std::vector<Block> blocks = ProductBlocks(pageText, reading.blocksOverMatchLimit);
     std::vector<std::optional<ProductEntry>> found;
-    for (const Block& block : blocks)
-        found.push_back(ProductIn(pageText.substr(block.begin, block.end - block.begin), pattern));
-    std::vector<ProductEntry> products;
+    for (const Block& block : blocks) {
+        found.push_back(ProductIn(pageText.substr(block.begin, block.end - block.begin), pattern,
+                                  reading.blocksOverMatchLimit));
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (!found[i])
             continue;
         ReadTile(TileOf(pageText, blocks, found, i), *found[i]);
-        products.push_back(std::move(*found[i]));
+        reading.products.push_back(std::move(*found[i]));
     }
-    return products;
+    return reading;
 }
 
 }  // namespace jdrank

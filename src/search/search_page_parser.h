@@ -26,4 +26,12 @@ struct ProductEntry {
 // what follows up to the next tile or product. Invalid UTF-8 is read as U+FFFD.
 std::vector<ProductEntry> ParseSearchPage(std::string_view pageText, std::string_view itemHost);
 
+// The same, and how many product blocks could not be read because the regex engine's match
+// limit was reached in them (their products are missing from the list).
+struct SearchPageReading {
+    std::vector<ProductEntry> products;
+    int blocksOverMatchLimit = 0;
+};
+SearchPageReading ReadSearchPage(std::string_view pageText, std::string_view itemHost);
+
 }  // namespace jdrank

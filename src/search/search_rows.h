@@ -39,7 +39,9 @@ struct HitRow {
     int rank = 0;        // the item's overall rank (its index)
     std::string note{};  // page + "页,位置:" + position
     bool ad = false;
-    int organicRank = 0;  // 0 for an ad
+    int organicRank = 0;    // 0 for an ad
+    std::string keyword{};  // of the search that found it
+    std::string time{};     // when that search started, local "YYYY-MM-DD HH:MM:SS"
 
     bool operator==(const HitRow&) const = default;
 };

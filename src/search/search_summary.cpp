@@ -37,6 +37,8 @@ std::string ReasonText(const std::string& reason) {
         return "网站要求验证";
     if (reason == "rate-limited")
         return "访问频繁，被网站限制";
+    if (reason == "match-limit")
+        return "部分商品超出正则匹配上限，未能读取";
     return reason;
 }
 

@@ -45,19 +45,61 @@ void ShopLookupTask(std::int32_t rowIndex, std::int32_t pageNumber) {
         engine->RunLookup(rowIndex, pageNumber);
 }
 
-void RankSearch::ListProduct(ItemRow row) {
-    std::lock_guard lock(listLock_);
-    row.index = static_cast<int>(result_.items.size()) + 1;
-    result_.items.push_back(row);
-    listener_->OnItemAppended(row);
+void RankSearch::PostLookup(int rowIndex, int pageNumber) {
     {
         std::lock_guard counts(mutex_);
         ++counts_.lookupsPosted;
     }
-    if (pool_.Post(&ShopLookupTask, row.index - 1, row.page))
+    if (pool_.Post(&ShopLookupTask, rowIndex, pageNumber))
         return;
     std::lock_guard counts(mutex_);
     --counts_.lookupsPosted;
+}
+
+// The shop the row's tile names, or the one remembered for its item or its shop id; the row's
+// shop id is completed from the cache.
+bool RankSearch::FindKnownShop(ItemRow& row) const {
+    const std::string& itemHost = result_.request.hosts.itemHost;
+    if (!row.shop.empty())
+        return true;
+    if (auto shop = shops_->ShopOfItem(itemHost, row.link)) {
+        row.shop = shop->name;
+        if (row.shopId.empty())
+            row.shopId = shop->id;
+        return true;
+    }
+    if (auto shop = shops_->ShopOfId(itemHost, row.shopId)) {
+        row.shop = *shop;
+        return true;
+    }
+    return false;
+}
+
+void RankSearch::ListProduct(ItemRow row) {
+    std::lock_guard lock(listLock_);
+    row.index = static_cast<int>(result_.items.size()) + 1;
+    row.organicRank = row.ad ? 0 : ++organicCount_;
+    const bool known = FindKnownShop(row);
+    if (!known)
+        row.shop = kWaitingShop;
+    row.shopStatus = known ? Outcome::Ok : Outcome::Skipped;
+    result_.items.push_back(row);
+    listener_->OnItemAppended(row);
+    if (known) {
+        shops_->RememberItem(result_.request.hosts.itemHost, row.link, {row.shop, row.shopId});
+        shops_->RememberShopId(result_.request.hosts.itemHost, row.shopId, row.shop);
+        SetShop(row.index - 1, row.shop, Outcome::Ok);
+        return;
+    }
+    if (!row.shopId.empty()) {
+        // Only the first product of a shop id is looked up; the others wait for its name.
+        const auto [group, first] = shopGroups_.try_emplace(row.shopId);
+        if (!first) {
+            group->second.waiting.push_back(row.index - 1);
+            return;
+        }
+    }
+    PostLookup(row.index - 1, row.page);
 }
 
 void RankSearch::LogLine(const std::string& line) {
@@ -67,39 +109,83 @@ void RankSearch::LogLine(const std::string& line) {
 }
 
 void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
-    std::string link;
-    std::string wanted;
-    std::string itemHost;
+    std::string address;
     {
         std::lock_guard lock(listLock_);
-        link = result_.items.at(rowIndex).link;
-        wanted = result_.request.wantedShop;
-        itemHost = result_.request.hosts.itemHost;
+        address =
+            "http://" + result_.request.hosts.itemHost + "/" + result_.items.at(rowIndex).link;
     }
     if (!Cancelled()) {
-        const ItemPage page = FetchItemPage(*this, "http://" + itemHost + "/" + link);
-        const bool ok = page.outcome == Outcome::Ok;
-        std::string shop;
-        {
-            std::lock_guard lock(listLock_);
-            ItemRow& row = result_.items[rowIndex];
-            row.shop = ok ? ShopCellForItemPage(page.text) : std::string(kUnknownShop);
-            shop = row.shop;
-            row.shopStatus = Cancelled() && !ok ? Outcome::Skipped : page.outcome;
-            listener_->OnShopResolved(row);
-        }
-        // A placeholder never matches; an empty wanted name matches no shop.
-        if (ok && !wanted.empty() && shop.find(wanted) != std::string::npos)
-            RecordHit(rowIndex, wanted);
+        const ItemPage page = FetchItemPage(*this, address);
+        FinishLookup(rowIndex, page.outcome, page.text);
     }
     std::lock_guard lock(mutex_);
     ++counts_.lookupsFinished;
     progress_.notify_all();
 }
 
-void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
-    hitFound_.store(true);
+void RankSearch::FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText) {
     std::lock_guard lock(listLock_);
+    ItemRow& row = result_.items[rowIndex];
+    const std::string tileShopId = row.shopId;
+    const std::string& itemHost = result_.request.hosts.itemHost;
+    std::string shop(kUnknownShop);
+    if (outcome == Outcome::Ok) {
+        shop = ShopCellForItemPage(pageText);
+        if (row.shopId.empty())
+            row.shopId = ShopIdOnItemPage(pageText);
+        shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
+        shops_->RememberShopId(itemHost, row.shopId, shop);
+    } else if (Cancelled()) {
+        outcome = Outcome::Skipped;
+        shop = kSkippedShop;
+    }
+    SetShop(rowIndex, shop, outcome);
+    if (!tileShopId.empty())
+        SettleShopGroup(tileShopId, rowIndex, outcome, shop);
+}
+
+// The rows of a shop id whose lookup has ended. A failed lookup is tried again through the next
+// waiting row; a name found gives it to every row of the group, failed ones included; a block is
+// shared. A stopped search leaves the waiting rows to be marked skipped.
+void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
+                                 const std::string& shop) {
+    const auto found = shopGroups_.find(shopId);
+    if (found == shopGroups_.end())
+        return;
+    ShopGroup& group = found->second;
+    if (outcome == Outcome::Failed && !group.waiting.empty() && !Cancelled()) {
+        group.failed.push_back(rowIndex);
+        const int next = group.waiting.front();
+        group.waiting.erase(group.waiting.begin());
+        PostLookup(next, result_.items[next].page);
+        return;
+    }
+    const ShopGroup settled = std::move(group);
+    shopGroups_.erase(found);
+    if (outcome == Outcome::Skipped || outcome == Outcome::Failed)
+        return;
+    for (const int waiting : settled.waiting)
+        SetShop(waiting, shop, outcome);
+    if (outcome == Outcome::Ok) {
+        for (const int failed : settled.failed)
+            SetShop(failed, shop, outcome);
+    }
+}
+
+void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status) {
+    ItemRow& row = result_.items[rowIndex];
+    row.shop = shop;
+    row.shopStatus = status;
+    listener_->OnShopResolved(row);
+    // A placeholder never matches; an empty wanted name matches no shop.
+    const std::string& wanted = result_.request.wantedShop;
+    if (status == Outcome::Ok && !wanted.empty() && shop.find(wanted) != std::string::npos)
+        RecordHit(rowIndex);
+}
+
+void RankSearch::RecordHit(int rowIndex) {
+    hitFound_.store(true);
     const ItemRow& item = result_.items[rowIndex];
     HitRow hit{.index = static_cast<int>(result_.hits.size()) + 1,
                .name = item.name,
@@ -110,10 +196,12 @@ void RankSearch::RecordHit(int rowIndex, const std::string& wanted) {
                .rank = item.index,
                .note = HitNote(item.page, item.position),
                .ad = item.ad,
-               .organicRank = item.organicRank};
+               .organicRank = item.organicRank,
+               .keyword = result_.request.keyword,
+               .time = TimeCell(result_.startedAt)};
     result_.hits.push_back(hit);
     listener_->OnHit(hit, item);
-    const std::string line = HitReportLine(item, wanted);
+    const std::string line = HitReportLine(item, result_.request.wantedShop);
     result_.log.push_back(line);
     listener_->OnLogLine(line);
 }

@@ -82,7 +82,7 @@ inline constexpr std::array<ControlLayout, 24> kControls = {{
     {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},
 }};
 
-inline constexpr std::array<ListColumn, 7> kItemListColumns = {{
+inline constexpr std::array<ListColumn, 8> kItemListColumns = {{
     {"序号", 50},
     {"商品名称", 150},
     {"价格", 80},
@@ -90,9 +90,10 @@ inline constexpr std::array<ListColumn, 7> kItemListColumns = {{
     {"店铺名称", 180},
     {"链接", 150},
     {"wz", 0},
+    {"广告", 50},
 }};
 
-inline constexpr std::array<ListColumn, 8> kHitListColumns = {{
+inline constexpr std::array<ListColumn, 12> kHitListColumns = {{
     {"序号", 50},
     {"商品名称", 150},
     {"价格", 80},
@@ -101,6 +102,10 @@ inline constexpr std::array<ListColumn, 8> kHitListColumns = {{
     {"链接", 150},
     {"排名", 50},
     {"备注", 100},
+    {"广告", 50},
+    {"自然排名", 70},
+    {"关键字", 100},
+    {"时间", 140},
 }};
 
 inline constexpr std::array<StatusPartLayout, 2> kStatusParts = {{{50, "状态："}, {500, "--"}}};

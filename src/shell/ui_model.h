@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/row_cells.h"
 #include "shell/presets.h"
 
 namespace jdrank::ui {
@@ -84,8 +85,8 @@ class UiModel {
   public:
     static constexpr std::array<std::string_view, 6> kEditBoxNames = {
         "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"};
-    static constexpr int kItemColumns = 7;
-    static constexpr int kHitColumns = 8;
+    static constexpr int kItemColumns = item_column::kCount;
+    static constexpr int kHitColumns = hit_column::kCount;
 
     UiModel();
     UiModel(const UiModel&) = delete;

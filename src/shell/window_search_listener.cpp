@@ -35,6 +35,8 @@ void WindowSearchListener::OnItemAppended(const ItemRow& row) {
 }
 
 void WindowSearchListener::OnShopResolved(const ItemRow& row) {
+    // The lookup may have read the shop id from the item page too.
+    ui_.ItemList().SetCell(row.index - 1, item_column::kShopId, row.shopId);
     ui_.ItemList().SetCell(row.index - 1, item_column::kShop, row.shop);
 }
 
@@ -48,7 +50,7 @@ void WindowSearchListener::OnHit(const HitRow& hit, const ItemRow& item) {
     SetCells(hits, row, cells, kIndex, kRank);
     for (int column : kHighlightedColumns)
         colours_.SetCellColour(ui_.ItemList(), item.index - 1, column, kHitText, kHitBack);
-    hits.SetCell(row, kNote, cells[kNote]);
+    SetCells(hits, row, cells, kNote, kCount - 1);
 }
 
 void WindowSearchListener::OnLogLine(const std::string& line) {

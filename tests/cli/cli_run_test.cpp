@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "demosite/demo_catalogue.h"
 #include "platform/charset/charset.h"
 #include "support/temp_dir.h"
 
@@ -49,16 +50,22 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     ASSERT_EQ(report["items"].size(), 120u);
     EXPECT_EQ(Keys(report["items"][60]),
               (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
-                                        "position", "shopStatus"}));
+                                        "position", "shopStatus", "ad"}));
     EXPECT_EQ(report["items"][60]["index"], "61");
     EXPECT_EQ(report["items"][60]["position"], "1");
     ASSERT_FALSE(report["hits"].empty());
     EXPECT_EQ(report["hits"].size() + 1, report["log"].size());  // the summary line last
     for (const auto& hit : report["hits"]) {
-        EXPECT_EQ(Keys(hit), (std::vector<std::string>{"index", "name", "price", "shopId", "shop",
-                                                       "link", "rank", "note"}));
+        EXPECT_EQ(Keys(hit),
+                  (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
+                                            "rank", "note", "ad", "organicRank"}));
         EXPECT_EQ(hit["shop"], "Qarvo数码专营店");
-        EXPECT_EQ(hit["shopId"], "");
+        const std::string link = hit["link"];
+        EXPECT_EQ(hit["shopId"], demo::ShopIdOfProduct(link.substr(0, link.find('.'))));
+        if (hit["ad"] == true)
+            EXPECT_TRUE(hit["organicRank"].is_null());
+        else
+            EXPECT_LE(hit["organicRank"], std::stoi(hit["rank"].get<std::string>()));
     }
     EXPECT_NE(run.err.find("任务完成"), std::string::npos);
 }
@@ -89,8 +96,9 @@ TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
     const std::string text = platform::Gb18030ToUtf8(test::ReadFileBytes(file));
     const std::string header = "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注";
     const std::string line = std::string(all[0]["name"]) + "|" + price + "|" +
-                             std::string(all[0]["link"]) + "|" + std::string(all[0]["rank"]) +
-                             "||Qarvo数码专营店|" + std::string(all[0]["note"]);
+                             std::string(all[0]["link"]) + "|" + std::string(all[0]["rank"]) + "|" +
+                             std::string(all[0]["shopId"]) + "|Qarvo数码专营店|" +
+                             std::string(all[0]["note"]);
     EXPECT_EQ(text.substr(0, header.size() + 2 + line.size()), header + "\r\n" + line);
     EXPECT_NE(text.back(), '\n');
 }

@@ -92,9 +92,11 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsKindContainerGeometryAndText) {
 TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
     using Columns = std::vector<std::pair<QString, int>>;
     const Columns itemColumns = {{"序号", 50},      {"商品名称", 150}, {"价格", 80}, {"店铺ID", 0},
-                                 {"店铺名称", 180}, {"链接", 150},     {"wz", 0}};
-    const Columns hitColumns = {{"序号", 50},      {"商品名称", 150}, {"价格", 80}, {"店铺ID", 0},
-                                {"店铺名称", 100}, {"链接", 150},     {"排名", 50}, {"备注", 100}};
+                                 {"店铺名称", 180}, {"链接", 150},     {"wz", 0},    {"广告", 50}};
+    const Columns hitColumns = {{"序号", 50},     {"商品名称", 150}, {"价格", 80},
+                                {"店铺ID", 0},    {"店铺名称", 100}, {"链接", 150},
+                                {"排名", 50},     {"备注", 100},     {"广告", 50},
+                                {"自然排名", 70}, {"关键字", 100},   {"时间", 140}};
     for (const auto& [name, columns] :
          {std::pair{"超级列表框1", itemColumns}, std::pair{"超级列表框2", hitColumns}}) {
         SCOPED_TRACE(name);

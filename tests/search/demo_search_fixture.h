@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "demosite/demo_catalogue.h"
+#include "demosite/demo_markup.h"
 #include "demosite/demo_site.h"
 #include "search/rank_search.h"
+#include "support/row_printers.h"
 #include "support/search_hooks.h"
 
 namespace jdrank::test {
@@ -52,20 +54,28 @@ class DemoSearchTest : public ::testing::Test {
     RankSearch engine{&hook};
 };
 
-// The item rows a search of `pages` pages lists, their lookups done.
-inline std::vector<ItemRow> ExpectedItemRows(const std::string& keyword, int pages) {
+// The item rows a search of `pages` pages lists, their lookups done: ads as the markup's tiles
+// flag them, organic ranks counting the others.
+inline std::vector<ItemRow> ExpectedItemRows(const std::string& keyword, int pages,
+                                             demo::DemoMarkup markup = demo::DemoMarkup::Classic) {
     std::vector<ItemRow> rows;
+    int organic = 0;
     for (int page = 1; page <= pages; ++page) {
         int position = 0;
         for (long long half : {2LL * page - 1, 2LL * page}) {
+            const bool adsShown = demo::TileFactsOf(markup, half).ad;
             for (const demo::DemoProduct& p : demo::HalfPageProducts(keyword, half)) {
+                const bool ad = adsShown && p.ad;
                 rows.push_back({.index = static_cast<int>(rows.size()) + 1,
                                 .name = p.name,
                                 .price = p.price,
+                                .shopId = p.shopId,
                                 .shop = p.shop.empty() ? "京东自营" : p.shop,
                                 .link = p.id + ".html",
                                 .position = ++position,
                                 .page = page,
+                                .ad = ad,
+                                .organicRank = ad ? 0 : ++organic,
                                 .shopStatus = Outcome::Ok});
             }
         }

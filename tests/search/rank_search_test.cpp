@@ -39,7 +39,8 @@ TEST_F(RankSearchTest, HitsCarryRankNoteAndLogLineInRecordingOrder) {
         const std::string position = std::to_string(row.position);
         expectedHits.insert({row.index, page + "页,位置:" + position});
         expectedLog.insert("在第 " + page + " 页，位置：" + position + " 找到:" + row.shop + "(" +
-                           row.shop + ") 排名:" + std::to_string(row.index));
+                           row.shop + ") 排名:" + std::to_string(row.index) +
+                           " 自然排名:" + std::to_string(row.organicRank));
     }
     ASSERT_FALSE(expectedHits.empty());
 
@@ -195,7 +196,10 @@ TEST_F(RankSearchTest, EveryMarkupVariantListsThePageAndItsShops) {
     for (demo::DemoMarkup markup : demo::kAllMarkups) {
         SCOPED_TRACE(std::string(demo::MarkupName(markup)));
         site.SetMarkup(markup);
-        EXPECT_EQ(Search("苹果6s", "没有这家店", 1).items, ExpectedItemRows("苹果6s", 1));
+        RankSearch fresh;  // no shops remembered from the markup before
+        ASSERT_TRUE(fresh.Start(Request("苹果6s", "没有这家店", 2, false)));
+        ASSERT_TRUE(fresh.WaitDone(60s));
+        EXPECT_EQ(fresh.Result().items, ExpectedItemRows("苹果6s", 2, markup));
     }
 }
 

@@ -313,3 +313,23 @@ TEST(SearchPageParserTest, LinksThatAreEmptyOrHoldControlCharactersAreRefused) {
 
 }  // namespace
 }  // namespace jdrank
+
+namespace jdrank {
+namespace {
+
+TEST(SearchPageParser, ABlockTheRegexEngineGivesUpOnIsCountedNotDropped) {
+    // Every lazy group of the product pattern has dozens of places to end, and no link to the
+    // item host follows: the engine's match limit ends the search of that block.
+    std::string knot = "<em>￥</em><i>1</i></strong>";
+    for (int i = 0; i < 150; ++i)
+        knot += "<em>x</em></i>\n</i></strong>//other/#";
+    const std::string page =
+        Page(TileText({}) + "<li>" + knot + "</li>\n" + TileText({.price = "29.90", .id = "200"}));
+    const SearchPageReading reading = ReadSearchPage(page, kItemHost);
+    EXPECT_EQ(reading.blocksOverMatchLimit, 1);
+    ASSERT_EQ(reading.products.size(), 2u);
+    EXPECT_EQ(reading.products[1].link, "200.html");
+}
+
+}  // namespace
+}  // namespace jdrank

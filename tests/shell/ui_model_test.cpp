@@ -30,7 +30,7 @@ TEST(UiModel, ListRowsCellsSelectionAndRangeChecks) {
     EXPECT_EQ(list.AppendRow(), 1);
     EXPECT_TRUE(list.SetCell(1, 7, "备注"));
     EXPECT_FALSE(list.SetCell(2, 0, "x"));
-    EXPECT_FALSE(list.SetCell(0, 8, "x"));
+    EXPECT_FALSE(list.SetCell(0, hit_column::kCount, "x"));
     EXPECT_EQ(list.Cell(1, 7), "备注");
     EXPECT_EQ(list.Cell(5, 0), "");
 

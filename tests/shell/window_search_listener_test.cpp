@@ -61,10 +61,11 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
         if (item.shop != demo::kDemoShop)
             continue;
         const std::string page = item.index > 60 ? "2" : "1";
-        expectedHits.insert(
-            {row[1], row[2], row[3], row[4], row[5], row[0], page + "页,位置:" + row[6]});
+        expectedHits.insert({row[1], row[2], row[3], row[4], row[5], row[0],
+                             page + "页,位置:" + row[6], "", row[0], "苹果6s",
+                             TimeCell(engine.Result().startedAt)});
         expectedLog.insert("在第 " + page + " 页，位置：" + row[6] + " 找到:" + row[4] + "(" +
-                           row[4] + ") 排名:" + row[0]);
+                           row[4] + ") 排名:" + row[0] + " 自然排名:" + row[0]);
     }
     ASSERT_FALSE(expectedHits.empty());
 

@@ -1,6 +1,9 @@
 #include "platform/regex/compiled_regex.h"
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "platform/regex/pcre2_8bit.h"
 
@@ -42,6 +45,28 @@ std::shared_ptr<const CompiledRegex> CompiledRegex::Compile(std::string_view pat
         return nullptr;
     }
     return std::shared_ptr<const CompiledRegex>(new CompiledRegex(code));
+}
+
+std::shared_ptr<const CompiledRegex> CompiledRegex::CompileShared(std::string_view pattern,
+                                                                  RegexOptions options) {
+    constexpr std::size_t kMaxPatterns = 256;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const CompiledRegex>> compiled;
+    std::string key{options.caseless ? 'i' : '-', options.multiline ? 'm' : '-'};
+    key += pattern;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = compiled.find(key); found != compiled.end())
+            return found->second;
+    }
+    std::shared_ptr<const CompiledRegex> regex = Compile(pattern, options);
+    if (!regex)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    if (compiled.size() >= kMaxPatterns)
+        compiled.clear();
+    compiled.emplace(std::move(key), regex);
+    return regex;
 }
 
 CompiledRegex::CompiledRegex(pcre2_code* code) : code_(code) {

@@ -21,6 +21,11 @@ class CompiledRegex {
     // nullptr when the pattern does not compile.
     static std::shared_ptr<const CompiledRegex> Compile(std::string_view pattern,
                                                         RegexOptions options = {});
+    // The same, compiled once per process and shared: the parsers run the same few patterns on
+    // every product, and compiling (JIT included) costs far more than matching a tile. The cache
+    // holds up to a few hundred patterns and starts afresh when full.
+    static std::shared_ptr<const CompiledRegex> CompileShared(std::string_view pattern,
+                                                              RegexOptions options = {});
     ~CompiledRegex();
     CompiledRegex(const CompiledRegex&) = delete;
     CompiledRegex& operator=(const CompiledRegex&) = delete;
