@@ -13,7 +13,7 @@
 namespace jdrank {
 
 // Runs the watch list's searches one after another through the window's engine, on a thread of
-// its own, with a polite jittered pause between them. Part 0 of the status bar shows "i/n"
+// its own, with a polite jittered pause between them. The status bar's first part shows "i/n"
 // while a batch runs and its caption again afterwards. A search the user stops ends the batch.
 class WatchRunner {
   public:
