@@ -98,11 +98,13 @@ class StatusListener : public SearchListener {
     StatusPrinter& printer_;
 };
 
-// Runs the search to its end, lookups included; Ctrl-C stops it with the partial result.
+// Runs the search to its end, lookups included; Ctrl-C stops it with the partial result. The
+// searches of one run share `shops`, so a batch looks up each product's shop once.
 // The price filter applies after the run has been recorded, which keeps every hit.
-SearchResult Search(const SearchRequest& request, StatusPrinter& printer) {
+SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
+                    const std::shared_ptr<ShopCache>& shops) {
     StatusListener listener(printer);
-    RankSearch engine(&listener);
+    RankSearch engine(&listener, shops);
     interrupted.store(false);
     const auto previous = std::signal(SIGINT, OnInterrupt);
     engine.Start(request);
@@ -179,11 +181,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     StatusPrinter printer(err, errIsTerminal);
+    const auto shops = std::make_shared<ShopCache>();
     if (options.batchFile)
         return RunBatch(
-            options, request, [&](const SearchRequest& pair) { return Search(pair, printer); }, out,
-            err);
-    SearchResult result = Search(request, printer);
+            options, request,
+            [&](const SearchRequest& pair) { return Search(pair, printer, shops); }, out, err);
+    SearchResult result = Search(request, printer, shops);
     RecordSearch(options, result, err);
     FilterHits(result.hits, options);
     const bool saved =
