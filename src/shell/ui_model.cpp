@@ -119,6 +119,17 @@ void UiModel::AppendEditText(std::string_view name, std::string_view text) {
     Publish({.kind = Change::Kind::EditAppended, .target = it->first, .text = std::string(text)});
 }
 
+bool UiModel::EditShownText(std::string_view name, std::string_view shown,
+                            std::string_view edited) {
+    std::lock_guard lock(mutex_);
+    const auto it = edits_.find(name);
+    if (it == edits_.end() || !it->second.starts_with(shown))
+        return false;
+    it->second.replace(0, shown.size(), edited);
+    Publish({.kind = Change::Kind::EditText, .target = it->first, .text = it->second});
+    return true;
+}
+
 bool UiModel::Checked() const {
     std::lock_guard lock(mutex_);
     return checked_;

@@ -95,6 +95,10 @@ class UiModel {
     std::string EditText(std::string_view name) const;  // empty for an unknown name
     void SetEditText(std::string_view name, std::string_view text);
     void AppendEditText(std::string_view name, std::string_view text);
+    // The user's edit of a box's text as the window last showed it (`shown`): `edited` replaces
+    // that start of the text and whatever was appended after it stays. False, with nothing
+    // changed, when the text no longer starts with `shown` (it was replaced meanwhile).
+    bool EditShownText(std::string_view name, std::string_view shown, std::string_view edited);
 
     bool Checked() const;
     void SetChecked(bool checked);
