@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gui/desktop.h"
+#include "gui/open_dialog.h"
 #include "gui/save_dialog.h"
 
 namespace jdrank::gui {
@@ -20,6 +21,12 @@ GuiSession::GuiSession(GuiSessionOptions options)
                                   request.filter, request.filterIndex);
         };
     }
+    if (!options.openDialog) {
+        options.openDialog = [this](const OpenDialogRequest& request) {
+            return ShowOpenDialog(window_.get(), request.initialFolder, request.title,
+                                  request.filter);
+        };
+    }
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -27,6 +34,7 @@ GuiSession::GuiSession(GuiSessionOptions options)
         .presenter = options.presenter ? options.presenter : &qtPresenter_,
         .saveDialog = std::move(options.saveDialog),
         .openUrl = std::move(options.openUrl),
+        .openDialog = std::move(options.openDialog),
     });
     window_->BindEvents(shell_.Events());
 }

@@ -14,6 +14,7 @@ struct GuiSessionOptions {
     MessagePresenter* presenter = nullptr;  // nullptr: Qt message boxes
     UrlOpener openUrl = {};                 // empty: the default web browser
     SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
+    OpenDialog openDialog = {};             // empty: the Qt open dialog over the main window
 };
 
 // The program put together: the shell with its process-wide objects, the main window built

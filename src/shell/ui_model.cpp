@@ -7,9 +7,9 @@
 namespace jdrank::ui {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPresets = {presets::kKeyword,  presets::kShop,
-                                                      presets::kPages,    "",
-                                                      presets::kPriceLow, presets::kPriceHigh};
+constexpr std::array<std::string_view, 8> kPresets = {
+    presets::kKeyword,  presets::kShop,      presets::kPages,      "",
+    presets::kPriceLow, presets::kPriceHigh, presets::kCookieFile, presets::kTimeoutSeconds};
 }
 
 ListModel::ListModel(UiModel& owner, std::string name, int columnCount)

@@ -1,5 +1,9 @@
 #include "web/cookie_file.h"
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
@@ -69,6 +73,19 @@ std::optional<std::string> ParseCookieFile(std::string_view fileText,
     for (const std::string& cookie : cookies)
         joined += (joined.empty() ? "" : "; ") + cookie;
     return joined;
+}
+
+std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    // Reading a folder would fail inside the stream; only a regular file is read.
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (!file)
+        return std::nullopt;
+    bytes.assign(std::istreambuf_iterator<char>(file), {});
+    return bytes;
 }
 
 }  // namespace jdrank

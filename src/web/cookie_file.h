@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,8 @@ namespace jdrank {
 // file holding one "name=value; name2=value2" line. Nullopt when the text holds no cookie.
 std::optional<std::string> ParseCookieFile(std::string_view text,
                                            const std::vector<std::string>& hosts);
+
+// The bytes of a cookie file; nullopt when `path` is no regular file or cannot be read.
+std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path);
 
 }  // namespace jdrank

@@ -181,5 +181,22 @@ TEST(CliCookieTest, WithoutTheCookieTheSearchIsBlockedByTheLoginWall) {
     }
 }
 
+TEST(CliCookieTest, UnreadableCookieFileOrOneWithoutTheSitesCookiesIsBadUsage) {
+    const FaultSite site;
+    test::TempDir dir;
+    const auto otherSite = dir / "other.txt";
+    std::ofstream(otherSite, std::ios::binary)
+        << ".example.com\tTRUE\t/\tFALSE\t0\tother\tnot-for-this-site\n";
+    for (const auto& file : {dir / "missing.txt", dir.path(), otherSite}) {
+        SCOPED_TRACE(file.string());
+        const CliResult run = RunAgainst(site, {"--cookie-file", file.string()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("not-for-this-site"), std::string::npos);
+    }
+    EXPECT_TRUE(site.Requests().empty());
+}
+
 }  // namespace
 }  // namespace jdrank::cli
