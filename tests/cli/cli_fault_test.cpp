@@ -18,8 +18,14 @@ using test::FaultPlace;
 using test::FaultSite;
 using Clock = std::chrono::steady_clock;
 
-// Hang detection only: the slowest case is a stall, two time-outs of 2 s.
-constexpr auto kHangLimit = 45s;
+// Hang detection only.
+constexpr auto kHangLimit = 90s;
+
+// A stall costs two time-outs, so the stalls get a short one. The others keep the default: under
+// a sanitizer a 32 MB body can take seconds, and it must end as too large, not as a time-out.
+std::string TimeoutFor(Fault fault) {
+    return fault == Fault::StallAfterHead || fault == Fault::NoAnswer ? "2" : "30";
+}
 
 struct CliResult {
     int status;
@@ -28,19 +34,12 @@ struct CliResult {
 };
 
 CliResult RunAgainst(const FaultSite& site, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--search-host",
-                                     site.SearchHost(),
-                                     "--item-host",
-                                     site.ItemHost(),
-                                     "--keyword",
-                                     std::string(FaultSite::kKeyword),
-                                     "--shop",
-                                     "未知",
-                                     "--pages",
-                                     "1",
-                                     "--no-stop",
-                                     "--timeout",
-                                     "2"};
+    std::vector<std::string> args = {"--search-host", site.SearchHost(),
+                                     "--item-host",   site.ItemHost(),
+                                     "--keyword",     std::string(FaultSite::kKeyword),
+                                     "--shop",        "未知",
+                                     "--pages",       "1",
+                                     "--no-stop"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;
     const int status = RunCli(args, out, err, false);
@@ -98,7 +97,7 @@ TEST_P(CliFaultTest, ExitStatusAndReportSayWhatHappened) {
     const FaultCase& c = GetParam();
     const FaultSite site(c.fault, c.place);
     const auto start = Clock::now();
-    const CliResult run = RunAgainst(site, {"--json"});
+    const CliResult run = RunAgainst(site, {"--json", "--timeout", TimeoutFor(c.fault)});
     EXPECT_LT(Clock::now() - start, kHangLimit);
     EXPECT_EQ(run.status, c.exitStatus) << run.err;
     const auto report = nlohmann::json::parse(run.out);

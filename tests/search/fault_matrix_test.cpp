@@ -11,11 +11,15 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Each request gives up after this; a stall costs two of them (a time-out is tried once more).
-constexpr auto kTimeout = 2s;
+// A stall costs two time-outs (a time-out is tried once more), so the stalls get a short one.
+// The others keep the default: under a sanitizer, on a busy machine, a 32 MB body can take
+// seconds to arrive, and it must end as too large, not as a time-out.
+std::chrono::milliseconds TimeoutFor(Fault fault) {
+    return fault == Fault::StallAfterHead || fault == Fault::NoAnswer ? 2s : 30s;
+}
 // Hang detection only. A rate limit that does not end is waited out for about a minute.
-constexpr auto kHangLimit = 45s;
-constexpr auto kRateLimitHangLimit = 120s;
+constexpr auto kHangLimit = 90s;
+constexpr auto kRateLimitHangLimit = 150s;
 
 // The expected outcome of a search of two pages with one fault on the first half of page 1,
 // or of one page with one fault on the first product's item page.
@@ -82,7 +86,7 @@ TEST_P(FaultMatrixTest, OutcomeSaysWhatHappened) {
                                 .wantedShop = "未知",
                                 .pages = c.place == Search ? 2 : 1,
                                 .hosts = {site.SearchHost(), site.ItemHost()},
-                                .timeout = kTimeout,
+                                .timeout = TimeoutFor(c.fault),
                                 .rateLimitPause = 10ms};
     const auto start = Clock::now();
     ASSERT_TRUE(engine.Start(request));
