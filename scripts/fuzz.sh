@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
 dir=build/fuzz
-targets=(search_page item_page url_text charset regex_replace ini_profile cli_options)
+targets=(search_page item_page url_text charset regex_replace ini_profile cli_options cookie_file)
 
 echo "== $dir"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -171,11 +169,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         request.timeout =
             std::chrono::milliseconds(static_cast<long long>(*options.timeoutSeconds * 1000));
     if (options.cookieFile) {
-        std::ifstream file(platform::PathFromUtf8(*options.cookieFile), std::ios::binary);
-        if (!file)
+        const auto bytes = ReadCookieFileBytes(platform::PathFromUtf8(*options.cookieFile));
+        if (!bytes)
             return Fail(err, "cannot read the cookie file " + *options.cookieFile, 2);
-        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-        request.cookies = ParseCookieFile(bytes, {hosts->searchHost, hosts->itemHost});
+        request.cookies = ParseCookieFile(*bytes, {hosts->searchHost, hosts->itemHost});
         if (!request.cookies)
             return Fail(err, "no cookie for the site in " + *options.cookieFile, 2);
     }

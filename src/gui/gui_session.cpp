@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gui/desktop.h"
+#include "gui/open_dialog.h"
 #include "gui/save_dialog.h"
 #include "gui/tab_control.h"
 #include "shell/history_tab_layout.h"
@@ -22,6 +23,12 @@ GuiSession::GuiSession(GuiSessionOptions options)
                                   request.filter, request.filterIndex);
         };
     }
+    if (!options.openDialog) {
+        options.openDialog = [this](const OpenDialogRequest& request) {
+            return ShowOpenDialog(window_.get(), request.initialFolder, request.title,
+                                  request.filter);
+        };
+    }
     if (!options.pairDialog) {
         options.pairDialog = [this](const PairInput& initial, const std::string& title) {
             return ShowPairDialog(window_.get(), initial, title);
@@ -37,6 +44,7 @@ GuiSession::GuiSession(GuiSessionOptions options)
         .presenter = options.presenter ? options.presenter : &qtPresenter_,
         .saveDialog = std::move(options.saveDialog),
         .openUrl = std::move(options.openUrl),
+        .openDialog = std::move(options.openDialog),
     });
     window_->BindEvents(shell_.Events());
 }

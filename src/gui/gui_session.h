@@ -17,6 +17,7 @@ struct GuiSessionOptions {
     UrlOpener openUrl = {};                 // empty: the default web browser
     SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
     PairDialog pairDialog = {};             // empty: the Qt watch pair dialog
+    OpenDialog openDialog = {};             // empty: the Qt open dialog over the main window
 };
 
 // The program put together: the shell with its process-wide objects, the main window built

@@ -212,6 +212,10 @@ void MainWindow::ConnectEvents() {
         if (events_.stopClicked)
             events_.stopClicked();
     });
+    connect(button("按钮11"), &QPushButton::clicked, this, [this] {
+        if (events_.cookieFileClicked)
+            events_.cookieFileClicked();
+    });
     for (const auto& [name, list] : lists_) {
         auto* model = ListModelNamed(name);
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, model] {

@@ -62,6 +62,9 @@ class MainWindow : public QMainWindow {
     int listenerId_ = 0;
     bool applying_ = false;  // a model change is being shown: do not write it back
     std::map<std::string, QWidget*, std::less<>> controls_;
+    // The model text each multi-line box showed last, so that the user's edit of it keeps what
+    // was appended to the model meanwhile.
+    std::map<std::string, std::string, std::less<>> shownText_;
     std::map<std::string, QTreeWidget*, std::less<>> lists_;
     std::vector<QLabel*> statusParts_;
     QCheckBox* checkBox_ = nullptr;

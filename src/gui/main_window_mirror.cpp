@@ -88,8 +88,14 @@ void MainWindow::ConnectWriteBack() {
             });
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
             connect(edit, &QPlainTextEdit::textChanged, this, [this, name, edit] {
-                if (!applying_)
-                    ui_.SetEditText(name, ModelText(edit->toPlainText()));
+                if (applying_)
+                    return;
+                // Lines appended to the model but not shown yet stay behind the user's edit; an
+                // edit of a text replaced meanwhile is dropped and the box shows the new text.
+                std::string& shown = shownText_[std::string(name)];
+                const std::string edited = ModelText(edit->toPlainText());
+                if (ui_.EditShownText(name, shown, edited))
+                    shown = edited;
             });
         }
     }
@@ -175,6 +181,7 @@ void MainWindow::SyncEditBox(const std::string& name) {
     auto* edit = qobject_cast<QPlainTextEdit*>(control);
     if (!edit)
         return;
+    shownText_[name] = modelText;
     const auto wanted = DisplayText(modelText);
     const auto shown = edit->toPlainText();
     if (shown == wanted)

@@ -50,12 +50,13 @@ inline constexpr int kWindowWidth = 797;
 inline constexpr int kWindowHeight = 562;
 
 inline constexpr std::string_view kTabControl = "选择夹1";
-inline constexpr std::array<std::string_view, 3> kTabPages = {"返回数据", "搜索结果", "历史"};
+inline constexpr std::array<std::string_view, 4> kTabPages = {"返回数据", "搜索结果", "历史",
+                                                              "设置"};
 inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 
 // In creation order (later controls lie above earlier ones).
-inline constexpr std::array<ControlLayout, 24> kControls = {{
+inline constexpr std::array<ControlLayout, 29> kControls = {{
     {"分组框1", ControlKind::GroupBox, "", 8, 8, 232, 112, ""},
     {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
     {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, presets::kKeyword},
@@ -77,6 +78,11 @@ inline constexpr std::array<ControlLayout, 24> kControls = {{
     {"超级列表框1", ControlKind::ListView, "返回数据", 8, 24, 768, 312, ""},
     {"超级列表框2", ControlKind::ListView, "搜索结果", 8, 24, 768, 312, ""},
     {"通用对话框1", ControlKind::CommonDialog, "搜索结果", 168, 112, 24, 24, ""},
+    {"透明标签4", ControlKind::TransparentLabel, "设置", 16, 40, 80, 24, "Cookie 文件："},
+    {"编辑框7", ControlKind::LineEdit, "设置", 96, 40, 520, 24, presets::kCookieFile},
+    {"按钮11", ControlKind::Button, "设置", 624, 40, 72, 24, "选择..."},
+    {"透明标签5", ControlKind::TransparentLabel, "设置", 16, 72, 80, 24, "超时(秒)："},
+    {"编辑框8", ControlKind::LineEdit, "设置", 96, 72, 64, 24, presets::kTimeoutSeconds},
     {"超级链接框1", ControlKind::HyperLink, "", 8, 472, 776, 32, kHelpCaption},
     {"标签1", ControlKind::Label, "", 696, 480, 72, 16, "请叫我Tovik"},
     {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},

@@ -11,5 +11,7 @@ inline constexpr std::string_view kPages = "10";
 inline constexpr std::string_view kPriceLow = "100";
 inline constexpr std::string_view kPriceHigh = "200";
 inline constexpr bool kStopOnHit = true;
+inline constexpr std::string_view kCookieFile = "";
+inline constexpr std::string_view kTimeoutSeconds = "30";
 
 }  // namespace jdrank::presets

@@ -1,8 +1,10 @@
 #include "shell/shell.h"
 
+#include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
+#include "shell/session_settings.h"
 #include "shell/settings_file.h"
 #include "tools/price_filter.h"
 
@@ -71,7 +73,14 @@ bool Shell::StartSearch() {
         ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
         return false;
     }
-    const SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
+    const auto settings = ReadSessionSettings(*ui_, options_.hosts);
+    if (const auto* message = std::get_if<std::string_view>(&settings)) {
+        ShowMessage(*message, message_style::kOk, kWindowTitle);
+        return false;
+    }
+    SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
+    request.timeout = std::get<SessionSettings>(settings).timeout;
+    request.cookies = std::get<SessionSettings>(settings).cookies;
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
@@ -118,6 +127,19 @@ void Shell::SaveHits() {
         [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
 }
 
+void Shell::ChooseCookieFile() {
+    if (!ports_.openDialog)
+        return;
+    const std::filesystem::path current = platform::PathFromUtf8(ui_->EditText("编辑框7"));
+    const std::filesystem::path folder =
+        current.has_parent_path() ? current.parent_path() : options_.programFolder;
+    const std::string chosen = ports_.openDialog({.initialFolder = platform::Utf8FromPath(folder),
+                                                  .title = std::string(kCookieFileDialogTitle),
+                                                  .filter = std::string(kCookieFileFilter)});
+    if (!chosen.empty())
+        ui_->SetEditText("编辑框7", chosen);
+}
+
 void Shell::OpenSelectedItem(const ui::ListModel& list) {
     const int row = list.SelectedRow();
     if (row < 0 || !ports_.openUrl)
@@ -137,6 +159,7 @@ WindowEvents Shell::Events() {
                 runner_->Cancel();
                 search_->Cancel();
             },
+        .cookieFileClicked = [this] { ChooseCookieFile(); },
     };
 }
 

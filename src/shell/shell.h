@@ -39,6 +39,18 @@ struct ShellOptions {
     std::chrono::milliseconds watchPause = std::chrono::seconds(5);
 };
 
+// What the open dialog is asked to show. The filter lists description|pattern pairs.
+struct OpenDialogRequest {
+    std::string initialFolder;
+    std::string title;
+    std::string filter;
+};
+// Shows a dialog for choosing an existing file; its full path, or empty when the user cancelled.
+using OpenDialog = std::function<std::string(const OpenDialogRequest&)>;
+
+inline constexpr std::string_view kCookieFileDialogTitle = "选择 Cookie 文件";
+inline constexpr std::string_view kCookieFileFilter = "Cookie 文件(*.txt)|*.txt|所有文件(*.*)|*.*";
+
 // What the shell needs of the window toolkit.
 struct WindowPorts {
     std::function<void()> showAndEnableWindow = {};
@@ -46,6 +58,7 @@ struct WindowPorts {
     MessagePresenter* presenter = nullptr;
     SaveDialog saveDialog = {};
     UrlOpener openUrl = {};
+    OpenDialog openDialog = {};
 };
 
 // The behaviour bound to the main window's events.
@@ -55,6 +68,7 @@ struct WindowEvents {
     std::function<void()> saveClicked;                            // 按钮3
     std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
     std::function<void()> stopClicked = {};                       // 按钮4
+    std::function<void()> cookieFileClicked = {};                 // 按钮11
 };
 
 // Messages of the input checks.
@@ -93,8 +107,10 @@ class Shell {
     WindowEvents Events();
 
     // 按钮1: checks the page count (a message, and nothing else, when it is not a whole number
-    // from 1 to 100), captures the search, saves the edit boxes, disables the button and starts
-    // the search. False, with nothing started, while a search still runs or the input is bad.
+    // from 1 to 100) and the settings tab (the time-out, the cookie file: read now), captures
+    // the search with the time-out and the cookies, saves the edit boxes (the cookie file's
+    // path, never its cookies), disables the button and starts the search. False, with nothing
+    // started, while a search still runs or the input is bad.
     bool StartSearch();
 
     // The history tab's 全部运行: searches every pair of the watch list one after another with
@@ -118,6 +134,7 @@ class Shell {
     void FilterHits();                                 // 按钮2
     void SaveHits();                                   // 按钮3
     void OpenSelectedItem(const ui::ListModel& list);  // double-click on a list
+    void ChooseCookieFile();                           // 按钮11
 
     ShellOptions options_;
     WindowPorts ports_;

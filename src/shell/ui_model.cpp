@@ -7,9 +7,9 @@
 namespace jdrank::ui {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPresets = {presets::kKeyword,  presets::kShop,
-                                                      presets::kPages,    "",
-                                                      presets::kPriceLow, presets::kPriceHigh};
+constexpr std::array<std::string_view, 8> kPresets = {
+    presets::kKeyword,  presets::kShop,      presets::kPages,      "",
+    presets::kPriceLow, presets::kPriceHigh, presets::kCookieFile, presets::kTimeoutSeconds};
 }
 
 ListModel::ListModel(UiModel& owner, std::string name, int columnCount)
@@ -117,6 +117,17 @@ void UiModel::AppendEditText(std::string_view name, std::string_view text) {
         return;
     it->second += text;
     Publish({.kind = Change::Kind::EditAppended, .target = it->first, .text = std::string(text)});
+}
+
+bool UiModel::EditShownText(std::string_view name, std::string_view shown,
+                            std::string_view edited) {
+    std::lock_guard lock(mutex_);
+    const auto it = edits_.find(name);
+    if (it == edits_.end() || !it->second.starts_with(shown))
+        return false;
+    it->second.replace(0, shown.size(), edited);
+    Publish({.kind = Change::Kind::EditText, .target = it->first, .text = it->second});
+    return true;
 }
 
 bool UiModel::Checked() const {

@@ -76,15 +76,15 @@ class ListModel {
     Colour backColour_ = 0xFFFFFF;  // white
 };
 
-// The state of the main window's controls that the logic reads and writes: the six edit boxes
+// The state of the main window's controls that the logic reads and writes: the eight edit boxes
 // by name in control order, the check box, the Search button's enabled state, the status bar's
 // parts and the two result lists. Every operation is thread-safe; listeners see every change in
 // the order it was made, called on the changing thread while the model is locked, so a listener
 // must not call back into the model (the window queues the change to its own thread).
 class UiModel {
   public:
-    static constexpr std::array<std::string_view, 6> kEditBoxNames = {
-        "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6"};
+    static constexpr std::array<std::string_view, 8> kEditBoxNames = {
+        "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7", "编辑框8"};
     static constexpr int kItemColumns = item_column::kCount;
     static constexpr int kHitColumns = hit_column::kCount;
 
@@ -92,10 +92,15 @@ class UiModel {
     UiModel(const UiModel&) = delete;
     UiModel& operator=(const UiModel&) = delete;
 
-    // The edit boxes with their preset texts: keyword, shop, pages, log, price bounds.
+    // The edit boxes with their preset texts: keyword, shop, pages, log, price bounds, cookie
+    // file path, time-out in seconds.
     std::string EditText(std::string_view name) const;  // empty for an unknown name
     void SetEditText(std::string_view name, std::string_view text);
     void AppendEditText(std::string_view name, std::string_view text);
+    // The user's edit of a box's text as the window last showed it (`shown`): `edited` replaces
+    // that start of the text and whatever was appended after it stays. False, with nothing
+    // changed, when the text no longer starts with `shown` (it was replaced meanwhile).
+    bool EditShownText(std::string_view name, std::string_view shown, std::string_view edited);
 
     bool Checked() const;
     void SetChecked(bool checked);

@@ -8,16 +8,34 @@
 namespace jdrank {
 
 namespace {
+
 using platform::PathFromUtf8;
 using platform::Utf8FromPath;
+
+// The format has no escape: a "|" inside a cell would shift every later field of its line.
+constexpr std::string_view kBarInCell = "｜";  // U+FF5C
+
+std::string Cell(std::string_view text) {
+    std::string cell;
+    cell.reserve(text.size());
+    for (const char c : text) {
+        if (c == '|')
+            cell += kBarInCell;
+        else
+            cell += c;
+    }
+    return cell;
+}
+
 }  // namespace
 
 std::string ResultsText(const std::vector<HitRow>& hits) {
     std::string text(kResultsHeader);
     for (const HitRow& hit : hits) {
         text += "\r\n";
-        text += hit.name + '|' + hit.price + '|' + hit.link + '|' + NumberCell(hit.rank) + '|' +
-                hit.shopId + '|' + hit.shop + '|' + hit.note;
+        text += Cell(hit.name) + '|' + Cell(hit.price) + '|' + Cell(hit.link) + '|' +
+                NumberCell(hit.rank) + '|' + Cell(hit.shopId) + '|' + Cell(hit.shop) + '|' +
+                Cell(hit.note);
     }
     return text;
 }

@@ -29,6 +29,7 @@ using SaveMessage = std::function<void(std::string_view text)>;
 
 // The hits as the saved text: the header, then one line per hit with its name, price, link,
 // rank, shop id, shop and note joined by "|", lines separated by CR LF with none after the last.
+// A "|" inside a cell is written as "｜" (U+FF5C).
 std::string ResultsText(const std::vector<HitRow>& hits);
 
 // Writes `text` as GB18030 to `file` through a temporary file; false when it failed.

@@ -1,5 +1,9 @@
 #include "web/cookie_file.h"
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "platform/text/ascii_text.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
@@ -27,6 +31,25 @@ bool DomainCovers(std::string domain, const std::string& host) {
                                                   host[host.size() - domain.size() - 1] == '.'));
 }
 
+// A Cookie header carries no control byte: a CR or NUL inside an entry would break the request.
+bool HasControlByte(std::string_view entry) {
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// A cookie of a cookies.txt line as a Cookie header entry; nullopt when its name or value
+// holds a ";" (it would add other cookies to the list) or a control byte.
+std::optional<std::string> NetscapeCookie(std::string_view name, std::string_view value) {
+    std::string cookie = std::string(name) + "=" + std::string(value);
+    if (cookie.find(';') != std::string::npos || HasControlByte(cookie))
+        return std::nullopt;
+    return cookie;
+}
+
 bool IsNetscapeLine(std::string_view line) {
     return text::Split(line, "\t").size() == 7;
 }
@@ -49,16 +72,17 @@ std::optional<std::string> ParseCookieFile(std::string_view fileText,
         if (IsNetscapeLine(line)) {
             netscape = true;
             const auto fields = text::Split(line, "\t");
+            const auto cookie = NetscapeCookie(fields[5], fields[6]);
             for (const std::string& host : hostNames) {
-                if (DomainCovers(std::string(fields[0]), host)) {
-                    cookies.push_back(std::string(fields[5]) + "=" + std::string(fields[6]));
+                if (cookie && DomainCovers(std::string(fields[0]), host)) {
+                    cookies.push_back(*cookie);
                     break;
                 }
             }
         } else if (!netscape && line.find('=') != std::string_view::npos) {
             for (std::string_view entry : text::Split(line, ";")) {
                 entry = platform::ascii::Trim(entry);
-                if (entry.find('=') != std::string_view::npos)
+                if (entry.find('=') != std::string_view::npos && !HasControlByte(entry))
                     cookies.emplace_back(entry);
             }
         }
@@ -69,6 +93,19 @@ std::optional<std::string> ParseCookieFile(std::string_view fileText,
     for (const std::string& cookie : cookies)
         joined += (joined.empty() ? "" : "; ") + cookie;
     return joined;
+}
+
+std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    // Reading a folder would fail inside the stream; only a regular file is read.
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (!file)
+        return std::nullopt;
+    bytes.assign(std::istreambuf_iterator<char>(file), {});
+    return bytes;
 }
 
 }  // namespace jdrank

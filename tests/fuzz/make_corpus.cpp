@@ -45,7 +45,8 @@ std::string ProviderString(std::string_view text) {
 void SearchPages(const fs::path& root) {
     for (const auto markup :
          {DemoMarkup::Classic, DemoMarkup::HalfWidthYen, DemoMarkup::PromoWithoutLineFeed,
-          DemoMarkup::AdTiles, DemoMarkup::EbookLinks}) {
+          DemoMarkup::AdTiles, DemoMarkup::EbookLinks, DemoMarkup::Tiles2024,
+          DemoMarkup::ShopIdOnly, DemoMarkup::Mixed}) {
         const auto page = jdrank::demo::SearchHalfPage("苹果6s", 1, "item.jd.com", markup);
         // Skip the page head: start a little before the first product's price.
         auto at = page.find("<em>");
@@ -97,6 +98,14 @@ void Others(const fs::path& root) {
           ProviderString("text/html; charset=gbk") + "<meta charset=gbk>\xbe\xa9\xb6\xab" + "\x00");
     Write(root / "charset", "ucs4",
           ProviderString("") + std::string("\0\x11\0\0\0\0\xD8\0", 8) + "\x0B");
+    Write(root / "cookie_file", "netscape",
+          ProviderString("search.jd.com") + ProviderString("item.jd.com:80") +
+              "# Netscape HTTP Cookie File\n\n#HttpOnly_.jd.com\tTRUE\t/\tTRUE\t0\tthor\tABC\r\n"
+              ".jd.com\tTRUE\t/\tFALSE\t1893456000\t__jda\t1.2.3\n"
+              ".example.com\tTRUE\t/\tFALSE\t0\tother\tx\n" +
+              "\x02");
+    Write(root / "cookie_file", "one-line",
+          ProviderString("[::1]:8080") + " thor=ABC; __jda=1.2.3 ;pin=x\r\n" + "\x01");
     Write(root / "ini_profile", "settings",
           ProviderString("编辑框") + ProviderString("编辑框1") + ProviderString("苹果6s") +
               "; 说明\r\n[编辑框]\r\n编辑框1 = 苹果6s\r\n编辑框2=店铺\n\n[其他]\nkey=v" + "\x01");

@@ -20,6 +20,7 @@ class GuiTest : public QtTest {
             .presenter = &presenter_,
             .openUrl = [this](const std::string& address) { opened_.push_back(address); },
             .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
+            .openDialog = [this](const OpenDialogRequest&) { return chosenFile_; },
         });
         session_->Start();
     }

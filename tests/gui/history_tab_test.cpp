@@ -97,7 +97,7 @@ class HistoryTabTest : public GuiTest {
 TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
     StartWithHistory(HistoryFile());
     auto* tabs = Window().findChild<gui::TabControl*>("选择夹1");
-    ASSERT_EQ(tabs->Bar()->count(), 3);
+    ASSERT_EQ(tabs->Bar()->count(), 4);
     EXPECT_EQ(tabs->Bar()->tabText(2), "历史");
     auto* list = Tab().WatchList();
     ASSERT_EQ(list->columnCount(), static_cast<int>(kWatchListColumns.size()));

@@ -62,6 +62,11 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsKindContainerGeometryAndText) {
         {"超级列表框1", "QTreeWidget", "返回数据", {8, 24, 768, 312}, ""},
         {"超级列表框2", "QTreeWidget", "搜索结果", {8, 24, 768, 312}, ""},
         {"通用对话框1", "QWidget", "搜索结果", {168, 112, 24, 24}, ""},
+        {"透明标签4", "QLabel", "设置", {16, 40, 80, 24}, "Cookie 文件："},
+        {"编辑框7", "QLineEdit", "设置", {96, 40, 520, 24}, ""},
+        {"按钮11", "QPushButton", "设置", {624, 40, 72, 24}, "选择..."},
+        {"透明标签5", "QLabel", "设置", {16, 72, 80, 24}, "超时(秒)："},
+        {"编辑框8", "QLineEdit", "设置", {96, 72, 64, 24}, "30"},
         {"超级链接框1", "QLabel", "窗口", {8, 472, 776, 32}, "使用说明：jdrank 帮助（README）"},
         {"标签1", "QLabel", "窗口", {696, 480, 72, 16}, "请叫我Tovik"},
     };
@@ -121,10 +126,11 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
 
 TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
     auto* tabs = Control<TabControl>("选择夹1");
-    ASSERT_EQ(tabs->Bar()->count(), 3);
+    ASSERT_EQ(tabs->Bar()->count(), 4);
     EXPECT_EQ(tabs->Bar()->tabText(0), "返回数据");
     EXPECT_EQ(tabs->Bar()->tabText(1), "搜索结果");
     EXPECT_EQ(tabs->Bar()->tabText(2), "历史");
+    EXPECT_EQ(tabs->Bar()->tabText(3), "设置");
 
     auto* bar = Control<QStatusBar>("状态条1");
     ASSERT_NE(bar, nullptr);
@@ -170,7 +176,8 @@ TEST_F(MainWindowLayoutTest, OnlyInputsTakeTheFocus) {
 }
 
 TEST_F(MainWindowLayoutTest, EditBoxesTakeAnyText) {
-    for (const char* name : {"编辑框1", "编辑框2", "编辑框3", "编辑框5", "编辑框6"}) {
+    for (const char* name :
+         {"编辑框1", "编辑框2", "编辑框3", "编辑框5", "编辑框6", "编辑框7", "编辑框8"}) {
         auto* edit = Control<QLineEdit>(name);
         EXPECT_FALSE(edit->isReadOnly()) << name;
         EXPECT_EQ(edit->echoMode(), QLineEdit::Normal) << name;

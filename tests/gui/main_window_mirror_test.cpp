@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <thread>
 
@@ -95,6 +96,28 @@ TEST_F(MainWindowMirrorTest, WhatTheUserDoesIsWrittenBackAtOnce) {
     EXPECT_EQ(keyword->text(), "abc");
     EXPECT_EQ(log->toPlainText(), "A\nB");
     EXPECT_FALSE(Control<QCheckBox>("选择框1")->isChecked());
+}
+
+TEST_F(MainWindowMirrorTest, LinesAppendedWhileTheUserTypesInTheLogBoxAreKept) {
+    auto* log = Control<QPlainTextEdit>("编辑框4");
+    ui_.AppendEditText("编辑框4", "第一行\r\n");
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return log->toPlainText() == "第一行\n"; }));
+    log->moveCursor(QTextCursor::End);
+    // A hit line reaches the model; the window has not shown it yet when the user types.
+    std::thread([this] { ui_.AppendEditText("编辑框4", "命中行\r\n"); }).join();
+    QTest::keyClicks(log, "x");
+    EXPECT_EQ(ui_.EditText("编辑框4"), "第一行\r\nx命中行\r\n");
+    ASSERT_TRUE(
+        test::ProcessEventsUntil([&] { return log->toPlainText() == "第一行\nx命中行\n"; }, 5000))
+        << log->toPlainText().toStdString();
+
+    // A text replaced meanwhile wins over the keystroke that raced it.
+    ui_.SetEditText("编辑框4", "");
+    ui_.AppendEditText("编辑框4", "新搜索\r\n");
+    QTest::keyClicks(log, "z");
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return log->toPlainText() == "新搜索\n"; }, 5000))
+        << log->toPlainText().toStdString();
+    EXPECT_EQ(ui_.EditText("编辑框4"), "新搜索\r\n");
 }
 
 TEST_F(MainWindowMirrorTest, SelectingARowSetsTheListsSelection) {

@@ -25,7 +25,7 @@ TEST_F(SettingsFileTest, PathIsTheDataFolderBesideTheProgramAndIsCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(program_.path() / "data"));
     EXPECT_FALSE(std::filesystem::exists(path_));
     ui::UiModel window;
-    EXPECT_EQ(LoadEditBoxes(window, path_), 6);  // no file yet: every preset stays
+    EXPECT_EQ(LoadEditBoxes(window, path_), 8);  // no file yet: every preset stays
     EXPECT_EQ(window.EditText("编辑框1"), "苹果6s");
     EXPECT_EQ(window.EditText("编辑框2"), "Qarvo数码专营店");
 }
@@ -45,10 +45,10 @@ TEST_F(SettingsFileTest, DirectoryHelpers) {
 
 TEST_F(SettingsFileTest, SavesEveryBoxAsOneLineOfTheSection) {
     ui::UiModel window;
-    EXPECT_EQ(SaveEditBoxes(window, path_), 6);
+    EXPECT_EQ(SaveEditBoxes(window, path_), 8);
     EXPECT_EQ(FileText(),
               "[编辑框]\r\n编辑框1=苹果6s\r\n编辑框2=Qarvo数码专营店\r\n编辑框3=10\r\n编辑框4=\r\n"
-              "编辑框5=100\r\n编辑框6=200\r\n");
+              "编辑框5=100\r\n编辑框6=200\r\n编辑框7=\r\n编辑框8=30\r\n");
 }
 
 TEST_F(SettingsFileTest, RoundTrip) {
@@ -69,11 +69,11 @@ TEST_F(SettingsFileTest, RoundTrip) {
         window.SetEditText(c.box, c.text);
     SaveEditBoxes(window, path_);
     const auto file = test::ReadFileBytes(path_);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 7);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 7);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 9);
 
     ui::UiModel restored;
-    EXPECT_EQ(LoadEditBoxes(restored, path_), 6);
+    EXPECT_EQ(LoadEditBoxes(restored, path_), 8);
     for (const auto& c : cases) {
         EXPECT_EQ(Stored(c.box), c.stored) << c.box;
         EXPECT_EQ(restored.EditText(c.box), c.restored) << c.box;
@@ -82,7 +82,7 @@ TEST_F(SettingsFileTest, RoundTrip) {
 
 TEST_F(SettingsFileTest, ExclusionSkipsTheBoxesWhoseNameItContains) {
     ui::UiModel window;
-    EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 6);
+    EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 8);
     EXPECT_EQ(Stored("编辑框1"), "");
     EXPECT_EQ(Stored("编辑框2"), "Qarvo数码专营店");
     EXPECT_EQ(FileText().find("编辑框1="), std::string::npos);

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 
 #include "fake_windows.h"
 #include "platform/ini/ini_profile.h"
+#include "shell/session_settings.h"
 #include "shell/settings_file.h"
 #include "support/search_hooks.h"
 #include "support/temp_dir.h"
@@ -34,6 +36,11 @@ class ShellTest : public ::testing::Test {
             .presenter = &presenter_,
             .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
             .openUrl = [this](const std::string& address) { opened_.push_back(address); },
+            .openDialog =
+                [this](const OpenDialogRequest& request) {
+                    openRequests_.push_back(request);
+                    return chosenFile_;
+                },
         });
         presenter_.onShow = [this](const MessageRequest& request) {
             steps_.push_back(request.text + "|" + shell_.Ui().EditText("编辑框4"));
@@ -57,6 +64,7 @@ class ShellTest : public ::testing::Test {
     std::vector<std::string> steps_;
     std::string chosenFile_;
     std::vector<std::string> opened_;
+    std::vector<OpenDialogRequest> openRequests_;
 };
 
 TEST_F(ShellTest, WindowCreatedShowsTheWindowLoadsTheBoxesAndShowsTwoReminders) {
@@ -175,6 +183,83 @@ TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
     EXPECT_EQ(request.hosts.itemHost, "item.example:8080");
     std::lock_guard lock(mutex);
     EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+}
+
+constexpr std::string_view kSecret = "s3cr3t-Session-Value";
+
+TEST_F(ShellTest, SettingsTabGivesTheSearchItsTimeOutAndCookiesAndOnlyThePathIsSaved) {
+    const auto cookieFile = program_ / "cookies.txt";
+    std::ofstream(cookieFile, std::ios::binary) << "session=" << kSecret << "; theme=dark\n";
+    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText("编辑框7", cookieFile.string());
+    shell_.Ui().SetEditText("编辑框8", " 7 ");
+    ASSERT_TRUE(shell_.StartSearch());
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+    const SearchRequest request = shell_.Search().Result().request;
+    EXPECT_EQ(request.timeout, std::chrono::seconds(7));
+    EXPECT_EQ(request.cookies, "session=" + std::string(kSecret) + "; theme=dark");
+
+    const auto settings = SettingsPath(program_.path());
+    EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框7"), cookieFile.string());
+    EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框8"), "7");
+    EXPECT_EQ(test::ReadFileBytes(settings).find(kSecret), std::string::npos);
+    EXPECT_EQ(shell_.Ui().EditText("编辑框4").find(kSecret), std::string::npos);
+    EXPECT_EQ(shell_.Ui().StatusText(1).find(kSecret), std::string::npos);
+}
+
+TEST_F(ShellTest, NoCookieFileMeansNoSessionOfItsOwnAndTheDefaultTimeOut) {
+    shell_.Ui().SetEditText("编辑框3", "1");
+    ASSERT_TRUE(shell_.StartSearch());
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+    const SearchRequest request = shell_.Search().Result().request;
+    EXPECT_EQ(request.timeout, std::chrono::seconds(30));
+    EXPECT_FALSE(request.cookies.has_value());
+}
+
+TEST_F(ShellTest, BadTimeOutOrCookieFileIsRefusedWithAMessage) {
+    const auto noCookies = program_ / "empty.txt";
+    std::ofstream(noCookies, std::ios::binary) << "# Netscape HTTP Cookie File\n";
+    struct Case {
+        std::string timeout;
+        std::string cookieFile;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"0", "", kBadTimeout},
+        {"601", "", kBadTimeout},
+        {"abc", "", kBadTimeout},
+        {"1.5", "", kBadTimeout},
+        {"", "", kBadTimeout},
+        {"30", (program_ / "missing.txt").string(), kBadCookieFile},
+        {"30", program_.path().string(), kBadCookieFile},  // a folder
+        {"30", noCookies.string(), kBadCookieFile},
+    };
+    shell_.Ui().SetEditText("编辑框3", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeout + " " + c.cookieFile);
+        shell_.Ui().SetEditText("编辑框7", c.cookieFile);
+        shell_.Ui().SetEditText("编辑框8", c.timeout);
+        presenter_.shown.clear();
+        EXPECT_FALSE(shell_.StartSearch());
+        ASSERT_EQ(presenter_.shown.size(), 1u);
+        EXPECT_EQ(presenter_.shown[0].text, c.message);
+        EXPECT_FALSE(shell_.Search().Running());
+        EXPECT_TRUE(shell_.Ui().SearchEnabled());
+    }
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath(program_.path())));  // nothing saved
+}
+
+TEST_F(ShellTest, CookieFileButtonPutsTheChosenPathInItsBox) {
+    chosenFile_ = (program_ / "cookies.txt").string();
+    shell_.Events().cookieFileClicked();
+    EXPECT_EQ(shell_.Ui().EditText("编辑框7"), chosenFile_);
+    ASSERT_EQ(openRequests_.size(), 1u);
+    EXPECT_EQ(openRequests_[0].initialFolder, program_.path().string());
+    EXPECT_EQ(openRequests_[0].title, kCookieFileDialogTitle);
+
+    chosenFile_.clear();  // cancelled: the box keeps its path
+    shell_.Events().cookieFileClicked();
+    EXPECT_EQ(shell_.Ui().EditText("编辑框7"), (program_ / "cookies.txt").string());
 }
 
 TEST(CaptureSearchRequest, PageCountTextsWithoutAPositiveNumberScanNothing) {

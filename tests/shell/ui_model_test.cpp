@@ -1,7 +1,10 @@
 #include "shell/ui_model.h"
 
+#include "shell/history_tab_layout.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -86,3 +89,18 @@ TEST(UiModel, ConcurrentAppendsPublishIndicesInOrder) {
 
 }  // namespace
 }  // namespace jdrank::ui
+
+namespace jdrank {
+namespace {
+
+// The window finds its controls by name: a name used twice would silently lose a control.
+TEST(WindowLayout, EveryControlNameIsUsedOnce) {
+    std::set<std::string_view> names;
+    for (const ControlLayout& control : kControls)
+        EXPECT_TRUE(names.insert(control.name).second) << control.name;
+    for (const ControlLayout& control : kHistoryControls)
+        EXPECT_TRUE(names.insert(control.name).second) << control.name;
+}
+
+}  // namespace
+}  // namespace jdrank

@@ -46,7 +46,7 @@ TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
         {{{"1", "手机", "199.00", "", "Qarvo数码专营店", "123.html", "3", "第1页第3个"}},
          header + "\r\n手机|199.00|123.html|3||Qarvo数码专营店|第1页第3个"},
         {{{"1", "a", "1", "id", "shop", "1.html", "7", ""}, {"2", "b|c", "2", "", "", "", "", "x"}},
-         header + "\r\na|1|1.html|7|id|shop|\r\nb|c|2|||||x"},
+         header + "\r\na|1|1.html|7|id|shop|\r\nb｜c|2|||||x"},
     };
     for (const auto& c : cases) {
         hits_.clear();
@@ -56,6 +56,16 @@ TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
         EXPECT_EQ(test::ReadFileBytes(dir_ / "hits.txt"), platform::Utf8ToGb18030(c.expected));
     }
     EXPECT_EQ(messages_, std::vector<std::string>(3, "数据保存成功"));
+}
+
+TEST_F(SaveResultsTest, BarInsideACellBecomesAFullWidthBarSoEveryLineKeepsSevenFields) {
+    AddHit({"1", "|名|称|", "9|9", "", "店|铺", "1|.html", "2", "第|1页"});
+    EXPECT_EQ(ResultsText(hits_),
+              "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注\r\n"
+              "｜名｜称｜|9｜9|1｜.html|2||店｜铺|第｜1页");
+    ASSERT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Saved);
+    EXPECT_EQ(SavedText().substr(SavedText().find("\r\n") + 2),
+              "｜名｜称｜|9｜9|1｜.html|2||店｜铺|第｜1页");
 }
 
 TEST_F(SaveResultsTest, AsksForTheFileInTheProgramFolder) {

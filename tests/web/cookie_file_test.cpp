@@ -1,0 +1,61 @@
+#include "web/cookie_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace jdrank {
+namespace {
+
+const std::vector<std::string> kHosts = {"search.jd.com", "item.jd.com:8080"};
+
+struct CookieCase {
+    const char* name;
+    std::string text;
+    std::optional<std::string> cookies;
+};
+
+TEST(CookieFileTest, BothFormatsGiveOneCookieList) {
+    const CookieCase cases[] = {
+        {"netscape: the site's domains only",
+         "# Netscape HTTP Cookie File\n"
+         "\n"
+         ".jd.com\tTRUE\t/\tFALSE\t0\tthor\tABC\r\n"
+         "#HttpOnly_search.jd.com\tFALSE\t/\tTRUE\t0\tpin\tx\n"
+         "ITEM.JD.COM\tFALSE\t/\tFALSE\t0\tlang\tzh\n"
+         "# .jd.com\tTRUE\t/\tFALSE\t0\tcommented\tout\n"
+         ".example.com\tTRUE\t/\tFALSE\t0\tother\tsite\n"
+         "notjd.com\tTRUE\t/\tFALSE\t0\tlookalike\tsite\n"
+         "d.com\tTRUE\t/\tFALSE\t0\tsuffix\tonly\n",
+         "thor=ABC; pin=x; lang=zh"},
+        {"netscape: no cookie for the site", ".example.com\tTRUE\t/\tFALSE\t0\ta\tb\n",
+         std::nullopt},
+        {"one line", "  thor=ABC; __jda=1.2.3 ;pin=x;;novalue\r\n", "thor=ABC; __jda=1.2.3; pin=x"},
+        {"empty", "", std::nullopt},
+        {"comments only", "# Netscape HTTP Cookie File\n#\n", std::nullopt},
+        // Found by the cookie file fuzz target: a CR inside a line went into the Cookie header.
+        {"control bytes", "a=1; b=x\ry; c=3\n", "a=1; c=3"},
+        {"control bytes in a netscape value",
+         ".jd.com\tTRUE\t/\tFALSE\t0\tbad\tx\ry\n.jd.com\tTRUE\t/\tFALSE\t0\tgood\t1\n", "good=1"},
+        // Found by the fuzz target too: a ";" in a cookies.txt value made a second entry.
+        {"semicolon in a netscape value",
+         ".jd.com\tTRUE\t/\tFALSE\t0\tbad\tx; admin\n.jd.com\tTRUE\t/\tFALSE\t0\tgood\t1\n",
+         "good=1"},
+        {"only control bytes", std::string("a=\0b\n", 5), std::nullopt},
+    };
+    for (const CookieCase& c : cases)
+        EXPECT_EQ(ParseCookieFile(c.text, kHosts), c.cookies) << c.name;
+}
+
+TEST(CookieFileTest, OnlyARegularFileIsRead) {
+    test::TempDir dir;
+    std::ofstream(dir / "cookies.txt", std::ios::binary) << "a=1\n";
+    EXPECT_EQ(ReadCookieFileBytes(dir / "cookies.txt"), "a=1\n");
+    EXPECT_EQ(ReadCookieFileBytes(dir / "missing.txt"), std::nullopt);
+    EXPECT_EQ(ReadCookieFileBytes(dir.path()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace jdrank
