@@ -1,5 +1,6 @@
 #include "search/result_page_scan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <future>
 #include <random>
@@ -15,8 +16,10 @@ namespace jdrank {
 namespace {
 
 constexpr int kHalfPageTries = 5;
-// Rate limits and verification pages are waited out for about this long in all.
-constexpr auto kBlockPatience = std::chrono::seconds(60);
+// Rate limits and verification pages are waited out for about twelve first pauses in all (three
+// doubling waits), and never longer than a minute.
+constexpr int kBlockPatiencePauses = 12;
+constexpr auto kMaxBlockPatience = std::chrono::milliseconds(60'000);
 
 struct HalfPage {
     Outcome outcome = Outcome::Failed;
@@ -42,6 +45,7 @@ HalfPage FetchHalfPage(RankSearch& engine, const std::string& address) {
     HalfPage half;
     int timeouts = 0;
     std::chrono::milliseconds pause = engine.Request().rateLimitPause;
+    const auto patience = std::min(kMaxBlockPatience, kBlockPatiencePauses * pause);
     std::chrono::milliseconds waited{0};
     while (half.attempts < kHalfPageTries && !engine.Cancelled()) {
         SiteResponse response = engine.Session().Get(address);
@@ -56,7 +60,7 @@ HalfPage FetchHalfPage(RankSearch& engine, const std::string& address) {
             half.reason = "no-marker";
         } else if (response.outcome == Outcome::Blocked) {
             const auto wait = Jittered(pause);
-            if (response.reason == "login" || waited + wait > kBlockPatience ||
+            if (response.reason == "login" || waited + wait > patience ||
                 !engine.PauseUnlessCancelled(wait))
                 return half;
             waited += wait;

@@ -12,7 +12,8 @@ namespace {
 using platform::PathFromUtf8;
 using platform::Utf8FromPath;
 
-// The format has no escape: a "|" inside a cell would shift every later field of its line.
+// The format has no escape: a "|" inside a cell would shift every later field of its line, and a
+// line break would split the line.
 constexpr std::string_view kBarInCell = "｜";  // U+FF5C
 
 std::string Cell(std::string_view text) {
@@ -21,6 +22,8 @@ std::string Cell(std::string_view text) {
     for (const char c : text) {
         if (c == '|')
             cell += kBarInCell;
+        else if (c == '\r' || c == '\n')
+            cell += ' ';
         else
             cell += c;
     }

@@ -68,6 +68,13 @@ TEST_F(SaveResultsTest, BarInsideACellBecomesAFullWidthBarSoEveryLineKeepsSevenF
               "｜名｜称｜|9｜9|1｜.html|2||店｜铺|第｜1页");
 }
 
+TEST_F(SaveResultsTest, LineBreakInsideACellBecomesABlankSoTheLineStaysWhole) {
+    AddHit({"1", "华为\r\n手机\n壳", "9", "", "店\r铺", "1.html", "2", "x"});
+    EXPECT_EQ(ResultsText(hits_),
+              "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注\r\n"
+              "华为  手机 壳|9|1.html|2||店 铺|x");
+}
+
 TEST_F(SaveResultsTest, AsksForTheFileInTheProgramFolder) {
     Save("");
     ASSERT_EQ(requests_.size(), 1u);
