@@ -1,5 +1,6 @@
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -27,6 +28,8 @@ class IconvHandle {
     iconv_t cd_;
 };
 
+constexpr std::size_t kInputWindow = 1024;
+
 // How many input bytes to drop at an unconvertible or invalid sequence (at least one).
 using SkipRule = std::function<std::size_t(std::string_view rest)>;
 
@@ -47,12 +50,20 @@ std::optional<std::string> Convert(std::string_view bytes, const char* from, con
         char* out = buffer;
         std::size_t outLeft = sizeof buffer;
         const bool flushing = inLeft == 0;
+        // Each call sees a bounded window of the input, so a text full of bad sequences (one
+        // call each) costs time in proportion to its length, also where a checker looks at the
+        // whole input range of every call.
+        const std::size_t window = std::min(inLeft, kInputWindow);
+        std::size_t windowLeft = window;
         const auto rc = flushing ? iconv(cd.get(), nullptr, nullptr, &out, &outLeft)
-                                 : iconv(cd.get(), &in, &inLeft, &out, &outLeft);
+                                 : iconv(cd.get(), &in, &windowLeft, &out, &outLeft);
         const int error = rc == static_cast<std::size_t>(-1) ? errno : 0;
+        inLeft -= window - windowLeft;
         result.append(buffer, static_cast<std::size_t>(out - buffer));
         if (error == E2BIG)
             continue;
+        if (error == EINVAL && windowLeft < inLeft)
+            continue;  // a sequence cut by the window's end: the next window starts with it
         if (error == EILSEQ || error == EINVAL) {
             if (!skip)
                 return std::nullopt;

@@ -58,3 +58,25 @@ TEST(Gb18030Test, LongTextCrossesConversionBuffers) {
 
 }  // namespace
 }  // namespace jdrank::platform
+
+namespace jdrank::platform {
+namespace {
+
+// Long texts are converted a window at a time; a character cut by a window's end must come
+// through whole, in both directions, for two- and four-byte GB18030 characters.
+TEST(Gb18030Test, LongTextsRoundTripWhateverCharacterStraddlesAWindowEnd) {
+    for (const std::string_view character : {"京", "😀"}) {
+        for (std::size_t prefix = 0; prefix < 4; ++prefix) {
+            std::string text(prefix, 'a');
+            while (text.size() < 200'000)
+                text += character;
+            SCOPED_TRACE(std::string(character) + " after " + std::to_string(prefix));
+            const std::string gb = Utf8ToGb18030(text);
+            EXPECT_EQ(gb.find('?'), std::string::npos);
+            EXPECT_EQ(Gb18030ToUtf8(gb), text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace jdrank::platform
