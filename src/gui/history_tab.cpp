@@ -1,10 +1,10 @@
 #include "gui/history_tab.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "gui/rank_chart.h"
+#include "gui/report_list.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -16,13 +16,7 @@ QString Text(std::string_view text) {
 }
 
 void SetUpList(QTreeWidget* list) {
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(false);
+    MakeReportList(list);
     QStringList titles;
     for (const auto& column : kWatchListColumns)
         titles << Text(column.title);

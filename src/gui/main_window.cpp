@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@
 
 #include "gui/app_icon.h"
 #include "gui/cell_colour_delegate.h"
+#include "gui/report_list.h"
 #include "gui/tab_control.h"
 
 namespace jdrank::gui {
@@ -145,15 +145,7 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
 
 QWidget* MainWindow::CreateList(const ControlLayout& entry, QWidget* container) {
     auto* list = new QTreeWidget(container);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsMovable(false);
+    MakeReportList(list);
     auto* model = ListModelNamed(entry.name);
     if (model == &ui_.ItemList())
         SetColumns(list, kItemListColumns);

@@ -54,14 +54,18 @@ int TextToCount(std::string_view text) {
     return static_cast<int>(value);
 }
 
-std::optional<int> PageCount(std::string_view text) {
+std::optional<int> WholeNumberIn(std::string_view text, int min, int max) {
     text = platform::ascii::Trim(text);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        value < kMinPages || value > kMaxPages)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> PageCount(std::string_view text) {
+    return WholeNumberIn(text, kMinPages, kMaxPages);
 }
 
 std::optional<double> PriceBound(std::string_view text) {
