@@ -64,6 +64,17 @@ std::string TilesPage(const std::string& tiles) {
            "</ul></body></html>";
 }
 
+// A page that starts and then comes one blank every 100 ms, for ever.
+void SendTrickle(Reply& reply, const std::string&) {
+    reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><title>京东");
+    while (reply.Send(" "))
+        reply.Pause(100ms);
+}
+
+void SendGarbage(Reply& reply, const std::string&) {
+    reply.Send(Response(Garbage(10 << 20), "text/html"));
+}
+
 struct ContentCase {
     std::string_view label;
     Place place;
@@ -77,18 +88,9 @@ struct ContentCase {
 
 std::vector<ContentCase> Cases() {
     return {
-        {"trickle", Place::Search,
-         [](Reply& reply, const std::string&) {
-             reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><title>京东");
-             while (reply.Send(" "))
-                 reply.Pause(100ms);
-         },
-         Outcome::Failed, "timeout", 30, Outcome::Ok, ""},
-        {"10 MB of garbage", Place::Search,
-         [](Reply& reply, const std::string&) {
-             reply.Send(Response(Garbage(10 << 20), "text/html"));
-         },
-         Outcome::Failed, "no-marker", 30, Outcome::Ok, ""},
+        {"trickle", Place::Search, SendTrickle, Outcome::Failed, "timeout", 30, Outcome::Ok, ""},
+        {"10 MB of garbage", Place::Search, SendGarbage, Outcome::Failed, "no-marker", 30,
+         Outcome::Ok, ""},
         {"a binary body", Place::Search,
          [](Reply& reply, const std::string&) {
              reply.Send(Response(
@@ -130,18 +132,9 @@ std::vector<ContentCase> Cases() {
              reply.Send(Utf8Page(TilesPage(Tile(host, 1, blanks + "长名" + blanks))));
          },
          Outcome::Ok, "", 31, Outcome::Ok, "长名"},
-        {"item page: trickle", Place::Item,
-         [](Reply& reply, const std::string&) {
-             reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><title>京东");
-             while (reply.Send(" "))
-                 reply.Pause(100ms);
-         },
-         Outcome::Ok, "", 60, Outcome::Failed, ""},
-        {"item page: 10 MB of garbage", Place::Item,
-         [](Reply& reply, const std::string&) {
-             reply.Send(Response(Garbage(10 << 20), "text/html"));
-         },
-         Outcome::Ok, "", 60, Outcome::Failed, ""},
+        {"item page: trickle", Place::Item, SendTrickle, Outcome::Ok, "", 60, Outcome::Failed, ""},
+        {"item page: 10 MB of garbage", Place::Item, SendGarbage, Outcome::Ok, "", 60,
+         Outcome::Failed, ""},
         {"item page: invalid UTF-8 around the shop", Place::Item,
          [](Reply& reply, const std::string&) {
              reply.Send(
