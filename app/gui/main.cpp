@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<jdrank::demo::DemoSite> demoSite;
     const auto hosts = jdrank::ChooseHosts({options->demo, options->searchHost, options->itemHost},
-                                           jdrank::demo::DemoMarkup::Classic, demoSite);
+                                           jdrank::demo::DemoMarkup::Mixed, demoSite);
     if (!hosts) {
         std::fprintf(stderr, "jdrank: the demo site could not start\n");
         return 1;
