@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "history/batch_file.h"
-#include "history/batch_pause.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
 #include "history/history_store.h"
 #include "history/iso_time.h"
 #include "history/run_from_result.h"
 #include "history/run_summary.h"
+#include "search/jittered_pause.h"
 #include "search/text_number.h"
 
 namespace jdrank::cli {
@@ -143,7 +143,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     for (std::size_t i = 0; i < count; ++i) {
         const history::WatchPair& pair = (*pairs)[i];
         if (i > 0)
-            std::this_thread::sleep_for(history::JitteredPause(
+            std::this_thread::sleep_for(JitteredPause(
                 std::chrono::milliseconds(static_cast<long long>(options.pauseSeconds * 1000))));
         err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
             << '\n';

@@ -1,9 +1,9 @@
 #include "cli_report.h"
 
 #include <algorithm>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "history/iso_time.h"
 #include "search/row_cells.h"
 #include "search/text_number.h"
 
@@ -21,17 +21,9 @@ Json RowObject(const Cells& cells, const std::vector<std::string_view>& keys) {
     return object;
 }
 
-// ISO 8601 with the local offset, e.g. 2026-12-13T18:55:02+08:00.
+// ISO 8601 with the local offset, as the history writes it: 2026-12-13T18:55:02+08:00.
 std::string IsoTime(std::chrono::system_clock::time_point time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    // strftime writes the offset as +hhmm; ISO 8601 with a colon reads +hh:mm.
-    const std::string_view written(text);
-    const std::size_t minutes = written.size() - 2;
-    return std::string(written.substr(0, minutes)) + ":" + std::string(written.substr(minutes));
+    return history::IsoTime(history::ToUnixMs(time));
 }
 
 }  // namespace

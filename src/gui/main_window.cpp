@@ -187,27 +187,20 @@ void MainWindow::ConnectEvents() {
     const auto button = [this](const char* name) {
         return static_cast<QPushButton*>(controls_.at(name));
     };
+    // A click reaches the event bound at that time, if any.
+    const auto relay = [this, &button](const char* name,
+                                       std::function<void()> WindowEvents::*event) {
+        connect(button(name), &QPushButton::clicked, this, [this, event] {
+            if (events_.*event)
+                (events_.*event)();
+        });
+    };
     searchButton_ = button("按钮1");
-    connect(searchButton_, &QPushButton::clicked, this, [this] {
-        if (events_.searchClicked)
-            events_.searchClicked();
-    });
-    connect(button("按钮2"), &QPushButton::clicked, this, [this] {
-        if (events_.filterClicked)
-            events_.filterClicked();
-    });
-    connect(button("按钮3"), &QPushButton::clicked, this, [this] {
-        if (events_.saveClicked)
-            events_.saveClicked();
-    });
-    connect(button("按钮4"), &QPushButton::clicked, this, [this] {
-        if (events_.stopClicked)
-            events_.stopClicked();
-    });
-    connect(button("按钮11"), &QPushButton::clicked, this, [this] {
-        if (events_.cookieFileClicked)
-            events_.cookieFileClicked();
-    });
+    relay("按钮1", &WindowEvents::searchClicked);
+    relay("按钮2", &WindowEvents::filterClicked);
+    relay("按钮3", &WindowEvents::saveClicked);
+    relay("按钮4", &WindowEvents::stopClicked);
+    relay("按钮11", &WindowEvents::cookieFileClicked);
     for (const auto& [name, list] : lists_) {
         auto* model = ListModelNamed(name);
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, model] {

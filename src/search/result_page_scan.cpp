@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
-#include <random>
 
 #include "search/item_page_parser.h"
+#include "search/jittered_pause.h"
 #include "search/rank_search.h"
 #include "search/search_page_parser.h"
 #include "search/search_summary.h"
@@ -32,12 +32,6 @@ bool HasMarker(const std::string& text) {
     return text.find(kSiteMarker) != std::string::npos;
 }
 
-std::chrono::milliseconds Jittered(std::chrono::milliseconds pause) {
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_real_distribution<double> factor(0.5, 1.5);
-    return std::chrono::milliseconds(static_cast<long long>(pause.count() * factor(random)));
-}
-
 // One half page: tried up to five times while it fails (a time-out only twice), and waited out
 // with growing pauses while the site rate-limits or asks for verification. A login wall is not
 // tried again.
@@ -59,7 +53,7 @@ HalfPage FetchHalfPage(RankSearch& engine, const std::string& address) {
             half.outcome = Outcome::Failed;
             half.reason = "no-marker";
         } else if (response.outcome == Outcome::Blocked) {
-            const auto wait = Jittered(pause);
+            const auto wait = JitteredPause(pause);
             if (response.reason == "login" || waited + wait > patience ||
                 !engine.PauseUnlessCancelled(wait))
                 return half;

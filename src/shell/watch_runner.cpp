@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "history/batch_pause.h"
+#include "search/jittered_pause.h"
 #include "shell/main_window_layout.h"
 
 namespace jdrank {
@@ -73,8 +73,7 @@ bool WatchRunner::StartUnlessCancelled(const SearchRequest& request, const std::
 void WatchRunner::Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause) {
     const std::size_t count = requests.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!PauseUnlessCancelled(i == 0 ? std::chrono::milliseconds(0)
-                                         : history::JitteredPause(pause)))
+        if (!PauseUnlessCancelled(i == 0 ? std::chrono::milliseconds(0) : JitteredPause(pause)))
             return;
         if (!StartUnlessCancelled(requests[i], std::to_string(i + 1) + "/" + std::to_string(count)))
             return;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "history/batch_pause.h"
+#include "search/jittered_pause.h"
 
 namespace jdrank::history {
 namespace {
