@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <future>
 
+#include "search/empty_page.h"
 #include "search/item_page_parser.h"
 #include "search/jittered_pause.h"
 #include "search/rank_search.h"
@@ -113,6 +114,17 @@ void NoteUnreadProducts(RankSearch& engine, PageOutcome& page, int blocks) {
     }
 }
 
+// A page that came whole but gave no product is never "not found", unless it is the site's own
+// "no results" page.
+void NoteEmptyPage(PageOutcome& page, const std::string& pageText) {
+    if (page.status != Outcome::Ok || page.products > 0)
+        return;
+    if (auto reason = EmptyPageReason(pageText)) {
+        page.status = Outcome::Failed;
+        page.reason = std::move(*reason);
+    }
+}
+
 }  // namespace
 
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
@@ -135,13 +147,15 @@ PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
         FetchHalfPage(engine, HalfPageAddress(host, request.keyword, secondHalf));
     const HalfPage firstHalf = first.get();
     PageOutcome outcome = Combine(pageNumber, firstHalf, second);
+
+    // Rows of the halves that came, in page order.
+    const std::string pageText = firstHalf.text + second.text;
+    const SearchPageReading reading = ReadSearchPage(pageText, request.hosts.itemHost);
+    outcome.products = static_cast<int>(reading.products.size());
+    NoteEmptyPage(outcome, pageText);
     listener.OnStatus(PageStatusText(outcome));
     if (outcome.status != Outcome::Ok)
         engine.LogLine(PageStatusText(outcome));
-
-    // Rows of the halves that came, in page order.
-    const SearchPageReading reading =
-        ReadSearchPage(firstHalf.text + second.text, request.hosts.itemHost);
     if (reading.blocksOverMatchLimit > 0)
         NoteUnreadProducts(engine, outcome, reading.blocksOverMatchLimit);
     int position = 0;
@@ -155,7 +169,6 @@ PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {
                             .page = pageNumber,
                             .ad = product.ad});
     }
-    outcome.products = position;
     return outcome;
 }
 

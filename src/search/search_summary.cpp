@@ -37,6 +37,11 @@ std::string ReasonText(const std::string& reason) {
         return "网站要求验证";
     if (reason == "rate-limited")
         return "访问频繁，被网站限制";
+    if (reason == "needs-browser")
+        return "网站的搜索页由浏览器中的脚本生成，请改用浏览器模式 (--source "
+               "browser，或在设置中选择浏览器)";
+    if (reason == "no-products")
+        return "页面中没有读到任何商品";
     if (reason == "match-limit")
         return "部分商品超出正则匹配上限，未能读取";
     return reason;

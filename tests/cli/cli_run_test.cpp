@@ -7,6 +7,8 @@
 
 #include "demosite/demo_catalogue.h"
 #include "platform/charset/charset.h"
+#include "support/empty_search_pages.h"
+#include "support/raw_http_server.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::cli {
@@ -116,6 +118,23 @@ TEST(CliRunTest, UnwritableSaveFileIsReported) {
         RunWith({"--demo", "--pages", "1", "--save", (dir / "missing" / "hits.txt").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("数据保存失败"), std::string::npos);
+}
+
+// Today's script-built search page read over plain HTTP: never "not found".
+TEST(CliRunTest, ScriptShellIsAFailedPageNeverNotFound) {
+    test::RawHttpServer server(
+        [](const std::string&) { return test::HtmlResponse(test::ScriptShellPage("苹果6s")); });
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    const CliResult run =
+        RunWith({"--search-host", host, "--item-host", host, "--keyword", "苹果6s", "--shop",
+                 "Qarvo数码专营店", "--pages", "1", "--json"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["pageResults"][0]["status"], "failed");
+    EXPECT_EQ(report["pageResults"][0]["reason"], "needs-browser");
+    EXPECT_FALSE(report["complete"].get<bool>());
+    EXPECT_EQ(run.out.find("未在前"), std::string::npos);
+    EXPECT_NE(run.err.find("浏览器模式"), std::string::npos) << run.err;
 }
 
 }  // namespace
