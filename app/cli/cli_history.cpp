@@ -1,10 +1,8 @@
 #include "cli_history.h"
 
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +13,8 @@
 #include "history/iso_time.h"
 #include "history/run_from_result.h"
 #include "history/run_summary.h"
+#include "platform/ini/bounded_file.h"
+#include "platform/text/utf8_path.h"
 #include "search/jittered_pause.h"
 #include "search/text_number.h"
 
@@ -48,16 +48,28 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
                          {"hits", run.hits}});
     }
-    out << array.dump() << '\n';
+    // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
+    out << array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-std::optional<std::string> ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// The batch file's text as UTF-8, or why it cannot be read.
+history::Result<std::string> ReadBatchText(const std::string& path) {
+    using R = history::Result<std::string>;
+    auto read =
+        platform::ReadBoundedFile(platform::PathFromUtf8(path), history::kMaxBatchFileBytes);
+    switch (read.problem) {
+        case platform::FileProblem::None:
+            return history::BatchFileText(read.bytes);
+        case platform::FileProblem::NotRegular:
+            return R::Fail("the batch file " + path + " is not a regular file");
+        case platform::FileProblem::TooLarge:
+            return R::Fail("the batch file " + path + " is larger than " +
+                           std::to_string(history::kMaxBatchFileBytes / (1024 * 1024)) + " MB");
+        case platform::FileProblem::Missing:
+        case platform::FileProblem::Unreadable:
+            break;
+    }
+    return R::Fail("cannot read the batch file " + path);
 }
 
 }  // namespace
@@ -81,61 +93,65 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     return (folder / "history.sqlite").string();
 }
 
-void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
+bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
     const auto file = HistoryFileFor(options);
     if (!file)
-        return;
+        return true;
     auto store = history::HistoryStore::Open(*file);
     auto recorded = store ? store->Record(history::RunFromResult(result))
                           : history::Result<std::int64_t>::Fail(store.error());
     if (!recorded)
         err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+    return recorded.ok();
 }
 
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
     CliOptions reading = options;
     reading.demo = false;  // reading never depends on where searches went
     const std::string file = *HistoryFileFor(reading);
-    std::vector<RunSummary> runs;
     std::error_code error;
-    // A history file that does not exist yet holds no runs; reading does not create it.
-    if (std::filesystem::exists(file, error)) {
-        auto store = history::HistoryStore::Open(file);
-        auto found =
-            store ? store->Runs(
-                        {.keyword =
-                             options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
-                         .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
-                  : history::Result<std::vector<RunSummary>>::Fail(store.error());
-        if (!found) {
-            err << "jdrank-cli: " << found.error() << '\n';
-            return 1;
-        }
-        runs = std::move(found.value());
+    // Reading never creates the file: a mistyped name must not read as an empty history.
+    if (!std::filesystem::exists(platform::PathFromUtf8(file), error)) {
+        err << "jdrank-cli: there is no history file " << file << '\n';
+        return 1;
     }
-    PrintRuns(runs, options.json, out);
+    auto store = history::HistoryStore::Open(file);
+    auto found =
+        store
+            ? store->Runs(
+                  {.keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
+                   .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
+            : history::Result<std::vector<RunSummary>>::Fail(store.error());
+    if (!found) {
+        err << "jdrank-cli: " << found.error() << '\n';
+        return 1;
+    }
+    PrintRuns(found.value(), options.json, out);
     return 0;
 }
 
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
              std::ostream& out, std::ostream& err) {
-    const auto text = ReadText(*options.batchFile);
+    const auto text = ReadBatchText(*options.batchFile);
     if (!text) {
-        err << "jdrank-cli: cannot read the batch file " << *options.batchFile << '\n';
+        err << "jdrank-cli: " << text.error() << '\n';
         return 2;
     }
     const auto pairs = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
-    if (!pairs) {
-        err << "jdrank-cli: " << *options.batchFile << ": " << pairs.error() << '\n';
+    if (!pairs || pairs->empty()) {
+        err << "jdrank-cli: " << *options.batchFile << ": "
+            << (pairs ? "there is no keyword,shop line" : pairs.error()) << '\n';
         return 2;
     }
     std::optional<history::HistoryStore> store;
+    bool allRecorded = true;
     if (const auto file = HistoryFileFor(options)) {
         auto opened = history::HistoryStore::Open(*file);
         if (opened)
             store.emplace(std::move(opened.value()));
         else
             err << "jdrank-cli: searches are not recorded: " << opened.error() << '\n';
+        allRecorded = opened.ok();
     }
     std::vector<RunSummary> runs;
     bool allComplete = true;
@@ -161,6 +177,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                 watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
             if (!recorded)
                 err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+            allRecorded = allRecorded && recorded.ok();
         }
         if (result.stopped) {
             err << "jdrank-cli: the batch was stopped after pair " << i + 1 << "/" << count << '\n';
@@ -169,6 +186,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         }
     }
     PrintRuns(runs, options.json, out);
+    if (!allRecorded)
+        return 1;
     return allComplete ? 0 : 3;
 }
 

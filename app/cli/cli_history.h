@@ -19,18 +19,21 @@ std::filesystem::path ProgramFolder();
 std::optional<std::string> HistoryFileFor(const CliOptions& options);
 
 // Records a finished search when HistoryFileFor says where. A store that cannot be opened or
-// written gets a message on `err`; the search's own result stands.
-void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
+// written gets a message on `err` and false; the search's own result stands.
+bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
 
 // --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
-// array with --json) on `out`. Returns the exit status.
+// array with --json) on `out`. Returns the exit status: 1 when the file does not exist or
+// cannot be read.
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 // --batch: searches each pair of the batch file one after another with a jittered pause between
 // them, each with `base` (hosts, cookies, time-out) and the pair's keyword, shop and pages;
 // records each, adds the pairs to the watch list and prints one history line per search. A
-// search stopped by the user (Ctrl-C) ends the batch. Returns 0 when every search was complete,
-// 3 when one was not, 2 for an unreadable file or a bad line (nothing is searched then).
+// search stopped by the user (Ctrl-C) ends the batch. Returns 0 when every search was complete
+// and recorded, 1 when one could not be recorded, else 3 when one was not complete, and 2 for
+// a file that is not a regular file of at most 16 MB, a bad line or no pair (nothing is
+// searched then). A file that is not UTF-8 is read as GB18030.
 using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
              std::ostream& out, std::ostream& err);

@@ -123,9 +123,10 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--batch", File(&CliOptions::batchFile, "--batch")},
         {"--pause",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             // Bounded, so that the pause in milliseconds fits its integer.
              const auto seconds = StrictNumber(v);
-             if (!seconds || *seconds < 0)
-                 return "--pause needs a number of seconds, not " + v;
+             if (!seconds || *seconds < 0 || *seconds > 3600)
+                 return "--pause must be a number of seconds from 0 to 3600: " + v;
              o.pauseSeconds = *seconds;
              return std::nullopt;
          }},
@@ -213,9 +214,11 @@ std::string UsageText() {
            "                       demo searches are recorded only with --db)\n"
            "  --history            print the recorded runs (of --keyword / --shop when given),\n"
            "                       oldest first, as CSV or with --json as a JSON array\n"
-           "  --batch FILE         search each keyword,shop[,pages] line of the UTF-8 CSV FILE\n"
-           "                       in turn; exit status 3 when any search was incomplete\n"
-           "  --pause SECONDS      pause between the batch's searches, ±50 % (default 5)\n"
+           "  --batch FILE         search each keyword,shop[,pages] line of the CSV FILE\n"
+           "                       (UTF-8 or GBK) in turn; exit status 3 when any search was\n"
+           "                       incomplete, 1 when one could not be recorded\n"
+           "  --pause SECONDS      pause between the batch's searches, ±50 % (0 to 3600,\n"
+           "                       default 5)\n"
            "  --search-host HOST   search pages from HOST[:PORT] (default search.jd.com)\n"
            "  --item-host HOST     item pages from HOST[:PORT] (default item.jd.com)\n"
            "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
@@ -229,7 +232,8 @@ std::string UsageText() {
            "Status texts go to stderr, the hit report lines to stdout once every lookup has "
            "ended, then a summary line.\nExit status: 0 after a complete search (hits or none), 3 "
            "when pages or lookups failed, were blocked or the search was stopped (Ctrl-C), 1 "
-           "when the results cannot be saved, 2 for bad usage.\n";
+           "when the hits could not be saved or the history file could not be written or read, "
+           "2 for bad usage.\n";
 }
 
 }  // namespace jdrank::cli

@@ -184,7 +184,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             options, request,
             [&](const SearchRequest& pair) { return Search(pair, printer, shops); }, out, err);
     SearchResult result = Search(request, printer, shops);
-    RecordSearch(options, result, err);
+    const bool recorded = RecordSearch(options, result, err);
     FilterHits(result.hits, options);
     const bool saved =
         !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
@@ -197,6 +197,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out.flush();
     if (!saved)
         return Fail(err, std::string(kSaveFailed) + ": " + *options.saveFile, 1);
+    if (!recorded)
+        return 1;  // RecordSearch has said why
     return result.complete ? 0 : 3;
 }
 

@@ -59,22 +59,25 @@ void RemoveBenchFile() {
         std::filesystem::remove(BenchFile().string() + suffix);
 }
 
-// A history file holding kStoredRuns runs, built once in one transaction.
+// A history file holding kStoredRuns runs, built once. A connection that has read the file stays
+// open while it is filled, so that each record's own connection is never the last one and does
+// not fold the WAL into the file as it closes (SQLite's automatic checkpoints still run).
 const std::string& FilledStore() {
     static const std::string path = [] {
         const auto file = BenchFile();
         RemoveBenchFile();
         auto store = HistoryStore::Open(file.string());
         auto db = Database::Open(file.string());
-        db->Execute("BEGIN");
+        db->Execute("SELECT count(*) FROM runs");
         for (int i = 0; i < kStoredRuns; ++i)
             store->Record(MakeRun(i, KeywordOf(i)));
-        db->Execute("COMMIT");
         return file.string();
     }();
     return path;
 }
 
+// One record as a search makes it: open the file, write the run, close (the last connection
+// closing folds the WAL into the file).
 void BM_RecordRun(benchmark::State& state) {
     auto store = HistoryStore::Open(FilledStore());
     const RunRecord run = MakeRun(kStoredRuns, "关键字0");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/csv.h"
+#include "platform/charset/charset.h"
 #include "search/text_number.h"
 
 namespace jdrank::history {
@@ -45,6 +46,15 @@ Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
 }
 
 }  // namespace
+
+std::string BatchFileText(std::string_view bytes) {
+    if (platform::IsValidUtf8(bytes))
+        return std::string(bytes);
+    // A BOM says UTF-8 even when a few bytes are broken.
+    if (bytes.starts_with(kUtf8Bom))
+        return platform::RepairUtf8(bytes);
+    return platform::Gb18030ToUtf8(bytes);
+}
 
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
                                 int defaultPages) {

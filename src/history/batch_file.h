@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,15 @@ namespace jdrank::history {
 // empty, pages as ParseBatch takes them. Errors say what is wrong.
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
                                 int defaultPages);
+
+// The largest batch file read (a million pairs fit in far less).
+inline constexpr std::uintmax_t kMaxBatchFileBytes = 16 * 1024 * 1024;
+
+// A batch file's bytes as UTF-8 text: bytes that are valid UTF-8 as they are, bytes after a
+// UTF-8 BOM with each invalid sequence as U+FFFD; any others are GB18030 (or GBK, its subset), what
+// a spreadsheet program on a Chinese Windows system saves, and are decoded, an undecodable byte
+// becoming U+FFFD.
+std::string BatchFileText(std::string_view bytes);
 
 // Reads a batch file: UTF-8 CSV (a BOM is allowed), one `keyword,shop[,pages]` pair a line.
 // Blank lines are skipped. The first line is a header, and skipped, when its first two fields

@@ -2,9 +2,13 @@
 
 namespace jdrank::history {
 
-std::string CsvField(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
+std::string CsvField(std::string_view text) {
+    // A spreadsheet program would run such a cell as a formula.
+    const bool formula =
+        !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+    const std::string field = formula ? "'" + std::string(text) : std::string(text);
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
     std::string quoted = "\"";
     for (const char c : field) {
         if (c == '"')

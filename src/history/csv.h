@@ -11,8 +11,9 @@ namespace jdrank::history {
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // A field as RFC 4180 writes it: quoted, with its quotes doubled, when it holds a comma, a
-// quote, CR or LF; as it is otherwise.
-std::string CsvField(std::string_view field);
+// quote, CR or LF; as it is otherwise. A field starting with "=", "+", "-" or "@" gets a "'" in
+// front, so that a spreadsheet program shows it as text instead of running it as a formula.
+std::string CsvField(std::string_view text);
 // Fields joined by commas.
 std::string CsvJoin(const std::vector<std::string>& fields);
 // Fields joined by commas, ending in CR LF.
@@ -24,8 +25,9 @@ struct CsvRecord {
     std::vector<std::string> fields{};
 };
 
-// Reads RFC 4180 CSV: records end in CR LF, LF or CR; quoted fields may hold commas, doubled
-// quotes and line breaks. A leading UTF-8 BOM is skipped. Errors name the line.
+// Reads RFC 4180 CSV (as written; a "'" that CsvField put in front stays): records end in CR LF, LF
+// or CR; quoted fields may hold commas, doubled quotes and line breaks. A leading UTF-8 BOM is
+// skipped. Errors name the line.
 Result<std::vector<CsvRecord>> ParseCsv(std::string_view text);
 
 }  // namespace jdrank::history

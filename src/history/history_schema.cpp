@@ -60,14 +60,61 @@ CREATE TABLE watch (
 )sql",
 };
 
-Result<int> UserVersion(Database& db) {
-    auto statement = db.Prepare("PRAGMA user_version");
+// The number a query of one integer returns.
+Result<std::int64_t> QueryInt(Database& db, std::string_view sql) {
+    auto statement = db.Prepare(sql);
     if (!statement)
-        return Result<int>::Fail(statement.error());
+        return Result<std::int64_t>::Fail(statement.error());
     auto row = statement->Step();
     if (!row)
-        return Result<int>::Fail(row.error());
-    return static_cast<int>(row.value() ? statement->Int(0) : 0);
+        return Result<std::int64_t>::Fail(row.error());
+    return row.value() ? statement->Int(0) : 0;
+}
+
+Result<int> UserVersion(Database& db) {
+    auto version = QueryInt(db, "PRAGMA user_version");
+    if (!version)
+        return Result<int>::Fail(version.error());
+    return static_cast<int>(version.value());
+}
+
+// What the file's header and catalogue say about it, read before anything is changed.
+struct FileMarks {
+    std::int64_t applicationId = 0;
+    int version = 0;
+    std::int64_t objects = 0;       // tables, indexes, views, triggers
+    std::int64_t jdrankTables = 0;  // of runs, run_pages, run_items, watch
+};
+
+Result<FileMarks> ReadMarks(Database& db) {
+    FileMarks marks;
+    auto id = QueryInt(db, "PRAGMA application_id");
+    auto version = UserVersion(db);
+    auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
+    auto tables = QueryInt(db,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                           "('runs', 'run_pages', 'run_items', 'watch')");
+    for (const auto* read : {&id, &objects, &tables})
+        if (!*read)
+            return Result<FileMarks>::Fail(read->error());
+    if (!version)
+        return Result<FileMarks>::Fail(version.error());
+    return FileMarks{id.value(), version.value(), objects.value(), tables.value()};
+}
+
+// Empty when jdrank may use the file; else why not.
+std::string Refusal(const FileMarks& marks) {
+    const bool empty = marks.applicationId == 0 && marks.version == 0 && marks.objects == 0;
+    const bool ours = marks.applicationId == kApplicationId ||
+                      (marks.applicationId == 0 && marks.version > 0 && marks.jdrankTables == 4);
+    if (!empty && !ours)
+        return "not a jdrank history file (it belongs to another program)";
+    if (marks.version < 0)
+        return "unknown schema version " + std::to_string(marks.version);
+    if (marks.version > kSchemaVersion)
+        return "the history file was written by a newer jdrank (schema version " +
+               std::to_string(marks.version) + ")";
+    return {};
 }
 
 Status Migrate(Database& db, int from) {
@@ -90,22 +137,26 @@ Status Migrate(Database& db, int from) {
 }  // namespace
 
 Status PrepareSchema(Database& db) {
+    auto marks = ReadMarks(db);
+    if (!marks)
+        return Status::Fail(marks.error());
+    if (const std::string refusal = Refusal(marks.value()); !refusal.empty())
+        return Status::Fail(refusal);
     // WAL lets a reader (the window) see the last committed runs while a batch writes.
     for (const char* setting :
          {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON", "PRAGMA synchronous = NORMAL"}) {
         if (auto set = db.Execute(setting); !set)
             return set;
     }
-    auto version = UserVersion(db);
-    if (!version)
-        return Status::Fail(version.error());
-    if (version.value() > kSchemaVersion)
-        return Status::Fail("the history file was written by a newer jdrank (schema version " +
-                            std::to_string(version.value()) + ")");
-    for (int from = version.value(); from < kSchemaVersion; ++from) {
+    for (int from = marks->version; from < kSchemaVersion; ++from) {
         if (auto migrated = Migrate(db, from); !migrated)
             return Status::Fail("schema migration to version " + std::to_string(from + 1) +
                                 " failed: " + migrated.error());
+    }
+    if (marks->applicationId != kApplicationId) {
+        if (auto marked = db.Execute("PRAGMA application_id = " + std::to_string(kApplicationId));
+            !marked)
+            return marked;
     }
     return Done{};
 }

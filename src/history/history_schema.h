@@ -7,9 +7,15 @@ namespace jdrank::history {
 // The schema version this program writes (PRAGMA user_version).
 inline constexpr int kSchemaVersion = 1;
 
-// Sets the connection up (WAL, foreign keys) and brings the schema from whatever version the
-// file has up to kSchemaVersion, one migration per version, each in its own transaction.
-// A file written by a newer program is refused.
+// The file's mark as a jdrank history file (PRAGMA application_id): "JDRK".
+inline constexpr int kApplicationId = 0x4A44524B;
+
+// Checks that the file is a jdrank history file (or an empty database), then sets the
+// connection up (WAL, foreign keys), brings the schema from whatever version the file has up to
+// kSchemaVersion, one migration per version, each in its own transaction, and marks the file
+// with kApplicationId. A file of jdrank's layout written before the mark was set (application id
+// 0 with jdrank's tables) is accepted. Refused without a change to the file: another program's
+// database, a file written by a newer jdrank, a schema version below zero.
 Status PrepareSchema(Database& db);
 
 }  // namespace jdrank::history

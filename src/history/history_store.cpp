@@ -49,50 +49,43 @@ Status EachRow(Statement& statement, Read read) {
 }  // namespace
 
 struct HistoryStore::Impl {
-    Database db;
-    Statement insertRun, insertPage, insertItem;
+    std::string path;
+    std::chrono::milliseconds busyTimeout;
+
+    // A connection for one call, to a file checked to be jdrank's with its schema up to date.
+    Result<Database> Connect() const {
+        auto db = Database::Open(path, busyTimeout);
+        if (!db)
+            return db;
+        if (auto schema = PrepareSchema(db.value()); !schema)
+            return Result<Database>::Fail(schema.error());
+        return db;
+    }
 };
 
-HistoryStore::HistoryStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-HistoryStore::~HistoryStore() = default;
-HistoryStore::HistoryStore(HistoryStore&&) noexcept = default;
-HistoryStore& HistoryStore::operator=(HistoryStore&&) noexcept = default;
+namespace {
 
-Result<HistoryStore> HistoryStore::Open(const std::string& path) {
-    auto fail = [&path](const std::string& why) {
-        return Result<HistoryStore>::Fail("cannot open the history file " + path + ": " + why);
-    };
-    auto db = Database::Open(path);
-    if (!db)
-        return fail(db.error());
-    if (auto schema = PrepareSchema(db.value()); !schema)
-        return fail(schema.error());
-    auto insertRun = db->Prepare(
+Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
+    using R = Result<std::int64_t>;
+    Transaction transaction(db);
+    if (!transaction.Began())
+        return R::Fail(transaction.Began().error());
+    auto insertRun = db.Prepare(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
         "complete, best_rank, best_organic_rank, hits) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
         "?9, ?10)");
-    auto insertPage = db->Prepare(
+    auto insertPage = db.Prepare(
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
-    auto insertItem = db->Prepare(
+    auto insertItem = db.Prepare(
         "INSERT INTO run_items (run_id, rank, page, position, organic_rank, ad, hit, shop, "
         "shop_id, shop_status, price, name, link) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
         "?10, ?11, ?12, ?13)");
     for (const auto* statement : {&insertRun, &insertPage, &insertItem})
         if (!*statement)
-            return fail(statement->error());
-    return HistoryStore(
-        std::make_unique<Impl>(Impl{std::move(db.value()), std::move(insertRun.value()),
-                                    std::move(insertPage.value()), std::move(insertItem.value())}));
-}
-
-Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
-    using R = Result<std::int64_t>;
-    Transaction transaction(impl_->db);
-    if (!transaction.Began())
-        return R::Fail("cannot record the run: " + transaction.Began().error());
+            return R::Fail(statement->error());
     const RunSummary summary = SummaryOf(run);
-    auto inserted = impl_->insertRun.Bind(1, run.startedAt)
+    auto inserted = insertRun->Bind(1, run.startedAt)
                         .Bind(2, run.finishedAt)
                         .Bind(3, run.keyword)
                         .Bind(4, run.shop)
@@ -104,10 +97,10 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
                         .Bind(10, std::int64_t{summary.hits})
                         .Run();
     if (!inserted)
-        return R::Fail("cannot record the run: " + inserted.error());
-    const std::int64_t id = impl_->db.LastInsertId();
+        return R::Fail(inserted.error());
+    const std::int64_t id = db.LastInsertId();
     for (const PageRecord& page : run.pages) {
-        auto done = impl_->insertPage.Bind(1, id)
+        auto done = insertPage->Bind(1, id)
                         .Bind(2, std::int64_t{page.page})
                         .Bind(3, page.status)
                         .Bind(4, page.reason)
@@ -115,10 +108,10 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
                         .Bind(6, std::int64_t{page.products})
                         .Run();
         if (!done)
-            return R::Fail("cannot record page " + std::to_string(page.page) + ": " + done.error());
+            return R::Fail("page " + std::to_string(page.page) + ": " + done.error());
     }
     for (const ItemRecord& item : run.items) {
-        auto done = impl_->insertItem.Bind(1, id)
+        auto done = insertItem->Bind(1, id)
                         .Bind(2, std::int64_t{item.rank})
                         .Bind(3, std::int64_t{item.page})
                         .Bind(4, std::int64_t{item.position})
@@ -133,16 +126,59 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
                         .Bind(13, item.link)
                         .Run();
         if (!done)
-            return R::Fail("cannot record item " + std::to_string(item.rank) + ": " + done.error());
+            return R::Fail("item " + std::to_string(item.rank) + ": " + done.error());
     }
     if (auto committed = transaction.Commit(); !committed)
-        return R::Fail("cannot record the run: " + committed.error());
+        return R::Fail(committed.error());
+    return id;
+}
+
+Result<std::vector<WatchEntry>> WatchListOn(Database& db) {
+    using R = Result<std::vector<WatchEntry>>;
+    auto statement = db.Prepare("SELECT id, keyword, shop, pages FROM watch ORDER BY id");
+    if (!statement)
+        return R::Fail(statement.error());
+    std::vector<WatchEntry> entries;
+    auto read = EachRow(statement.value(), [&entries](const Statement& row) {
+        entries.push_back({row.Int(0), {row.Text(1), row.Text(2), static_cast<int>(row.Int(3))}});
+    });
+    if (!read)
+        return R::Fail(read.error());
+    return entries;
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HistoryStore::~HistoryStore() = default;
+HistoryStore::HistoryStore(HistoryStore&&) noexcept = default;
+HistoryStore& HistoryStore::operator=(HistoryStore&&) noexcept = default;
+
+Result<HistoryStore> HistoryStore::Open(const std::string& path,
+                                        std::chrono::milliseconds busyTimeout) {
+    auto impl = std::make_unique<Impl>(Impl{path, busyTimeout});
+    // Checked (and created) now, so that a bad file is named at once; closed again at once.
+    if (auto db = impl->Connect(); !db)
+        return Result<HistoryStore>::Fail("cannot open the history file " + path + ": " +
+                                          db.error());
+    return HistoryStore(std::move(impl));
+}
+
+Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
+    using R = Result<std::int64_t>;
+    auto db = impl_->Connect();
+    auto id = db ? RecordOn(db.value(), run) : R::Fail(db.error());
+    if (!id)
+        return R::Fail("cannot record the run: " + id.error());
     return id;
 }
 
 Result<RunRecord> HistoryStore::Run(std::int64_t id) {
     using R = Result<RunRecord>;
-    auto head = impl_->db.Prepare(
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail(db.error());
+    auto head = db->Prepare(
         "SELECT started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, complete FROM "
         "runs WHERE id = ?1");
     if (!head)
@@ -159,10 +195,10 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
                   .pagesAsked = static_cast<int>(head->Int(4)),
                   .stopOnHit = head->Int(5) != 0,
                   .complete = head->Int(6) != 0};
-    auto pages = impl_->db.Prepare(
+    auto pages = db->Prepare(
         "SELECT page, status, reason, attempts, products FROM run_pages WHERE run_id = ?1 ORDER "
         "BY page");
-    auto items = impl_->db.Prepare(
+    auto items = db->Prepare(
         "SELECT rank, page, position, organic_rank, ad, hit, shop, shop_id, shop_status, price, "
         "name, link FROM run_items WHERE run_id = ?1 ORDER BY rank");
     if (!pages || !items)
@@ -201,7 +237,10 @@ Result<std::vector<RunSummary>> HistoryStore::Runs(const RunFilter& filter) {
     if (filter.shop)
         sql += " AND shop = ?2";
     sql += " ORDER BY started_at, id";
-    auto statement = impl_->db.Prepare(sql);
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail(db.error());
+    auto statement = db->Prepare(sql);
     if (!statement)
         return R::Fail(statement.error());
     if (filter.keyword)
@@ -217,22 +256,18 @@ Result<std::vector<RunSummary>> HistoryStore::Runs(const RunFilter& filter) {
 }
 
 Result<std::vector<WatchEntry>> HistoryStore::WatchList() {
-    using R = Result<std::vector<WatchEntry>>;
-    auto statement = impl_->db.Prepare("SELECT id, keyword, shop, pages FROM watch ORDER BY id");
-    if (!statement)
-        return R::Fail(statement.error());
-    std::vector<WatchEntry> entries;
-    auto read = EachRow(statement.value(), [&entries](const Statement& row) {
-        entries.push_back({row.Int(0), {row.Text(1), row.Text(2), static_cast<int>(row.Int(3))}});
-    });
-    if (!read)
-        return R::Fail(read.error());
-    return entries;
+    auto db = impl_->Connect();
+    if (!db)
+        return Result<std::vector<WatchEntry>>::Fail(db.error());
+    return WatchListOn(db.value());
 }
 
 Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
     using R = Result<std::int64_t>;
-    auto statement = impl_->db.Prepare(
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail("cannot add to the watch list: " + db.error());
+    auto statement = db->Prepare(
         "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, shop) "
         "DO UPDATE SET pages = excluded.pages RETURNING id");
     if (!statement)
@@ -242,16 +277,18 @@ Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
                    .Bind(3, std::int64_t{pair.pages})
                    .Step();
     if (!row || !row.value())
-        return R::Fail("cannot add to the watch list: " +
-                       (row ? impl_->db.LastError() : row.error()));
+        return R::Fail("cannot add to the watch list: " + (row ? db->LastError() : row.error()));
     const std::int64_t id = statement->Int(0);
     statement->Reset();
     return id;
 }
 
 Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
+    auto db = impl_->Connect();
+    if (!db)
+        return Status::Fail("cannot change the watch list: " + db.error());
     auto statement =
-        impl_->db.Prepare("UPDATE watch SET keyword = ?1, shop = ?2, pages = ?3 WHERE id = ?4");
+        db->Prepare("UPDATE watch SET keyword = ?1, shop = ?2, pages = ?3 WHERE id = ?4");
     if (!statement)
         return Status::Fail(statement.error());
     auto done = statement->Bind(1, pair.keyword)
@@ -265,7 +302,10 @@ Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
 }
 
 Status HistoryStore::Unwatch(std::int64_t id) {
-    auto statement = impl_->db.Prepare("DELETE FROM watch WHERE id = ?1");
+    auto db = impl_->Connect();
+    if (!db)
+        return Status::Fail(db.error());
+    auto statement = db->Prepare("DELETE FROM watch WHERE id = ?1");
     if (!statement)
         return Status::Fail(statement.error());
     return statement->Bind(1, id).Run();
@@ -273,17 +313,20 @@ Status HistoryStore::Unwatch(std::int64_t id) {
 
 Result<std::vector<WatchStatus>> HistoryStore::WatchOverview() {
     using R = Result<std::vector<WatchStatus>>;
-    auto entries = WatchList();
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail(db.error());
+    auto entries = WatchListOn(db.value());
     if (!entries)
         return R::Fail(entries.error());
     const std::string columns(kSummaryColumns);
-    auto latest = impl_->db.Prepare("SELECT " + columns +
-                                    " WHERE keyword = ?1 AND shop = ?2 ORDER BY started_at DESC, "
-                                    "id DESC LIMIT 1");
-    auto previous = impl_->db.Prepare(
-        "SELECT " + columns +
-        " WHERE keyword = ?1 AND shop = ?2 AND complete = 1 AND (started_at < ?3 OR "
-        "(started_at = ?3 AND id < ?4)) ORDER BY started_at DESC, id DESC LIMIT 1");
+    auto latest = db->Prepare("SELECT " + columns +
+                              " WHERE keyword = ?1 AND shop = ?2 ORDER BY started_at DESC, "
+                              "id DESC LIMIT 1");
+    auto previous =
+        db->Prepare("SELECT " + columns +
+                    " WHERE keyword = ?1 AND shop = ?2 AND complete = 1 AND (started_at < ?3 OR "
+                    "(started_at = ?3 AND id < ?4)) ORDER BY started_at DESC, id DESC LIMIT 1");
     if (!latest || !previous)
         return R::Fail(latest ? previous.error() : latest.error());
     std::vector<WatchStatus> statuses;

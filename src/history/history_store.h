@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,18 +8,26 @@
 
 #include "history/history_types.h"
 #include "history/result.h"
+#include "history/sqlite_db.h"
 
 namespace jdrank::history {
 
-class Database;
-
-// The history file: finished runs with their pages and item rows, and the watch list. One
-// connection per object; use it from one thread at a time. Several programs may open the same
-// file: readers see the last committed run while another one writes.
+// The history file: finished runs with their pages and item rows, and the watch list. Use an
+// object from one thread at a time. Several programs may use the same file: readers see the
+// last committed run while another one writes.
+//
+// Each call opens its own connection and closes it before it returns; between calls the object
+// holds no file open. SQLite's locks are POSIX advisory locks, which the process loses as soon as
+// any code in it closes any descriptor of the file (a file dialog that peeks at the folder does).
+// A connection held for the object's lifetime would then look unused to another program, which
+// would fold the WAL into the file and delete it under this one, losing the runs written after.
 class HistoryStore {
   public:
-    // Opens or creates the file and brings its schema up to date. The folder must exist.
-    static Result<HistoryStore> Open(const std::string& path);
+    // Opens or creates the file, checks that it is a jdrank history file and brings its schema
+    // up to date. The folder must exist. Each call waits up to `busyTimeout` for another
+    // program's write to end.
+    static Result<HistoryStore> Open(const std::string& path,
+                                     std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~HistoryStore();
     HistoryStore(HistoryStore&&) noexcept;
     HistoryStore& operator=(HistoryStore&&) noexcept;

@@ -4,11 +4,16 @@
 
 #include <utility>
 
+#include "platform/charset/charset.h"
+#include "platform/text/ascii_text.h"
+
 namespace jdrank::history {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+std::string ValidUtf8(std::string_view text) {
+    return platform::IsValidUtf8(text) ? std::string(text) : platform::RepairUtf8(text);
+}
 
 std::string Message(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -38,7 +43,8 @@ Statement& Statement::Bind(int index, std::int64_t value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view value) {
-    sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
+    const std::string text = ValidUtf8(value);
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
     return *this;
 }
@@ -88,18 +94,29 @@ std::optional<int> Statement::OptionalInt(int column) const {
 std::string Statement::Text(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
     const int size = sqlite3_column_bytes(statement_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
-                : std::string();
+    if (!text)
+        return {};
+    return ValidUtf8(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
 }
 
-Result<Database> Database::Open(const std::string& path) {
+std::string SqlitePath(const std::string& path) {
+    const bool special = path.starts_with(':') || platform::ascii::EqualsNoCase(
+                                                      std::string_view(path).substr(0, 5), "file:");
+    return special ? "./" + path : path;
+}
+
+Result<Database> Database::Open(const std::string& path, std::chrono::milliseconds busyTimeout) {
+    if (path.empty())
+        return Result<Database>::Fail("no file name");
     sqlite3* db = nullptr;
-    const int code =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No SQLITE_OPEN_URI, and SqlitePath for builds that read URIs anyway.
+    const int code = sqlite3_open_v2(SqlitePath(path).c_str(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database database(db);
     if (code != SQLITE_OK)
         return Result<Database>::Fail(Message(db));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     return database;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ class Statement {
     Statement& operator=(Statement&& other) noexcept;
 
     Statement& Bind(int index, std::int64_t value);
+    // Text that is not valid UTF-8 is stored with U+FFFD in place of each invalid sequence.
     Statement& Bind(int index, std::string_view value);
     Statement& Bind(int index, std::optional<int> value);  // none binds NULL
 
@@ -34,6 +36,7 @@ class Statement {
 
     std::int64_t Int(int column) const;
     std::optional<int> OptionalInt(int column) const;
+    // The column as valid UTF-8, whatever the file holds.
     std::string Text(int column) const;
 
   private:
@@ -41,10 +44,19 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// How long a statement waits for another program's lock before it fails.
+inline constexpr std::chrono::milliseconds kBusyTimeout{30000};
+
+// A file name as SQLite must be given it to read it as a path: one that SQLite would take as a
+// URI ("file:...") or as a special name (":memory:") gets "./" in front.
+std::string SqlitePath(const std::string& path);
+
 // An open database file.
 class Database {
   public:
-    static Result<Database> Open(const std::string& path);
+    // Opens or creates the file at `path`, always a path (never a URI or an in-memory name).
+    static Result<Database> Open(const std::string& path,
+                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/ini/bounded_file.h"
 #include "platform/ini/ini_profile.h"
 #include "platform/text/utf8_path.h"
 
@@ -77,6 +78,22 @@ int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settin
                                      EncodeLineBreaks(window.EditText(name)));
     }
     return static_cast<int>(ui::UiModel::kEditBoxNames.size());
+}
+
+std::string SettingsFileProblem(const std::filesystem::path& settingsPath) {
+    const std::string path = platform::Utf8FromPath(settingsPath);
+    switch (platform::CheckBoundedFile(settingsPath, platform::kMaxProfileBytes)) {
+        case platform::FileProblem::None:
+        case platform::FileProblem::Missing:
+            return {};
+        case platform::FileProblem::NotRegular:
+            return "设置文件不是普通文件，未读取也不会保存：" + path;
+        case platform::FileProblem::TooLarge:
+            return "设置文件大于 1 MB，未读取也不会保存：" + path;
+        case platform::FileProblem::Unreadable:
+            break;
+    }
+    return "设置文件无法读取：" + path;
 }
 
 int LoadEditBoxes(ui::UiModel& window, const std::filesystem::path& settingsPath) {

@@ -34,6 +34,10 @@ std::string DecodeLineBreaks(std::string_view value);
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion = {});
 
+// Why the settings file at `settingsPath` cannot be read, for the log box; empty when it can be
+// or does not exist yet. A folder, a FIFO or a device, and a file over 1 MB, are never read.
+std::string SettingsFileProblem(const std::filesystem::path& settingsPath);
+
 // Gives every edit box with a non-empty stored value that value; the others keep their text.
 // Returns the number of edit boxes.
 int LoadEditBoxes(ui::UiModel& window, const std::filesystem::path& settingsPath);

@@ -56,6 +56,9 @@ void Shell::OnWindowCreated() {
     ui_->SetEditText("编辑框4", "");
     if (options_.historyFile && !history_->Problem().empty())
         ui_->AppendEditText("编辑框4", "历史记录无法打开：" + history_->Problem() + "\r\n");
+    if (const auto problem = SettingsFileProblem(SettingsPath(options_.programFolder));
+        !problem.empty())
+        ui_->AppendEditText("编辑框4", problem + "\r\n");
     ShowMessage(kFirstReminder);
     ShowMessage(kSecondReminder);
 }

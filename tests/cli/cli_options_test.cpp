@@ -69,11 +69,16 @@ TEST(CliOptionsTest, BadPageCountsTimeoutsAndReversedPricesAreUsageErrors) {
              {"--price-min", "nan"},
              {"--demo-fault", "login"},
              {"--demo", "--demo-fault", "no-such-fault"},
+             {"--pause", "-1"},
+             {"--pause", "3601"},
+             {"--pause", "1e30"},
+             {"--pause", "1000000000000000000000000000000"},
          }) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCliOptions(args)))
             << args[0] << " " << args[1];
     }
     EXPECT_TRUE(std::holds_alternative<CliOptions>(ParseCliOptions({"--pages", "100"})));
+    EXPECT_TRUE(std::holds_alternative<CliOptions>(ParseCliOptions({"--pause", "3600"})));
 }
 
 }  // namespace jdrank::cli

@@ -29,6 +29,28 @@ TEST(BatchFileTest, ChineseHeaderAndNoHeader) {
     EXPECT_TRUE(ParseBatch("", 5).value().empty());
 }
 
+// What spreadsheet programs save: UTF-8 with or without a BOM, and GBK / GB18030 on Chinese
+// Windows systems. Each reads as the same pairs.
+TEST(BatchFileTest, Utf8AndGbkFilesReadAlike) {
+    const std::vector<WatchPair> expected = {{"苹果6s", "Qarvo数码专营店", 3}, {"手机", "店", 10}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"UTF-8", "苹果6s,Qarvo数码专营店,3\n手机,店\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF苹果6s,Qarvo数码专营店,3\n手机,店\n"},
+        {"GBK",
+         "\xC6\xBB\xB9\xFB"
+         "6s,Qarvo\xCA\xFD\xC2\xEB\xD7\xA8\xD3\xAA\xB5\xEA,3\r\n"
+         "\xCA\xD6\xBB\xFA,\xB5\xEA\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto pairs = ParseBatch(BatchFileText(bytes), 10);
+        ASSERT_TRUE(pairs.ok()) << pairs.error();
+        EXPECT_EQ(pairs.value(), expected);
+    }
+    // A broken byte after a BOM is one character lost, not the whole file read as GBK.
+    EXPECT_EQ(BatchFileText("\xEF\xBB\xBF苹果\xFF,店"), "苹果\uFFFD,店");
+}
+
 TEST(BatchFileTest, ErrorsNameTheLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"k,s\nonly\n", "line 2: expected keyword,shop[,pages]"},

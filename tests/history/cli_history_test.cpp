@@ -9,7 +9,9 @@
 
 #include "cli_run.h"
 #include "demosite/demo_site.h"
+#include "history/batch_file.h"
 #include "history/history_store.h"
+#include "history/sqlite_db.h"
 #include "search/rank_search.h"
 #include "support/temp_dir.h"
 
@@ -114,11 +116,109 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     EXPECT_EQ(runs[0]["hits"], 0);
 }
 
-TEST_F(CliHistoryTest, HistoryOfAMissingFileIsEmptyAndCreatesNothing) {
+TEST_F(CliHistoryTest, HistoryOfAMissingFileSaysSoAndCreatesNothing) {
     const std::string db = (dir_ / "none.sqlite").string();
-    ASSERT_EQ(Run({"--history", "--db", db}), 0) << err_;
-    EXPECT_EQ(out_, std::string(kHeader) + "\n");
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"--history", "--db", db};
+        if (json)
+            args.push_back("--json");
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(out_, "");
+        EXPECT_NE(err_.find("there is no history file " + db), std::string::npos) << err_;
+    }
     EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+// A search or batch whose run could not be recorded ends with exit status 1, whatever the
+// searches found, so that an unattended run raises its alert.
+TEST_F(CliHistoryTest, ARunThatCouldNotBeRecordedExitsOne) {
+    const std::string missing = (dir_ / "no such folder" / "h.sqlite").string();
+    for (const std::string text : {"a,s\nmiss,s\n", "a,s\nbroken,s\n"}) {
+        CliOptions options;
+        options.batchFile = WriteBatch(text);
+        options.db = missing;
+        options.pauseSeconds = 0;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(options, {}, FakeSearch, out, err), 1) << text;
+        EXPECT_NE(err.str().find("searches are not recorded"), std::string::npos) << err.str();
+        EXPECT_EQ(Lines(out.str()).size(), 3u);  // the searches ran and are reported
+    }
+    EXPECT_EQ(Run({"--demo", "--pages", "1", "--db", missing}), 1) << err_;
+    EXPECT_NE(err_.find("the search was not recorded"), std::string::npos) << err_;
+    EXPECT_FALSE(out_.empty());  // the report is printed all the same
+}
+
+// A batch saved as GBK by a spreadsheet program searches and records the same pairs as the
+// UTF-8 file would; a store holding broken text from elsewhere still prints as JSON.
+TEST_F(CliHistoryTest, AGbkBatchIsReadAndTheHistoryAlwaysPrints) {
+    CliOptions options;
+    options.batchFile = WriteBatch("\xC6\xBB\xB9\xFB,\xB5\xEA,2\r\n");  // 苹果,店 in GBK
+    options.db = Db();
+    options.pauseSeconds = 0;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatch(options, {}, FakeSearch, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find(",苹果,店,2,true,4,3,1"), std::string::npos) << out.str();
+    {
+        auto store = history::HistoryStore::Open(Db());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store->WatchList()->front().pair.keyword, "苹果");
+        auto raw = history::Database::Open(Db());
+        ASSERT_TRUE(raw.ok());
+        ASSERT_TRUE(raw->Execute("UPDATE runs SET shop = CAST(X'B5EA' AS TEXT)").ok());
+    }
+    ASSERT_EQ(Run({"--history", "--db", Db(), "--json"}), 0) << err_;
+    const auto runs = nlohmann::json::parse(out_);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["keyword"], "苹果");
+    EXPECT_EQ(runs[0]["shop"], "\uFFFD\uFFFD");
+}
+
+TEST_F(CliHistoryTest, KeywordsThatLookLikeFormulasAreTextInTheCsv) {
+    CliOptions options;
+    options.batchFile = WriteBatch("\"=HYPERLINK(\"\"http://x\"\")\",@shop\n-k,+s\n");
+    options.db = Db();
+    options.pauseSeconds = 0;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatch(options, {}, FakeSearch, out, err), 0) << err.str();
+    ASSERT_EQ(Run({"--history", "--db", Db()}), 0) << err_;
+    EXPECT_NE(out_.find(",\"'=HYPERLINK(\"\"http://x\"\")\",'@shop,"), std::string::npos) << out_;
+    EXPECT_NE(out_.find(",'-k,'+s,"), std::string::npos) << out_;
+}
+
+// Files that are no batch: refused with a message and exit status 2, nothing searched.
+TEST_F(CliHistoryTest, BatchFilesThatAreNoBatchAreRefused) {
+    std::filesystem::create_directory(dir_ / "folder");
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir_ / "folder").string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {WriteBatch(""), "there is no keyword,shop line"},
+        {WriteBatch("keyword,shop\n\n"), "there is no keyword,shop line"},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        CliOptions options;
+        options.batchFile = file;
+        options.db = Db();
+        std::ostringstream out, err;
+        int searches = 0;
+        const auto search = [&searches](const SearchRequest& request) {
+            ++searches;
+            return FakeSearch(request);
+        };
+        EXPECT_EQ(RunBatch(options, {}, search, out, err), 2);
+        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+        EXPECT_EQ(searches, 0);
+    }
+    {
+        std::ofstream big(dir_ / "big.csv", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(history::kMaxBatchFileBytes));
+        big << "k,s\n";
+    }
+    CliOptions options;
+    options.batchFile = (dir_ / "big.csv").string();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(options, {}, FakeSearch, out, err), 2);
+    EXPECT_NE(err.str().find("is larger than 16 MB"), std::string::npos) << err.str();
 }
 
 TEST_F(CliHistoryTest, BadBatchFilesNameTheLine) {

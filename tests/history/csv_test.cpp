@@ -18,6 +18,15 @@ TEST(CsvTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
         {"cr\rhere", "\"cr\rhere\""},
         {"苹果 6s", "苹果 6s"},
         {" blank ", " blank "},
+        // Cells a spreadsheet program would run as a formula are shown as text.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"=1+2", "'=1+2"},
+        {"+86 10", "'+86 10"},
+        {"-5", "'-5"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=a,b", "\"'=a,b\""},
+        {"a=b-c+d@e", "a=b-c+d@e"},
+        {"'quoted", "'quoted"},
     };
     for (const auto& [field, written] : cases)
         EXPECT_EQ(CsvField(field), written) << field;
@@ -59,6 +68,12 @@ TEST(HistoryCsvTest, ExportHasBomHeaderAndQuotedNames) {
               "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits\r\n" +
                   IsoTime(0) + ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1\r\n");
     EXPECT_FALSE(HistoryCsv({}, false).starts_with(kUtf8Bom));
+}
+
+TEST(HistoryCsvTest, KeywordsAndShopsThatLookLikeFormulasAreText) {
+    const RunSummary run{.startedAt = 0, .keyword = "=cmd|' /C calc'!A0", .shop = "@店"};
+    const std::string csv = HistoryCsv({run}, false);
+    EXPECT_NE(csv.find(",'=cmd|' /C calc'!A0,'@店,"), std::string::npos) << csv;
 }
 
 TEST(IsoTimeTest, LocalTimeWithOffset) {

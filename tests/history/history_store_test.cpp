@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "history/csv.h"
 #include "history/history_csv.h"
 #include "history/history_export.h"
+#include "history/history_schema.h"
+#include "history/sqlite_db.h"
+#include "platform/charset/charset.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::history {
@@ -222,6 +227,138 @@ TEST_F(HistoryStoreTest, ExportWritesOnePairOrEveryPairWithABom) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3) << all;
 
     EXPECT_FALSE(ExportHistory(store, std::nullopt, dir_ / "no such folder" / "x.csv").ok());
+}
+
+// Runs SQL on the file through a plain connection, as another program would.
+void ExecuteOn(const std::filesystem::path& file, const std::string& sql) {
+    auto db = Database::Open(file.string());
+    ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_TRUE(db->Execute(sql).ok()) << sql << ": " << db->LastError();
+}
+
+std::int64_t QueryOn(const std::filesystem::path& file, const std::string& sql) {
+    auto db = Database::Open(file.string());
+    auto statement = db ? db->Prepare(sql) : Result<Statement>::Fail(db.error());
+    EXPECT_TRUE(statement.ok()) << statement.error();
+    if (!statement || !statement->Step().ok())
+        return -1;
+    return statement->Int(0);
+}
+
+TEST_F(HistoryStoreTest, TextThatIsNotUtf8IsStoredAndReadAsValidUtf8) {
+    const std::string gbk = "\xC6\xBB\xB9\xFB";  // 苹果 in GBK
+    HistoryStore store = OpenStore();
+    RunRecord run = FullRun();
+    run.keyword = gbk;
+    run.items[0].name = "x\xFFy";
+    const auto id = store.Record(run);
+    ASSERT_TRUE(id.ok()) << id.error();
+    ASSERT_TRUE(store.Watch({gbk + "k", "s\xC0", 1}).ok());
+    // Written by another program, or by an older jdrank: read back repaired all the same.
+    ExecuteOn(dir_ / "history.sqlite",
+              "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, "
+              "stop_on_hit, complete, hits) VALUES (9, 9, CAST(X'C6BB' AS TEXT), "
+              "CAST(X'FE' AS TEXT), 1, 0, 1, 0)");
+    const auto runs = store.Runs();
+    ASSERT_TRUE(runs.ok()) << runs.error();
+    ASSERT_EQ(runs->size(), 2u);
+    for (const RunSummary& summary : runs.value())
+        EXPECT_TRUE(platform::IsValidUtf8(summary.keyword) && platform::IsValidUtf8(summary.shop))
+            << summary.keyword;
+    EXPECT_EQ(store.Run(id.value())->items[0].name, "x\uFFFDy");
+    const auto watched = store.WatchList();
+    ASSERT_TRUE(watched.ok());
+    EXPECT_TRUE(platform::IsValidUtf8(watched->front().pair.keyword));
+    EXPECT_EQ(watched->front().pair.shop, "s\uFFFD");
+    EXPECT_EQ(QueryOn(dir_ / "history.sqlite",
+                      "SELECT count(*) FROM runs WHERE keyword = CAST(X'C6BB' AS TEXT)"),
+              1);  // the store wrote no invalid text of its own
+}
+
+TEST_F(HistoryStoreTest, NewFilesAreMarkedAndUnmarkedJdrankFilesAreAccepted) {
+    OpenStore();
+    const auto file = dir_ / "history.sqlite";
+    EXPECT_EQ(QueryOn(file, "PRAGMA application_id"), kApplicationId);
+    // A file of this layout written before files were marked.
+    ExecuteOn(file, "PRAGMA application_id = 0");
+    HistoryStore store = OpenStore();
+    EXPECT_TRUE(store.Record(FullRun()).ok());
+    EXPECT_EQ(QueryOn(file, "PRAGMA application_id"), kApplicationId);
+}
+
+// A file jdrank must not use is refused with a message and left exactly as it was: no tables,
+// no WAL mode, no application id, no migration.
+TEST_F(HistoryStoreTest, RefusedFilesAreLeftUnchanged) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"CREATE TABLE notes (text TEXT)", "not a jdrank history file"},
+        {"CREATE TABLE notes (text TEXT); PRAGMA user_version = 1", "not a jdrank history file"},
+        {"PRAGMA application_id = 1; PRAGMA user_version = 1", "not a jdrank history file"},
+        {"PRAGMA user_version = -1", "unknown schema version -1"},
+        {"PRAGMA user_version = -2147483648", "unknown schema version"},
+        {"PRAGMA user_version = 99", "written by a newer jdrank"},
+    };
+    for (const auto& [sql, message] : cases) {
+        SCOPED_TRACE(sql);
+        const auto file = dir_ / "other.sqlite";
+        std::filesystem::remove(file);
+        // Jdrank's own file for the version cases, another program's for the others.
+        if (sql.starts_with("PRAGMA user_version")) {
+            ASSERT_TRUE(HistoryStore::Open(file.string()).ok());
+        }
+        ExecuteOn(file, "PRAGMA journal_mode = DELETE; " + sql);
+        const std::string before = test::ReadFileBytes(file);
+        for (int attempt = 0; attempt < 2; ++attempt) {  // refused again, the same way
+            const auto store = HistoryStore::Open(file.string());
+            ASSERT_FALSE(store.ok());
+            EXPECT_NE(store.error().find(message), std::string::npos) << store.error();
+        }
+        EXPECT_EQ(test::ReadFileBytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    }
+}
+
+// "file:..." and ":memory:" are file names in the current folder, not SQLite URIs or an
+// in-memory database: the runs are still there when the file is opened again.
+TEST_F(HistoryStoreTest, NamesThatLookLikeUrisArePaths) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    for (const std::string name : {":memory:", "file:h.sqlite?mode=memory", "file::memory:"}) {
+        SCOPED_TRACE(name);
+        {
+            auto store = HistoryStore::Open(name);
+            ASSERT_TRUE(store.ok()) << store.error();
+            ASSERT_TRUE(store->Record(FullRun()).ok());
+        }
+        auto again = HistoryStore::Open(name);
+        ASSERT_TRUE(again.ok()) << again.error();
+        EXPECT_EQ(again->Runs()->size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(dir_ / name));
+    }
+    std::filesystem::current_path(previous);
+}
+
+// Another program holds the write lock for 7 s (longer than SQLite's usual 5 s): the run is
+// recorded once it lets go. With a short wait the failure is a message, not a hang.
+TEST_F(HistoryStoreTest, ARecordWaitsForAnotherWriterAndFailsWithAMessage) {
+    HistoryStore store = OpenStore();
+    auto locker = Database::Open((dir_ / "history.sqlite").string());
+    ASSERT_TRUE(locker.ok());
+    ASSERT_TRUE(locker->Execute("BEGIN IMMEDIATE").ok());
+    auto impatient =
+        HistoryStore::Open((dir_ / "history.sqlite").string(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(impatient.ok()) << impatient.error();
+    const auto refused = impatient->Record(FullRun());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("cannot record the run"), std::string::npos);
+
+    std::thread release([&locker] {
+        std::this_thread::sleep_for(std::chrono::seconds(7));
+        locker->Execute("COMMIT");
+    });
+    const auto recorded = store.Record(FullRun());
+    release.join();
+    EXPECT_TRUE(recorded.ok()) << recorded.error();
+    EXPECT_EQ(store.Runs()->size(), 1u);
 }
 
 }  // namespace

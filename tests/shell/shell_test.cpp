@@ -89,6 +89,24 @@ TEST_F(ShellTest, WindowCreatedShowsTheWindowLoadsTheBoxesAndShowsTwoReminders) 
     EXPECT_EQ(shell_.Ui().EditText("编辑框3"), "10");
 }
 
+// A settings file that is a folder (or a FIFO, or too large) no longer takes the window down at
+// start-up: the presets stay, the log box says why the file was not read.
+TEST_F(ShellTest, ASettingsFileThatIsAFolderIsNamedInTheLogBox) {
+    const auto settings = SettingsPath(program_.path());
+    std::filesystem::create_directory(settings);
+
+    shell_.OnWindowCreated();
+
+    EXPECT_EQ(shell_.Ui().EditText("编辑框1"), "苹果6s");
+    EXPECT_EQ(shell_.Ui().EditText("编辑框4"),
+              "设置文件不是普通文件，未读取也不会保存：" + settings.string() + "\r\n");
+    EXPECT_EQ(SettingsFileProblem(program_.path() / "none.ini"), "");
+    std::ofstream(program_.path() / "big.ini", std::ios::binary)
+        << std::string(platform::kMaxProfileBytes + 1, ';');
+    EXPECT_EQ(SettingsFileProblem(program_.path() / "big.ini"),
+              "设置文件大于 1 MB，未读取也不会保存：" + (program_.path() / "big.ini").string());
+}
+
 TEST_F(ShellTest, FilterButtonFiltersTheHitListByTheBoundBoxes) {
     for (const auto price : {"99.99", "100.00", "150", "200.00", "200.01"})
         AddHit(price, "");

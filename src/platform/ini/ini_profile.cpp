@@ -1,11 +1,11 @@
 #include "platform/ini/ini_profile.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/charset/charset.h"
+#include "platform/ini/bounded_file.h"
 #include "platform/ini/replace_file.h"
 #include "platform/text/ascii_text.h"
 
@@ -81,15 +81,14 @@ void Decode(ProfileFile& profile) {
 }
 
 void ReadProfileFile(const std::filesystem::path& file, ProfileFile& profile) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    auto read = ReadBoundedFile(file, kMaxProfileBytes);
+    if (read.problem == FileProblem::Missing)
         return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (read.problem != FileProblem::None) {
         profile.readable = false;
         return;
     }
-    profile.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    profile.bytes = std::move(read.bytes);
     profile.lines = SplitLines(profile.bytes);
     Decode(profile);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,7 +9,10 @@ namespace jdrank::platform {
 
 // INI profile access to one entry at a time. The file is GB18030 on disk; names and values are
 // UTF-8 in memory. Section and key names compare without regard to ASCII letter case; blanks
-// around a key or a value are not part of it.
+// around a key or a value are not part of it. Only a regular file of at most kMaxProfileBytes
+// is read; anything else (a folder, a FIFO, a huge file) reads as empty and is never written.
+
+inline constexpr std::uintmax_t kMaxProfileBytes = 1024 * 1024;
 
 // The value of `key` in `section`; empty when the file, the section or the key is missing.
 std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,

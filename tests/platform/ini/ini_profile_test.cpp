@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/charset/charset.h"
 #include "support/temp_dir.h"
@@ -89,6 +95,31 @@ TEST_F(IniProfileTest, KeysThatLookLikeCommentsOrSectionsInTheMiddleAreStored) {
     EXPECT_EQ(ReadProfileString(file_, "s", "a;b"), "1");
     EXPECT_EQ(ReadProfileString(file_, "s", "a[b]"), "2");
     EXPECT_EQ(ReadProfileString(file_, "s", "a b"), "3");
+}
+
+// A settings file that is a folder, a FIFO or over 1 MB (a 20 MB value) is neither read (it would
+// abort, block or cost a gigabyte) nor written: every key reads empty and writing changes nothing.
+TEST_F(IniProfileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
+    const auto folder = dir_ / "folder.ini";
+    std::filesystem::create_directory(folder);
+    const auto big = dir_ / "big.ini";
+    std::ofstream(big, std::ios::binary)
+        << "[s]\r\nk=" << std::string(20 * 1024 * 1024, 'x') << "\r\n";
+    std::vector<std::filesystem::path> files = {folder, big};
+#ifndef _WIN32
+    const auto fifo = dir_ / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    files.push_back(fifo);
+#endif
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(ReadProfileString(file, "s", "k"), "");
+        EXPECT_FALSE(WriteProfileString(file, "s", "k", "v"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(std::filesystem::file_size(big), 20u * 1024 * 1024 + 9);
+    WriteRaw("[s]\r\nk=" + std::string(kMaxProfileBytes - 9, 'y') + "\r\n");  // 1 MB exactly
+    EXPECT_EQ(ReadProfileString(file_, "s", "k").size(), kMaxProfileBytes - 9);
 }
 
 }  // namespace
