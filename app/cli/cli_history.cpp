@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli_text.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -33,7 +34,7 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
     if (!json) {
         out << history::kHistoryHeader << '\n';
         for (const RunSummary& run : runs) {
-            out << history::CsvJoin(history::HistoryFields(run)) << '\n';
+            out << PrintableText(history::CsvJoin(history::HistoryFields(run))) << '\n';
         }
         return;
     }
@@ -48,7 +49,7 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
                          {"hits", run.hits}});
     }
-    out << array.dump() << '\n';
+    out << JsonPrintable(array.dump()) << '\n';
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
@@ -58,6 +59,11 @@ std::optional<std::string> ReadText(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+bool SleepFor(std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+    return true;
 }
 
 }  // namespace
@@ -89,7 +95,8 @@ void RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     auto recorded = store ? store->Record(history::RunFromResult(result))
                           : history::Result<std::int64_t>::Fail(store.error());
     if (!recorded)
-        err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+        err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
+            << '\n';
 }
 
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
@@ -108,7 +115,7 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
                          .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
                   : history::Result<std::vector<RunSummary>>::Fail(store.error());
         if (!found) {
-            err << "jdrank-cli: " << found.error() << '\n';
+            err << "jdrank-cli: " << PrintableText(found.error()) << '\n';
             return 1;
         }
         runs = std::move(found.value());
@@ -118,15 +125,16 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
 }
 
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-             std::ostream& out, std::ostream& err) {
+             std::ostream& out, std::ostream& err, const PauseFunction& pause) {
     const auto text = ReadText(*options.batchFile);
     if (!text) {
-        err << "jdrank-cli: cannot read the batch file " << *options.batchFile << '\n';
+        err << "jdrank-cli: cannot read the batch file " << PrintableText(*options.batchFile)
+            << '\n';
         return 2;
     }
     const auto pairs = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
     if (!pairs) {
-        err << "jdrank-cli: " << *options.batchFile << ": " << pairs.error() << '\n';
+        err << "jdrank-cli: " << PrintableText(*options.batchFile + ": " + pairs.error()) << '\n';
         return 2;
     }
     std::optional<history::HistoryStore> store;
@@ -135,18 +143,26 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         if (opened)
             store.emplace(std::move(opened.value()));
         else
-            err << "jdrank-cli: searches are not recorded: " << opened.error() << '\n';
+            err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
+                << '\n';
     }
     std::vector<RunSummary> runs;
     bool allComplete = true;
     const std::size_t count = pairs->size();
     for (std::size_t i = 0; i < count; ++i) {
         const history::WatchPair& pair = (*pairs)[i];
-        if (i > 0)
-            std::this_thread::sleep_for(JitteredPause(
-                std::chrono::milliseconds(static_cast<long long>(options.pauseSeconds * 1000))));
-        err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
-            << '\n';
+        const auto wait = i == 0 ? std::chrono::milliseconds(0)
+                                 : JitteredPause(std::chrono::milliseconds(
+                                       static_cast<long long>(options.pauseSeconds * 1000)));
+        // A Ctrl-C in the pause, or one that came after the last search had ended, ends the
+        // batch as it would during a search.
+        if (!(pause ? pause(wait) : SleepFor(wait))) {
+            err << "jdrank-cli: the batch was stopped after pair " << i << "/" << count << '\n';
+            allComplete = false;
+            break;
+        }
+        err << "第 " << i + 1 << "/" << count << " 组: " << PrintableText(pair.keyword) << " / "
+            << PrintableText(pair.shop) << '\n';
         SearchRequest request = base;
         request.keyword = pair.keyword;
         request.wantedShop = pair.shop;
@@ -160,7 +176,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             auto recorded =
                 watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
             if (!recorded)
-                err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+                err << "jdrank-cli: the search was not recorded: "
+                    << PrintableText(recorded.error()) << '\n';
         }
         if (result.stopped) {
             err << "jdrank-cli: the batch was stopped after pair " << i + 1 << "/" << count << '\n';
