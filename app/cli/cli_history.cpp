@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli_text.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -33,7 +34,7 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
     if (!json) {
         out << history::kHistoryHeader << '\n';
         for (const RunSummary& run : runs) {
-            out << history::CsvJoin(history::HistoryFields(run)) << '\n';
+            out << PrintableText(history::CsvJoin(history::HistoryFields(run))) << '\n';
         }
         return;
     }
@@ -49,7 +50,9 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"hits", run.hits}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
-    out << array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << JsonPrintable(
+               array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        << '\n';
 }
 
 // The batch file's text as UTF-8, or why it cannot be read.
@@ -70,6 +73,11 @@ history::Result<std::string> ReadBatchText(const std::string& path) {
             break;
     }
     return R::Fail("cannot read the batch file " + path);
+}
+
+bool SleepFor(std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+    return true;
 }
 
 }  // namespace
@@ -101,7 +109,8 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     auto recorded = store ? store->Record(history::RunFromResult(result))
                           : history::Result<std::int64_t>::Fail(store.error());
     if (!recorded)
-        err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+        err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
+            << '\n';
     return recorded.ok();
 }
 
@@ -112,7 +121,7 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     std::error_code error;
     // Reading never creates the file: a mistyped name must not read as an empty history.
     if (!std::filesystem::exists(platform::PathFromUtf8(file), error)) {
-        err << "jdrank-cli: there is no history file " << file << '\n';
+        err << "jdrank-cli: there is no history file " << PrintableText(file) << '\n';
         return 1;
     }
     auto store = history::HistoryStore::Open(file);
@@ -123,7 +132,7 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
                    .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
             : history::Result<std::vector<RunSummary>>::Fail(store.error());
     if (!found) {
-        err << "jdrank-cli: " << found.error() << '\n';
+        err << "jdrank-cli: " << PrintableText(found.error()) << '\n';
         return 1;
     }
     PrintRuns(found.value(), options.json, out);
@@ -131,16 +140,18 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
 }
 
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-             std::ostream& out, std::ostream& err) {
+             std::ostream& out, std::ostream& err, const PauseFunction& pause) {
     const auto text = ReadBatchText(*options.batchFile);
     if (!text) {
-        err << "jdrank-cli: " << text.error() << '\n';
+        err << "jdrank-cli: " << PrintableText(text.error()) << '\n';
         return 2;
     }
     const auto pairs = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
     if (!pairs || pairs->empty()) {
-        err << "jdrank-cli: " << *options.batchFile << ": "
-            << (pairs ? "there is no keyword,shop line" : pairs.error()) << '\n';
+        err << "jdrank-cli: "
+            << PrintableText(*options.batchFile + ": " +
+                             (pairs ? "there is no keyword,shop line" : pairs.error()))
+            << '\n';
         return 2;
     }
     std::optional<history::HistoryStore> store;
@@ -150,7 +161,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         if (opened)
             store.emplace(std::move(opened.value()));
         else
-            err << "jdrank-cli: searches are not recorded: " << opened.error() << '\n';
+            err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
+                << '\n';
         allRecorded = opened.ok();
     }
     std::vector<RunSummary> runs;
@@ -158,11 +170,18 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     const std::size_t count = pairs->size();
     for (std::size_t i = 0; i < count; ++i) {
         const history::WatchPair& pair = (*pairs)[i];
-        if (i > 0)
-            std::this_thread::sleep_for(JitteredPause(
-                std::chrono::milliseconds(static_cast<long long>(options.pauseSeconds * 1000))));
-        err << "第 " << i + 1 << "/" << count << " 组: " << pair.keyword << " / " << pair.shop
-            << '\n';
+        const auto wait = i == 0 ? std::chrono::milliseconds(0)
+                                 : JitteredPause(std::chrono::milliseconds(
+                                       static_cast<long long>(options.pauseSeconds * 1000)));
+        // A Ctrl-C in the pause, or one that came after the last search had ended, ends the
+        // batch as it would during a search.
+        if (!(pause ? pause(wait) : SleepFor(wait))) {
+            err << "jdrank-cli: the batch was stopped after pair " << i << "/" << count << '\n';
+            allComplete = false;
+            break;
+        }
+        err << "第 " << i + 1 << "/" << count << " 组: " << PrintableText(pair.keyword) << " / "
+            << PrintableText(pair.shop) << '\n';
         SearchRequest request = base;
         request.keyword = pair.keyword;
         request.wantedShop = pair.shop;
@@ -176,7 +195,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             auto recorded =
                 watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
             if (!recorded)
-                err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+                err << "jdrank-cli: the search was not recorded: "
+                    << PrintableText(recorded.error()) << '\n';
             allRecorded = allRecorded && recorded.ok();
         }
         if (result.stopped) {

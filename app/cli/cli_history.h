@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -30,12 +31,14 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
 // --batch: searches each pair of the batch file one after another with a jittered pause between
 // them, each with `base` (hosts, cookies, time-out) and the pair's keyword, shop and pages;
 // records each, adds the pairs to the watch list and prints one history line per search. A
-// search stopped by the user (Ctrl-C) ends the batch. Returns 0 when every search was complete
-// and recorded, 1 when one could not be recorded, else 3 when one was not complete, and 2 for
-// a file that is not a regular file of at most 16 MB, a bad line or no pair (nothing is
-// searched then). A file that is not UTF-8 is read as GB18030.
+// search stopped by the user (Ctrl-C) ends the batch, and so does `pause` returning false (a
+// Ctrl-C during the pause or since the last search; none given: a plain sleep). Returns 0 when
+// every search was complete and recorded, 1 when one could not be recorded, else 3 when one was
+// not complete, and 2 for a file that is not a regular file of at most 16 MB, a bad line or no
+// pair (nothing is searched then). A file that is not UTF-8 is read as GB18030.
 using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
+using PauseFunction = std::function<bool(std::chrono::milliseconds)>;
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-             std::ostream& out, std::ostream& err);
+             std::ostream& out, std::ostream& err, const PauseFunction& pause = {});
 
 }  // namespace jdrank::cli

@@ -205,8 +205,9 @@ std::string UsageText() {
            pages +
            ")\n"
            "  --no-stop            scan every page (default: stop at the first hit)\n"
-           "  --price-min PRICE    keep only hits priced at least PRICE\n"
-           "  --price-max PRICE    keep only hits priced at most PRICE\n"
+           "  --price-min PRICE    report only hits priced at least PRICE; only they stop\n"
+           "                       the search (the history keeps every hit)\n"
+           "  --price-max PRICE    report only hits priced at most PRICE\n"
            "  --save FILE          write the hits to FILE (GB18030, \"|\"-separated)\n"
            "  --json               print one JSON document instead of the report lines\n"
            "  --demo               start the built-in demo site and search it\n"

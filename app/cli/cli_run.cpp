@@ -1,15 +1,13 @@
 #include "cli_run.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <vector>
 
 #include "cli_history.h"
+#include "cli_interrupt.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "cli_text.h"
@@ -20,7 +18,6 @@
 #include "search/row_cells.h"
 #include "search/text_number.h"
 #include "site_choice.h"
-#include "tools/price_filter.h"
 #include "tools/save_results.h"
 #include "web/cookie_file.h"
 
@@ -32,13 +29,8 @@ namespace jdrank::cli {
 
 namespace {
 
-constexpr auto kProgressInterval = std::chrono::milliseconds(200);
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    interrupted.store(true);
-}
+// How often the progress line is redrawn and a Ctrl-C is looked for.
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // Writes the status texts and, on a terminal, a progress line that each status text replaces.
 class StatusPrinter {
@@ -78,12 +70,10 @@ class StatusPrinter {
     bool progressShown_ = false;
 };
 
-// Keeps the hits priced within the given bounds (both inclusive); a missing bound is open.
-void FilterHits(std::vector<HitRow>& hits, const CliOptions& options) {
-    if (!options.priceMin && !options.priceMax)
-        return;
-    KeepHitsInPriceRange(hits, options.priceMin.value_or(-std::numeric_limits<double>::infinity()),
-                         options.priceMax.value_or(std::numeric_limits<double>::infinity()));
+// Keeps the hits in the request's price range, the ones its summary counts.
+void FilterHits(SearchResult& result) {
+    const PriceRange& range = result.request.priceRange;
+    std::erase_if(result.hits, [&](const HitRow& hit) { return !range.Contains(hit.price); });
 }
 
 // Passes the engine's status texts on to the printer.
@@ -96,22 +86,23 @@ class StatusListener : public SearchListener {
     StatusPrinter& printer_;
 };
 
-// Runs the search to its end, lookups included; Ctrl-C stops it with the partial result. The
-// searches of one run share `shops`, so a batch looks up each product's shop once.
-// The price filter applies after the run has been recorded, which keeps every hit.
+// Runs the search to its end, lookups included; Ctrl-C (now or before) stops it with the
+// partial result. The searches of one run share `shops`, so a batch looks up each product's shop
+// once. The price filter applies after the run has been recorded, which keeps every hit.
 SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
-                    const std::shared_ptr<ShopCache>& shops) {
+                    const std::shared_ptr<ShopCache>& shops, const InterruptWatch& interrupt) {
     StatusListener listener(printer);
     RankSearch engine(&listener, shops);
-    interrupted.store(false);
-    const auto previous = std::signal(SIGINT, OnInterrupt);
     engine.Start(request);
+    bool stopping = false;
     while (!engine.WaitDone(kProgressInterval)) {
-        if (interrupted.load())
+        if (interrupt.Interrupted() && !stopping) {
+            stopping = true;
+            printer.Status("正在停止...");
             engine.Cancel();
+        }
         printer.Progress(engine.CurrentProgress());
     }
-    std::signal(SIGINT, previous);
     printer.Done();
     return engine.Result();
 }
@@ -137,8 +128,10 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool errIsTerminal) {
     const auto parsed = ParseCliOptions(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed))
-        return Fail(err, error->message + "\n(see jdrank-cli --help)", 2);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        err << "jdrank-cli: " << PrintableText(error->message) << "\n(see jdrank-cli --help)\n";
+        return 2;
+    }
     const CliOptions& options = std::get<CliOptions>(parsed);
     if (options.help) {
         out << UsageText();
@@ -164,6 +157,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                           .wantedShop = options.shop,
                           .pages = PageCount(options.pages).value_or(0),
                           .stopOnHit = options.stopOnHit,
+                          .priceRange = {options.priceMin, options.priceMax},
                           .hosts = *hosts};
     if (options.timeoutSeconds)
         request.timeout =
@@ -179,17 +173,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     StatusPrinter printer(err, errIsTerminal);
     const auto shops = std::make_shared<ShopCache>();
-    if (options.batchFile)
+    const InterruptWatch interrupt;
+    if (options.batchFile) {
+        SearchRequest base = request;
+        base.priceRange = {};  // a batch reports every hit
         return RunBatch(
-            options, request,
-            [&](const SearchRequest& pair) { return Search(pair, printer, shops); }, out, err);
-    SearchResult result = Search(request, printer, shops);
+            options, base,
+            [&](const SearchRequest& pair) { return Search(pair, printer, shops, interrupt); }, out,
+            err, [&](std::chrono::milliseconds pause) { return !interrupt.WaitFor(pause); });
+    }
+    SearchResult result = Search(request, printer, shops, interrupt);
     const bool recorded = RecordSearch(options, result, err);
-    FilterHits(result.hits, options);
+    FilterHits(result);
     const bool saved =
         !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
     if (options.json) {
-        out << JsonReport(options, result) << '\n';
+        out << JsonPrintable(JsonReport(options, result)) << '\n';
     } else {
         for (const std::string& line : ReportLines(result))
             out << PrintableText(line) << '\n';

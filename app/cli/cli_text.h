@@ -9,4 +9,9 @@ namespace jdrank::cli {
 // every escape sequence a hostile page could carry) are shown as "\xNN" or "\u00NN".
 std::string PrintableText(std::string_view text);
 
+// A JSON document safe to print on a terminal and still the same document: DEL and the C1 range,
+// which a JSON writer leaves as they are, become "\u007F" and "\u0080" to "\u009F" (they can only
+// stand inside strings, where the escapes mean the same). C0 controls must already be escaped.
+std::string JsonPrintable(std::string_view json);
+
 }  // namespace jdrank::cli

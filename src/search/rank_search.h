@@ -99,10 +99,16 @@ class RankSearch {
     void SkipUnrunLookups();
     void PostLookup(int rowIndex, int pageNumber);
     bool FindKnownShop(ItemRow& row) const;
-    void FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText);
-    void SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
+    void FinishLookup(int rowIndex, Outcome outcome, std::string reason,
+                      const std::string& pageText);
+    // How a lookup ended: its outcome and, when not ok, why.
+    struct LookupEnd {
+        Outcome outcome;
+        std::string reason;
+    };
+    void SettleShopGroup(const std::string& shopId, int rowIndex, const LookupEnd& end,
                          const std::string& shop);
-    void SetShop(int rowIndex, const std::string& shop, Outcome status);
+    void SetShop(int rowIndex, const std::string& shop, Outcome status, const std::string& reason);
     void RecordHit(int rowIndex);
     void FinishJob();
 

@@ -21,8 +21,8 @@ struct PageOutcome {
     int attempts = 0;  // requests made for the page's halves
 };
 
-// What a search found: every item row with its shop, the hits in the order they were recorded,
-// the hit report lines and the pages scanned.
+// What a search found: every item row with its shop, every hit (in rank order once it has ended),
+// the log lines and the pages scanned.
 struct SearchResult {
     SearchRequest request{};
     std::chrono::system_clock::time_point startedAt{};
@@ -31,10 +31,12 @@ struct SearchResult {
     bool complete = false;
     std::vector<ItemRow> items{};
     std::vector<HitRow> hits{};
+    // The notes on pages that were not ok, as they came, then the report lines of the hits in
+    // the price range in rank order, then the summary line.
     std::vector<std::string> log{};
     std::vector<PageOutcome> pages{};
     bool stopped = false;   // the user stopped the search
-    std::string summary{};  // the closing line: pages ok / failed / blocked, lookups failed
+    std::string summary{};  // the closing line: pages and lookups by outcome, hits in range
 };
 
 // What the engine tells about a running search. Every call comes from the search's job thread or

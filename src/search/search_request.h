@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "search/price_range.h"
+
 namespace jdrank {
 
 // Where the search pages and the item pages are fetched from: "host" or "host:port".
@@ -18,7 +20,10 @@ struct SearchRequest {
     std::string keyword{};
     std::string wantedShop{};  // an empty name matches no shop
     int pages = 0;             // result pages 1 to `pages`; 0 or less scans nothing
-    bool stopOnHit = false;    // no further page once a hit has been recorded
+    bool stopOnHit = false;    // no further page once a hit in the price range has been recorded
+    // The hits the user asked to see: only these stop the search and count in its summary; the
+    // result keeps every hit.
+    PriceRange priceRange{};
     SiteHosts hosts{};
     // A logged-in session's cookies, "name=value; name2=value2", sent to the search and item
     // hosts; none: the process-wide cookie store. Never shown, logged or stored.

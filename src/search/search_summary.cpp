@@ -1,6 +1,7 @@
 #include "search/search_summary.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace jdrank {
 
@@ -12,10 +13,50 @@ int CountPages(const SearchResult& result, Outcome outcome) {
                       [outcome](const PageOutcome& page) { return page.status == outcome; }));
 }
 
-int FailedLookups(const SearchResult& result) {
+int CountLookups(const SearchResult& result, Outcome outcome) {
     return static_cast<int>(
         std::count_if(result.items.begin(), result.items.end(),
-                      [](const ItemRow& row) { return row.shopStatus != Outcome::Ok; }));
+                      [outcome](const ItemRow& row) { return row.shopStatus == outcome; }));
+}
+
+// The hits the user asked to see: those in the request's price range.
+int ShownHits(const SearchResult& result) {
+    const PriceRange& range = result.request.priceRange;
+    return static_cast<int>(
+        std::count_if(result.hits.begin(), result.hits.end(),
+                      [&](const HitRow& hit) { return range.Contains(hit.price); }));
+}
+
+// Why a search is incomplete: its first page that was not ok, its first lookup that failed or
+// was blocked, or the pages it never reached.
+std::vector<std::string> IncompleteReasons(const SearchResult& result) {
+    std::vector<std::string> reasons;
+    const auto page = std::find_if(result.pages.begin(), result.pages.end(),
+                                   [](const PageOutcome& p) { return p.status != Outcome::Ok; });
+    if (page != result.pages.end())
+        reasons.push_back("第 " + std::to_string(page->page) + " 页: " + ReasonText(page->reason));
+    const auto lookup =
+        std::find_if(result.items.begin(), result.items.end(), [](const ItemRow& r) {
+            return r.shopStatus == Outcome::Failed || r.shopStatus == Outcome::Blocked;
+        });
+    if (lookup != result.items.end()) {
+        const std::string how = lookup->shopStatus == Outcome::Blocked ? "被拦截" : "失败";
+        const std::string why =
+            lookup->shopReason.empty() ? "" : ": " + ReasonText(lookup->shopReason);
+        reasons.push_back("排名 " + std::to_string(lookup->index) + " 的店铺查询" + how + why);
+    }
+    const int scanned = static_cast<int>(result.pages.size());
+    if (reasons.empty() && !result.stopped && scanned < result.request.pages)
+        reasons.push_back("只扫描了 " + std::to_string(scanned) + "/" +
+                          std::to_string(result.request.pages) + " 页");
+    return reasons;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ", ") + part;
+    return joined;
 }
 
 }  // namespace
@@ -23,11 +64,15 @@ int FailedLookups(const SearchResult& result) {
 bool IsComplete(const SearchResult& result) {
     const bool pagesOk = std::all_of(result.pages.begin(), result.pages.end(),
                                      [](const PageOutcome& p) { return p.status == Outcome::Ok; });
-    // A stop at the first hit ends early by design; any other search covers every page.
-    const bool stoppedAtHit = result.request.stopOnHit && !result.hits.empty();
+    const bool lookupsOk =
+        std::all_of(result.items.begin(), result.items.end(),
+                    [](const ItemRow& r) { return r.shopStatus == Outcome::Ok; });
+    // A stop at the first hit in the price range ends early by design; any other search covers
+    // every page.
+    const bool stoppedAtHit = result.request.stopOnHit && ShownHits(result) > 0;
     const bool allPages =
         stoppedAtHit || static_cast<int>(result.pages.size()) == result.request.pages;
-    return !result.stopped && pagesOk && allPages && FailedLookups(result) == 0;
+    return !result.stopped && pagesOk && allPages && lookupsOk;
 }
 
 std::string ReasonText(const std::string& reason) {
@@ -53,20 +98,21 @@ std::string SummaryLine(const SearchResult& result) {
     line += ": 页面成功 " + std::to_string(CountPages(result, Outcome::Ok)) + ", 失败 " +
             std::to_string(CountPages(result, Outcome::Failed)) + ", 被拦截 " +
             std::to_string(CountPages(result, Outcome::Blocked)) + "; 店铺查询失败 " +
-            std::to_string(FailedLookups(result)) + "。";
+            std::to_string(CountLookups(result, Outcome::Failed)) + ", 被拦截 " +
+            std::to_string(CountLookups(result, Outcome::Blocked)) + ", 未查询 " +
+            std::to_string(CountLookups(result, Outcome::Skipped)) + "。";
     if (complete) {
-        line += result.hits.empty() ? "未在前 " + std::to_string(result.request.pages) + " 页找到"
-                                    : "找到 " + std::to_string(result.hits.size()) + " 个";
-        return line;
+        const std::string inRange = result.request.priceRange.Bounded() ? " (价格范围内)" : "";
+        const int shown = ShownHits(result);
+        line += shown == 0 ? "未在前 " + std::to_string(result.request.pages) + " 页找到"
+                           : "找到 " + std::to_string(shown) + " 个";
+        return line + inRange;
     }
-    line += "结果不完整";
-    for (const PageOutcome& page : result.pages) {
-        if (page.status != Outcome::Ok) {
-            line += ", 第 " + std::to_string(page.page) + " 页: " + ReasonText(page.reason);
-            break;
-        }
-    }
-    return line;
+    // The line starts with "结果不完整" unless it was stopped; the word is never said twice.
+    const std::string reasons = Joined(IncompleteReasons(result));
+    if (result.stopped)
+        return line + "结果不完整" + (reasons.empty() ? "" : ", " + reasons);
+    return line + reasons;
 }
 
 }  // namespace jdrank

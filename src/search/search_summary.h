@@ -6,11 +6,14 @@
 
 namespace jdrank {
 
-// True when every page asked for came, every lookup was ok and the user did not stop the search.
+// True when every page asked for came (or the search stopped at a hit in its price range), every
+// lookup was ok and the user did not stop the search.
 bool IsComplete(const SearchResult& result);
 
-// The closing line of a search: its pages ok / failed / blocked and its failed lookups, then
-// "未在前 N 页找到" for a complete search without a hit, or why the result is incomplete.
+// The closing line of a search: its pages ok / failed / blocked and its lookups failed /
+// blocked / not run, then for a complete search the hits in the price range ("找到 N 个" or
+// "未在前 N 页找到", with " (价格范围内)" when the range is bounded), otherwise why the result is
+// incomplete (the first page and the first lookup that were not ok, each with its reason).
 // Starts with "任务完成" for a complete search, "已停止" for a stopped one, else "结果不完整".
 std::string SummaryLine(const SearchResult& result);
 

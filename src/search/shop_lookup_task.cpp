@@ -13,6 +13,7 @@ constexpr int kItemPageTries = 4;
 
 struct ItemPage {
     Outcome outcome = Outcome::Failed;
+    std::string reason;  // why it is not ok
     std::string text;
 };
 
@@ -24,6 +25,7 @@ ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
     for (int attempt = 0; attempt < kItemPageTries && !engine.Cancelled(); ++attempt) {
         SiteResponse response = engine.Session().Get(address);
         page.outcome = response.outcome;
+        page.reason = response.reason;
         if (response.outcome == Outcome::Blocked)
             return page;
         if (response.outcome == Outcome::Ok) {
@@ -31,6 +33,7 @@ ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
             if (page.text.find(kSiteMarker) != std::string::npos)
                 return page;
             page.outcome = Outcome::Failed;
+            page.reason = "no-marker";
         } else if (response.timedOut && ++timeouts > 1) {
             return page;
         }
@@ -88,7 +91,7 @@ void RankSearch::ListProduct(ItemRow row) {
     if (known) {
         shops_->RememberItem(result_.request.hosts.itemHost, row.link, {row.shop, row.shopId});
         shops_->RememberShopId(result_.request.hosts.itemHost, row.shopId, row.shop);
-        SetShop(row.index - 1, row.shop, Outcome::Ok);
+        SetShop(row.index - 1, row.shop, Outcome::Ok, "");
         return;
     }
     if (!row.shopId.empty()) {
@@ -117,14 +120,15 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
     }
     if (!Cancelled()) {
         const ItemPage page = FetchItemPage(*this, address);
-        FinishLookup(rowIndex, page.outcome, page.text);
+        FinishLookup(rowIndex, page.outcome, page.reason, page.text);
     }
     std::lock_guard lock(mutex_);
     ++counts_.lookupsFinished;
     progress_.notify_all();
 }
 
-void RankSearch::FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText) {
+void RankSearch::FinishLookup(int rowIndex, Outcome outcome, std::string reason,
+                              const std::string& pageText) {
     std::lock_guard lock(listLock_);
     ItemRow& row = result_.items[rowIndex];
     const std::string tileShopId = row.shopId;
@@ -136,20 +140,23 @@ void RankSearch::FinishLookup(int rowIndex, Outcome outcome, const std::string& 
             row.shopId = ShopIdOnItemPage(pageText);
         shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
         shops_->RememberShopId(itemHost, row.shopId, shop);
+        reason.clear();
     } else if (Cancelled()) {
         outcome = Outcome::Skipped;
         shop = kSkippedShop;
+        reason.clear();
     }
-    SetShop(rowIndex, shop, outcome);
+    SetShop(rowIndex, shop, outcome, reason);
     if (!tileShopId.empty())
-        SettleShopGroup(tileShopId, rowIndex, outcome, shop);
+        SettleShopGroup(tileShopId, rowIndex, {outcome, reason}, shop);
 }
 
 // The rows of a shop id whose lookup has ended. A failed lookup is tried again through the next
 // waiting row; a name found gives it to every row of the group, failed ones included; a block is
 // shared. A stopped search leaves the waiting rows to be marked skipped.
-void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
+void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, const LookupEnd& end,
                                  const std::string& shop) {
+    const Outcome outcome = end.outcome;
     const auto found = shopGroups_.find(shopId);
     if (found == shopGroups_.end())
         return;
@@ -166,17 +173,19 @@ void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, Outcom
     if (outcome == Outcome::Skipped || outcome == Outcome::Failed)
         return;
     for (const int waiting : settled.waiting)
-        SetShop(waiting, shop, outcome);
+        SetShop(waiting, shop, outcome, end.reason);
     if (outcome == Outcome::Ok) {
         for (const int failed : settled.failed)
-            SetShop(failed, shop, outcome);
+            SetShop(failed, shop, outcome, "");
     }
 }
 
-void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status) {
+void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status,
+                         const std::string& reason) {
     ItemRow& row = result_.items[rowIndex];
     row.shop = shop;
     row.shopStatus = status;
+    row.shopReason = reason;
     listener_->OnShopResolved(row);
     // A placeholder never matches; an empty wanted name matches no shop.
     const std::string& wanted = result_.request.wantedShop;
@@ -184,9 +193,12 @@ void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status) 
         RecordHit(rowIndex);
 }
 
+// Every hit is kept; only one in the price range stops the search and gets a report line.
 void RankSearch::RecordHit(int rowIndex) {
-    hitFound_.store(true);
     const ItemRow& item = result_.items[rowIndex];
+    const bool inRange = result_.request.priceRange.Contains(item.price);
+    if (inRange)
+        hitFound_.store(true);
     HitRow hit{.index = static_cast<int>(result_.hits.size()) + 1,
                .name = item.name,
                .price = item.price,
@@ -201,9 +213,9 @@ void RankSearch::RecordHit(int rowIndex) {
                .time = TimeCell(result_.startedAt)};
     result_.hits.push_back(hit);
     listener_->OnHit(hit, item);
-    const std::string line = HitReportLine(item, result_.request.wantedShop);
-    result_.log.push_back(line);
-    listener_->OnLogLine(line);
+    // The result's log gets the hit lines in rank order when the search ends.
+    if (inRange)
+        listener_->OnLogLine(HitReportLine(item, result_.request.wantedShop));
 }
 
 }  // namespace jdrank

@@ -159,6 +159,9 @@ WindowEvents Shell::Events() {
         .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
         .stopClicked =
             [this] {
+                // The requests in flight end first; the summary line replaces this text.
+                if (search_->Running())
+                    ui_->SetStatusText(1, "正在停止...");
                 runner_->Cancel();
                 search_->Cancel();
             },

@@ -114,6 +114,17 @@ TEST_P(CliFaultTest, ExitStatusAndReportSayWhatHappened) {
     }
     EXPECT_NE(run.err.find(c.exitStatus == 0 ? "任务完成" : "结果不完整"), std::string::npos)
         << run.err;
+    // The summary says "结果不完整" once at most; a lookup that was not ok is named with its
+    // reason, and a blocked one is not counted as failed.
+    const std::string summary = report["log"].back();
+    EXPECT_EQ(summary.find("结果不完整", 1), std::string::npos) << summary;
+    if (c.faultyShopStatus == "failed") {
+        EXPECT_NE(summary.find("的店铺查询失败: "), std::string::npos) << summary;
+    }
+    if (c.faultyShopStatus == "blocked") {
+        EXPECT_NE(summary.find("; 店铺查询失败 0, 被拦截 "), std::string::npos) << summary;
+        EXPECT_NE(summary.find("的店铺查询被拦截: "), std::string::npos) << summary;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kCases), CaseName);

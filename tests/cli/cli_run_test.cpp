@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -76,8 +78,10 @@ TEST(CliRunTest, ReportLinesOnStdoutStatusTextsOnStderr) {
     const CliResult run = RunWith({"--demo", "--pages", "1", "--no-stop"});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find(" 找到:Qarvo数码专营店(Qarvo数码专营店) 排名:"), std::string::npos);
-    EXPECT_NE(run.out.find("\n任务完成: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 0。找到 "),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find(
+            "\n任务完成: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 0, 被拦截 0, 未查询 0。找到 "),
+        std::string::npos);
     EXPECT_EQ(run.out.find('\r'), std::string::npos);
     EXPECT_TRUE(run.err.starts_with(
         "正在获取第 1 页数据...\n成功获取第 1 页数据,正在分析数据...\n任务完成: "))
@@ -110,6 +114,112 @@ TEST(CliRunTest, BadUsageExitsWithTwoAndNoReport) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find("--pages"), std::string::npos);
+}
+
+TEST(CliRunTest, AUsageErrorIsOneEscapedLineThenTheHintOnALineOfItsOwn) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--pages", "0"}, "--pages must be a whole number from 1 to 100: 0"},
+        {{"--pages", "\x1b]0;owned\x07"},
+         "--pages must be a whole number from 1 to 100: \\x1B]0;owned\\x07"},
+        {{"--bogus\nline"}, "unknown argument: --bogus\\x0Aline"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        const CliResult run = RunWith(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "jdrank-cli: " + message + "\n(see jdrank-cli --help)\n");
+    }
+}
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(CliRunTest, WithPriceBoundsOnlyAHitInTheRangeStopsTheSearchAndEveryHitIsRecorded) {
+    test::TempDir dir;
+    const std::string db = (dir / "history.sqlite").string();
+    const std::vector<std::string> bounds = {"--demo", "--price-min", "550", "--price-max", "600"};
+    auto args = bounds;
+    args.insert(args.end(), {"--json", "--db", db});
+    const CliResult run = RunWith(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["hits"].size(), 1u);
+    EXPECT_EQ(report["hits"][0]["rank"], "262");
+    EXPECT_EQ(report["pagesScanned"], 5);
+    EXPECT_EQ(report["log"].back(),
+              "任务完成: 页面成功 5, 失败 0, 被拦截 0; 店铺查询失败 0, 被拦截 0, 未查询 0。"
+              "找到 1 个 (价格范围内)");
+    // The history keeps the hits outside the range too.
+    const auto runs = nlohmann::json::parse(RunWith({"--history", "--json", "--db", db}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0]["hits"], 1);
+
+    args = bounds;
+    args.insert(args.end(), {"--no-stop", "--pages", "8"});
+    const std::vector<std::string> lines = LinesOf(RunWith(args).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(" 排名:262 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" 排名:385 "), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with("。找到 2 个 (价格范围内)")) << lines[2];
+}
+
+TEST(CliRunTest, TheJsonLogHoldsTheReportLinesAsStdoutShowsThem) {
+    const std::vector<std::string> args = {"--demo", "--pages", "3", "--no-stop"};
+    auto json = args;
+    json.push_back("--json");
+    const auto report = nlohmann::json::parse(RunWith(json).out);
+    const std::vector<std::string> lines = LinesOf(RunWith(args).out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(report["log"].get<std::vector<std::string>>(), lines);
+}
+
+TEST(CliRunTest, TextsFromOutsideArePrintedEscapedWherevertheyAppear) {
+    // A keyword and a shop that set the terminal's title, ring its bell and hide a C1 control.
+    const std::string keyword = "苹果\x1b]0;owned\x07";
+    const std::string shop =
+        "店\xc2\x9b"
+        "2J\x7f";
+    const std::string shownKeyword = "苹果\\x1B]0;owned\\x07";
+    const std::string shownShop = "店\\u009B2J\\x7F";
+    test::TempDir dir;
+    const auto batch = dir / "watch.csv";
+    std::ofstream(batch, std::ios::binary) << keyword << "," << shop << ",1\n";
+    const std::string db = (dir / "history.sqlite").string();
+    const auto hasRawControls = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return c == '\x1b' || c == '\x07' || c == '\x7f'; }) ||
+               text.find("\xc2\x9b") != std::string::npos;
+    };
+
+    const CliResult batchRun = RunWith({"--demo", "--batch", batch.string(), "--db", db});
+    const CliResult csv = RunWith({"--history", "--db", db});
+    const CliResult json = RunWith({"--history", "--json", "--db", db});
+    const CliResult search =
+        RunWith({"--demo", "--pages", "1", "--keyword", keyword, "--shop", shop, "--json"});
+    for (const CliResult* run : {&batchRun, &csv, &json, &search}) {
+        EXPECT_FALSE(hasRawControls(run->out)) << run->out;
+        EXPECT_FALSE(hasRawControls(run->err)) << run->err;
+    }
+    EXPECT_NE(batchRun.err.find("第 1/1 组: " + shownKeyword + " / " + shownShop + "\n"),
+              std::string::npos)
+        << batchRun.err;
+    for (const CliResult* run : {&batchRun, &csv})
+        EXPECT_NE(run->out.find("," + shownKeyword + "," + shownShop + ",1,"), std::string::npos)
+            << run->out;
+    // The JSON documents stay the same documents.
+    const auto runs = nlohmann::json::parse(json.out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["keyword"], keyword);
+    EXPECT_EQ(runs[0]["shop"], shop);
+    const auto report = nlohmann::json::parse(search.out);
+    EXPECT_EQ(report["keyword"], keyword);
+    EXPECT_EQ(report["shop"], shop);
 }
 
 TEST(CliRunTest, UnwritableSaveFileIsReported) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "search/rank_search.h"
+#include "search/row_cells.h"
 
 #include "demo_search_fixture.h"
 
@@ -24,7 +25,8 @@ TEST_F(RankSearchTest, RowsCarryOverallIndexAndPagePosition) {
     EXPECT_TRUE(result.hits.empty());
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(hook.Statuses().back(),
-              "任务完成: 页面成功 2, 失败 0, 被拦截 0; 店铺查询失败 0。未在前 2 页找到");
+              "任务完成: 页面成功 2, 失败 0, 被拦截 0; 店铺查询失败 0, 被拦截 0, 未查询 0。未在前 "
+              "2 页找到");
     EXPECT_FALSE(engine.Running());
 }
 
@@ -167,6 +169,92 @@ TEST_F(RankSearchTest, StopAtFirstHitFindsEveryHitOfThatPageAndTheSameEveryTime)
             ranks.push_back(hit.rank);
         EXPECT_EQ(ranks, expectedRanks);  // in rank order
     }
+}
+
+// The wanted shop's rows of the first `pages` pages, in rank order.
+std::vector<ItemRow> DemoShopRows(int pages) {
+    std::vector<ItemRow> rows;
+    for (const ItemRow& row : ExpectedItemRows("苹果6s", pages))
+        if (row.shop == demo::kDemoShop)
+            rows.push_back(row);
+    return rows;
+}
+
+TEST_F(RankSearchTest, WithPriceBoundsOnlyAHitInRangeStopsTheSearchAndEveryHitIsKept) {
+    // The first hit past page 1 whose price no hit of page 1 has.
+    const std::vector<ItemRow> rows = DemoShopRows(5);
+    const auto firstPageHas = [&](const std::string& price) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const ItemRow& row) { return row.page == 1 && row.price == price; });
+    };
+    const auto target = std::find_if(rows.begin(), rows.end(), [&](const ItemRow& row) {
+        return row.page > 1 && !firstPageHas(row.price);
+    });
+    ASSERT_NE(target, rows.end());
+    const double price = std::stod(target->price);
+    std::vector<int> allRanks, inRangeRanks;
+    for (const ItemRow& row : rows) {
+        if (row.page > target->page)
+            continue;
+        allRanks.push_back(row.index);
+        if (row.price == target->price)
+            inRangeRanks.push_back(row.index);
+    }
+
+    SearchRequest request = Request("苹果6s", std::string(demo::kDemoShop), 5, true);
+    request.priceRange = {.min = price, .max = price};
+    ASSERT_TRUE(engine.Start(request));
+    ASSERT_TRUE(engine.WaitDone(60s));
+    const SearchResult result = engine.Result();
+
+    EXPECT_EQ(static_cast<int>(result.pages.size()), target->page);
+    std::vector<int> ranks;
+    for (const HitRow& hit : result.hits)
+        ranks.push_back(hit.rank);
+    EXPECT_EQ(ranks, allRanks);  // hits outside the range are kept too
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(result.summary.ends_with("。找到 " + std::to_string(inRangeRanks.size()) +
+                                         " 个 (价格范围内)"))
+        << result.summary;
+    // The log reports the hits in the range only.
+    std::vector<std::string> logged(result.log.begin(), result.log.end() - 1);
+    ASSERT_EQ(logged.size(), inRangeRanks.size());
+    for (std::size_t i = 0; i < logged.size(); ++i)
+        EXPECT_NE(logged[i].find(" 排名:" + std::to_string(inRangeRanks[i]) + " "),
+                  std::string::npos)
+            << logged[i];
+}
+
+TEST_F(RankSearchTest, PriceBoundsWithoutAHitInRangeScanEveryPage) {
+    SearchRequest request = Request("苹果6s", std::string(demo::kDemoShop), 2, true);
+    request.priceRange = {.max = 0.5};
+    ASSERT_TRUE(engine.Start(request));
+    ASSERT_TRUE(engine.WaitDone(60s));
+    const SearchResult result = engine.Result();
+    EXPECT_EQ(result.pages.size(), 2u);
+    EXPECT_EQ(result.hits.size(), DemoShopRows(2).size());
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(result.summary.ends_with("。未在前 2 页找到 (价格范围内)")) << result.summary;
+    EXPECT_EQ(result.log, std::vector<std::string>{result.summary});
+}
+
+TEST_F(RankSearchTest, TheLogListsTheHitsInRankOrderWhateverOrderTheirLookupsEnded) {
+    // The last hit's shop is known before the search, so it is found while every other lookup
+    // still waits for its slow item page.
+    const std::vector<ItemRow> rows = DemoShopRows(1);
+    ASSERT_GE(rows.size(), 2u);
+    const auto shops = std::make_shared<ShopCache>();
+    shops->RememberItem(site.Host(), rows.back().link, {rows.back().shop, rows.back().shopId});
+    site.SetLatency(200ms);
+    RankSearch cached(&hook, shops);
+    ASSERT_TRUE(cached.Start(Request("苹果6s", std::string(demo::kDemoShop), 1, false)));
+    ASSERT_TRUE(cached.WaitDone(60s));
+    const SearchResult result = cached.Result();
+    ASSERT_EQ(result.hits.size(), rows.size());
+    ASSERT_EQ(result.log.size(), rows.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(result.log[i], HitReportLine(rows[i], std::string(demo::kDemoShop)));
+    EXPECT_EQ(result.log.back(), result.summary);
 }
 
 TEST_F(RankSearchTest, WithoutStopEveryPageIsScannedWhateverIsFound) {

@@ -170,6 +170,26 @@ TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
     EXPECT_TRUE(shell_.EndOfProgram());
 }
 
+TEST_F(ShellTest, StopSaysTheSearchIsStoppingUntilItHasStopped) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> scanned{false};
+    pageHook_.onPage = [&](int) {
+        scanned = true;
+        released.wait();
+    };
+    shell_.Ui().SetEditText("编辑框3", "2");
+    shell_.Events().searchClicked();
+    while (!scanned)
+        std::this_thread::yield();
+    shell_.Events().stopClicked();  // while the job is held after its first page
+    EXPECT_EQ(shell_.Ui().StatusText(1), "正在停止...");
+    release.set_value();
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+    EXPECT_TRUE(shell_.Ui().StatusText(1).starts_with("已停止")) << shell_.Ui().StatusText(1);
+    EXPECT_TRUE(shell_.EndOfProgram());
+}
+
 TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
     std::vector<bool> enabled;
     std::mutex mutex;
