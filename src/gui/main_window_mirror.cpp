@@ -9,7 +9,10 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "gui/main_window.h"
+#include "gui/report_list.h"
 
 namespace jdrank::gui {
 
@@ -45,11 +48,6 @@ class Guard {
     bool saved_;
 };
 
-int SelectedRow(const QTreeWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.front());
-}
-
 }  // namespace
 
 void MainWindow::ShowModelState() {
@@ -63,10 +61,15 @@ void MainWindow::ShowModelState() {
     for (const auto& [name, list] : lists_) {
         const auto* model = ListModelNamed(name);
         list->clear();
-        for (const auto& row : model->Rows()) {
-            auto* item = new QTreeWidgetItem(list);
-            for (int column = 0; column < static_cast<int>(row.size()); ++column)
-                item->setText(column, Text(row[static_cast<std::size_t>(column)]));
+        auto& items = rowItems_[name];
+        items.clear();
+        const auto rows = model->Rows();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            auto* item = new ReportItem(list);
+            for (int column = 0; column < static_cast<int>(rows[row].size()); ++column)
+                item->setText(column, Text(rows[row][static_cast<std::size_t>(column)]));
+            item->setHidden(!model->RowShown(static_cast<int>(row)));
+            items.push_back(item);
         }
     }
 }
@@ -106,8 +109,10 @@ void MainWindow::ConnectWriteBack() {
     for (const auto& [name, list] : lists_) {
         auto* model = ListModelNamed(name);
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this, model, list = list] {
-            if (!applying_)
-                model->SetSelectedRow(SelectedRow(list));
+            if (applying_)
+                return;
+            const auto selected = list->selectedItems();
+            model->SetSelectedRow(selected.isEmpty() ? -1 : ModelRow(list, selected.front()));
         });
     }
 }
@@ -140,26 +145,42 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
     auto* list = List(change.target);
     if (!list)
         return;
+    // The list's rows in the model's order; the list may show them sorted otherwise.
+    auto& items = rowItems_[change.target];
+    auto* item = change.index >= 0 && change.index < static_cast<int>(items.size())
+                     ? items[static_cast<std::size_t>(change.index)]
+                     : nullptr;
     using Kind = ui::Change::Kind;
     switch (change.kind) {
         case Kind::ListCleared:
             list->clear();
+            items.clear();
             break;
         case Kind::RowAppended:
-            new QTreeWidgetItem(list);
+            items.push_back(new ReportItem(list));
             break;
         case Kind::CellSet:
-            if (auto* item = list->topLevelItem(change.index))
+            if (item)
                 item->setText(change.column, Text(change.text));
             break;
         case Kind::RowDeleted:
-            delete list->takeTopLevelItem(change.index);
+            if (item) {
+                items.erase(items.begin() + change.index);
+                delete item;
+            }
+            break;
+        case Kind::RowShown:
+            if (item)
+                item->setHidden(!change.flag);
             break;
         case Kind::SelectionChanged:
-            if (auto* item = list->topLevelItem(change.index))
+            if (item)
                 list->setCurrentItem(item);
             else
                 list->clearSelection();
+            break;
+        case Kind::RowsSorted:
+            SortAgain(list);  // the order the user chose by a header stays
             break;
         case Kind::Repaint:
             list->viewport()->update();
@@ -167,6 +188,19 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
         default:
             break;
     }
+}
+
+int MainWindow::ModelRow(const QTreeWidget* list, const QTreeWidgetItem* item) const {
+    const auto named = std::find_if(lists_.begin(), lists_.end(),
+                                    [list](const auto& entry) { return entry.second == list; });
+    if (named == lists_.end())
+        return -1;
+    const auto found = rowItems_.find(named->first);
+    if (found == rowItems_.end())
+        return -1;
+    const auto& items = found->second;
+    const auto at = std::find(items.begin(), items.end(), item);
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
 }
 
 // Shows the model's current text of an edit box; text only appended to is added at the end.
