@@ -161,10 +161,7 @@ QWidget* MainWindow::CreateList(const ControlLayout& entry, QWidget* container) 
     list->setPalette(palette);
     list->setItemDelegate(new CellColourDelegate(
         colours_, *model,
-        [this, list](const QModelIndex& index) {
-            return ModelRow(list, list->itemFromIndex(index));
-        },
-        list));
+        [list](const QModelIndex& index) { return ModelRow(list->itemFromIndex(index)); }, list));
     lists_.emplace(entry.name, list);
     return list;
 }

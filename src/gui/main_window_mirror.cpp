@@ -9,14 +9,15 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 #include "gui/main_window.h"
 #include "gui/report_list.h"
 
 namespace jdrank::gui {
 
 namespace {
+
+// Where an item keeps the model row it shows (the list may be sorted otherwise).
+constexpr int kModelRowRole = Qt::UserRole + 1;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -66,6 +67,7 @@ void MainWindow::ShowModelState() {
         const auto rows = model->Rows();
         for (std::size_t row = 0; row < rows.size(); ++row) {
             auto* item = new ReportItem(list);
+            item->setData(0, kModelRowRole, static_cast<int>(row));
             for (int column = 0; column < static_cast<int>(rows[row].size()); ++column)
                 item->setText(column, Text(rows[row][static_cast<std::size_t>(column)]));
             item->setHidden(!model->RowShown(static_cast<int>(row)));
@@ -112,7 +114,7 @@ void MainWindow::ConnectWriteBack() {
             if (applying_)
                 return;
             const auto selected = list->selectedItems();
-            model->SetSelectedRow(selected.isEmpty() ? -1 : ModelRow(list, selected.front()));
+            model->SetSelectedRow(selected.isEmpty() ? -1 : ModelRow(selected.front()));
         });
     }
 }
@@ -158,6 +160,7 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
             break;
         case Kind::RowAppended:
             items.push_back(new ReportItem(list));
+            items.back()->setData(0, kModelRowRole, static_cast<int>(items.size()) - 1);
             break;
         case Kind::CellSet:
             if (item)
@@ -167,6 +170,9 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
             if (item) {
                 items.erase(items.begin() + change.index);
                 delete item;
+                for (std::size_t row = static_cast<std::size_t>(change.index); row < items.size();
+                     ++row)
+                    items[row]->setData(0, kModelRowRole, static_cast<int>(row));
             }
             break;
         case Kind::RowShown:
@@ -190,17 +196,9 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
     }
 }
 
-int MainWindow::ModelRow(const QTreeWidget* list, const QTreeWidgetItem* item) const {
-    const auto named = std::find_if(lists_.begin(), lists_.end(),
-                                    [list](const auto& entry) { return entry.second == list; });
-    if (named == lists_.end())
-        return -1;
-    const auto found = rowItems_.find(named->first);
-    if (found == rowItems_.end())
-        return -1;
-    const auto& items = found->second;
-    const auto at = std::find(items.begin(), items.end(), item);
-    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+int MainWindow::ModelRow(const QTreeWidgetItem* item) {
+    const QVariant row = item ? item->data(0, kModelRowRole) : QVariant();
+    return row.isValid() ? row.toInt() : -1;
 }
 
 // Shows the model's current text of an edit box; text only appended to is added at the end.
