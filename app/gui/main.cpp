@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/app_icon.h"
+#include "gui/chinese_translations.h"
 #include "gui/desktop.h"
 #include "gui/gui_session.h"
 #include "gui_options.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("jdrank");
     app.setWindowIcon(jdrank::gui::AppIcon());
+    if (!jdrank::gui::InstallChineseTranslations(app))
+        std::fprintf(stderr, "jdrank: Qt's Chinese translations (qtbase_zh_CN.qm) are missing\n");
 
     std::unique_ptr<jdrank::demo::DemoSite> demoSite;
     const auto hosts = jdrank::ChooseHosts({options->demo, options->searchHost, options->itemHost},

@@ -8,13 +8,16 @@ QColor ToQColor(ui::Colour colour) {
 }
 
 CellColourDelegate::CellColourDelegate(const RowColouring& colours, const ui::ListModel& list,
-                                       QObject* parent)
-    : QStyledItemDelegate(parent), colours_(colours), list_(list) {}
+                                       ModelRow modelRow, QObject* parent)
+    : QStyledItemDelegate(parent), colours_(colours), list_(list), modelRow_(std::move(modelRow)) {}
 
 void CellColourDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    const auto paint = colours_.PaintFor(list_, index.row(), index.column());
+    const int row = modelRow_(index);
+    if (row < 0)
+        return;
+    const auto paint = colours_.PaintFor(list_, row, index.column());
     if (!paint)
         return;
     option->palette.setColor(QPalette::Text, ToQColor(paint->text));

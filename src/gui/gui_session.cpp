@@ -30,8 +30,9 @@ GuiSession::GuiSession(GuiSessionOptions options)
         };
     }
     if (!options.pairDialog) {
-        options.pairDialog = [this](const PairInput& initial, const std::string& title) {
-            return ShowPairDialog(window_.get(), initial, title);
+        options.pairDialog = [this](const PairInput& initial, const std::string& title,
+                                    const PairTake& take) {
+            return ShowPairDialog(window_.get(), initial, title, take);
         };
     }
     auto* tabs = window_->findChild<TabControl*>(QString::fromUtf8(kTabControl.data()));

@@ -1,10 +1,14 @@
 #include "gui/history_tab.h"
 
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "gui/rank_chart.h"
 #include "gui/report_list.h"
+#include "history/watch_rows.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -27,6 +31,10 @@ void SetUpList(QTreeWidget* list) {
 
 }  // namespace
 
+std::string RemoveQuestion(const history::WatchPair& pair) {
+    return "从监控列表删除 " + pair.keyword + " / " + pair.shop + "？（已记录的历史保留）";
+}
+
 HistoryTab::HistoryTab(QWidget* page, Shell& shell, SaveDialog saveDialog, PairDialog pairDialog)
     : QObject(page),
       shell_(shell),
@@ -35,6 +43,10 @@ HistoryTab::HistoryTab(QWidget* page, Shell& shell, SaveDialog saveDialog, PairD
       pairDialog_(std::move(pairDialog)) {
     Build(page);
     Connect();
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(kRefreshMilliseconds);
+    connect(refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
+    page->installEventFilter(this);
     if (auto* recorder = shell_.Recorder()) {
         recorder->SetOnRecorded([this] {
             QMetaObject::invokeMethod(
@@ -70,11 +82,29 @@ void HistoryTab::Build(QWidget* page) {
         control->setObjectName(Text(entry.name));
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);
     }
-    const bool usable = model_.Problem().empty();
-    for (const auto& [name, button] : buttons_)
-        button->setEnabled(usable);
-    if (!usable)
+    UpdateButtons();
+    if (!model_.Problem().empty())
         chart_->Show({}, Text(model_.Problem()));
+}
+
+bool HistoryTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        Refresh();
+        refreshTimer_->start();
+    } else if (event->type() == QEvent::Hide) {
+        refreshTimer_->stop();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// 添加, 全部运行 and 导出全部 need the store; 修改, 删除 and 导出所选 a selected pair too.
+void HistoryTab::UpdateButtons() {
+    const bool usable = model_.Problem().empty();
+    const bool selected = usable && SelectedRow() >= 0;
+    for (const auto& [name, button] : buttons_) {
+        const bool needsRow = name == "按钮6" || name == "按钮7" || name == "按钮9";
+        button->setEnabled(needsRow ? selected : usable);
+    }
 }
 
 QPushButton* HistoryTab::Button(std::string_view name) const {
@@ -92,40 +122,74 @@ void HistoryTab::Connect() {
     on("按钮8", [this] { RunAll(); });
     on("按钮9", [this] { Export(true); });
     on("按钮10", [this] { Export(false); });
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowChart(); });
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        UpdateButtons();
+        ShowChart();
+    });
 }
 
 int HistoryTab::SelectedRow() const {
     const auto selected = list_->selectedItems();
-    return selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.front());
+    return selected.isEmpty() ? -1 : selected.front()->data(0, Qt::UserRole).toInt();
 }
 
 void HistoryTab::Refresh() {
     if (!model_.Problem().empty())
         return;
-    const auto selectedPair = model_.Pair(SelectedRow());
+    // The selected pair by the names the list shows: the model may have been read again already.
+    std::optional<std::pair<std::string, std::string>> selected;
+    if (const int row = SelectedRow(); row >= 0 && row < static_cast<int>(shownCells_.size()) &&
+                                       shownCells_[static_cast<std::size_t>(row)].size() >
+                                           static_cast<std::size_t>(history::watch_column::kShop)) {
+        const auto& cells = shownCells_[static_cast<std::size_t>(row)];
+        selected.emplace(cells[history::watch_column::kKeyword],
+                         cells[history::watch_column::kShop]);
+    }
     if (const auto read = model_.Refresh(); !read) {
         chart_->Show({}, Text(read.error()));
+        shownCells_ = {{}};  // no real list: the next read shows the list and its chart again
         return;
     }
+    std::vector<std::vector<std::string>> cells;
+    for (int row = 0; row < static_cast<int>(model_.Rows().size()); ++row)
+        cells.push_back(model_.Cells(row));
+    if (cells == shownCells_) {
+        UpdateButtons();
+        return;
+    }
+    shownCells_ = std::move(cells);
+    ShowList();
+    // The pair stays selected where its row went; a pair that went leaves none selected.
+    const QSignalBlocker quiet(list_);
+    for (int item = 0; item < list_->topLevelItemCount() && selected; ++item) {
+        auto* shown = list_->topLevelItem(item);
+        const auto pair = model_.Pair(shown->data(0, Qt::UserRole).toInt());
+        if (pair && pair->keyword == selected->first && pair->shop == selected->second)
+            shown->setSelected(true);
+    }
+    UpdateButtons();
+    ShowChart();
+}
+
+void HistoryTab::ShowList() {
     const QSignalBlocker quiet(list_);
     list_->clear();
-    for (int row = 0; row < static_cast<int>(model_.Rows().size()); ++row) {
-        QStringList cells;
-        for (const std::string& cell : model_.Cells(row))
-            cells << QString::fromStdString(cell);
-        auto* item = new QTreeWidgetItem(list_, cells);
-        if (selectedPair && model_.Pair(row) == selectedPair)
-            item->setSelected(true);
+    list_->selectionModel()->clear();  // no row selected of itself
+    for (std::size_t row = 0; row < shownCells_.size(); ++row) {
+        QStringList texts;
+        for (const std::string& cell : shownCells_[row])
+            texts << QString::fromStdString(cell);
+        auto* item = new ReportItem(list_, texts);
+        item->setData(0, Qt::UserRole, static_cast<int>(row));
     }
-    ShowChart();
+    SortAgain(list_);
 }
 
 void HistoryTab::ShowChart() {
     const int row = SelectedRow();
     const auto pair = model_.Pair(row);
     if (!pair) {
-        chart_->Show({}, {});
+        chart_->Show({}, model_.File() ? Text(HistoryLocationText(*model_.File())) : QString());
         return;
     }
     const auto points = model_.Points(row);
@@ -137,11 +201,10 @@ void HistoryTab::ShowChart() {
 void HistoryTab::AddPair() {
     const ui::UiModel& ui = shell_.Ui();
     const PairInput initial{ui.EditText("编辑框1"), ui.EditText("编辑框2"), ui.EditText("编辑框3")};
-    const auto typed = pairDialog_(initial, "添加监控");
-    if (!typed)
-        return;
-    if (const auto added = model_.Add(typed->keyword, typed->shop, typed->pages); !added)
-        Tell(added.error());
+    pairDialog_(initial, "添加监控", [this](const PairInput& typed) {
+        const auto added = model_.Add(typed.keyword, typed.shop, typed.pages);
+        return added ? std::string() : added.error();
+    });
     Refresh();
 }
 
@@ -152,17 +215,28 @@ void HistoryTab::EditPair() {
         Tell(std::string(kNoPairSelected));
         return;
     }
-    const auto typed =
-        pairDialog_({pair->keyword, pair->shop, std::to_string(pair->pages)}, "修改监控");
-    if (!typed)
-        return;
-    if (const auto edited = model_.Edit(row, typed->keyword, typed->shop, typed->pages); !edited)
-        Tell(edited.error());
+    // The list may be read again while the dialog is open: the pair is found again by its names.
+    pairDialog_({pair->keyword, pair->shop, std::to_string(pair->pages)}, "修改监控",
+                [this, pair = *pair](const PairInput& typed) {
+                    const auto edited =
+                        model_.Edit(model_.RowOf(pair), typed.keyword, typed.shop, typed.pages);
+                    return edited ? std::string() : edited.error();
+                });
     Refresh();
 }
 
 void HistoryTab::RemovePair() {
-    if (const auto removed = model_.Remove(SelectedRow()); !removed)
+    const int row = SelectedRow();
+    const auto pair = model_.Pair(row);
+    if (!pair) {
+        Tell(std::string(kNoPairSelected));
+        return;
+    }
+    const int answer = shell_.ShowMessage(
+        RemoveQuestion(*pair), message_style::kYesNo | message_style::kIconQuestion, kWindowTitle);
+    if (answer != static_cast<int>(MessageButton::Yes) - 1)
+        return;
+    if (const auto removed = model_.Remove(model_.RowOf(*pair)); !removed)
         Tell(removed.error());
     Refresh();
 }
@@ -177,8 +251,8 @@ void HistoryTab::RunAll() {
 }
 
 void HistoryTab::Export(bool selectedOnly) {
-    const int row = SelectedRow();
-    if (selectedOnly && row < 0) {
+    const auto pair = model_.Pair(SelectedRow());
+    if (selectedOnly && !pair) {
         Tell(std::string(kNoPairSelected));
         return;
     }
@@ -187,7 +261,9 @@ void HistoryTab::Export(bool selectedOnly) {
                                           .filter = "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*"});
     if (file.empty())
         return;
-    const auto exported = model_.Export(selectedOnly ? std::optional(row) : std::nullopt, file);
+    // The list may have been read again while the dialog was open: the pair is found by name.
+    const auto exported =
+        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file);
     Tell(exported ? "导出成功" : "导出失败：" + exported.error());
 }
 

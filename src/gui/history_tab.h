@@ -4,20 +4,27 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/watch_pair_dialog.h"
 #include "shell/shell.h"
 
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace jdrank::gui {
 
 class RankChart;
 
+// The question 删除 asks before it removes a pair.
+std::string RemoveQuestion(const history::WatchPair& pair);
+
 // The history tab's widgets on its tab page, built from the history layout table, over the
 // shell's history model: the watch list, its buttons and the selected pair's chart. Runs that
-// searches record (on their job thread) refresh the tab through the event queue.
+// the window's searches record (on their job thread) refresh the tab through the event queue;
+// while the tab is shown it also reads the store every few seconds, so that runs recorded by
+// another program (a batch on the command line) appear without a click.
 class HistoryTab : public QObject {
     Q_OBJECT
   public:
@@ -28,13 +35,22 @@ class HistoryTab : public QObject {
     RankChart* Chart() const { return chart_; }
     QPushButton* Button(std::string_view name) const;
 
-    // Re-reads the watch list and the selected pair's chart.
+    // Re-reads the watch list and the selected pair's chart; the list is rebuilt only when what
+    // it shows has changed, so the user's selection, sort and scroll stay.
     void Refresh();
+
+    // How often the shown tab reads the store.
+    static constexpr int kRefreshMilliseconds = 3000;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Build(QWidget* page);
     void Connect();
-    int SelectedRow() const;
+    int SelectedRow() const;  // the model row of the selected item; -1 when none
+    void ShowList();
+    void UpdateButtons();
     void ShowChart();
     void AddPair();
     void EditPair();
@@ -49,6 +65,9 @@ class HistoryTab : public QObject {
     PairDialog pairDialog_;
     QTreeWidget* list_ = nullptr;
     RankChart* chart_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;
+    // What the list shows, by model row; {{}} (no real list) until the first read.
+    std::vector<std::vector<std::string>> shownCells_{{}};
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

@@ -12,10 +12,12 @@
 #include <QTreeWidget>
 #include <limits>
 
+#include "gui/anchored_layout.h"
 #include "gui/app_icon.h"
 #include "gui/cell_colour_delegate.h"
 #include "gui/report_list.h"
 #include "gui/tab_control.h"
+#include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
 
@@ -27,7 +29,7 @@ QString Text(std::string_view text) {
 
 constexpr Qt::WindowFlags kWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 template <std::size_t N>
 void SetColumns(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
@@ -51,7 +53,9 @@ MainWindow::MainWindow(ui::UiModel& ui, const RowColouring& colours)
     setObjectName("MainWindow");
     setWindowTitle(Text(kWindowTitle));
     setWindowIcon(AppIcon());
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // The first size is the smallest; the lists, the log box and the tabs take any extra room.
+    setMinimumSize(kWindowWidth, kWindowHeight);
+    resize(kWindowWidth, kWindowHeight);
     BuildControls();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -155,7 +159,9 @@ QWidget* MainWindow::CreateList(const ControlLayout& entry, QWidget* container) 
     palette.setColor(QPalette::Text, ToQColor(model->TextColour()));
     palette.setColor(QPalette::Base, ToQColor(model->BackColour()));
     list->setPalette(palette);
-    list->setItemDelegate(new CellColourDelegate(colours_, *model, list));
+    list->setItemDelegate(new CellColourDelegate(
+        colours_, *model,
+        [list](const QModelIndex& index) { return ModelRow(list->itemFromIndex(index)); }, list));
     lists_.emplace(entry.name, list);
     return list;
 }
@@ -168,7 +174,8 @@ void MainWindow::CreateStatusBar(const ControlLayout& entry) {
     bar->setFocusPolicy(Qt::NoFocus);
     for (const auto& part : kStatusParts) {
         auto* label = new QLabel(Text(part.text), bar);
-        label->setFixedWidth(part.width);
+        label->setTextFormat(Qt::PlainText);  // keywords and shop names show as typed
+        label->setMinimumWidth(part.width);   // a longer text (a batch's pair) widens the part
         bar->addWidget(label);
         statusParts_.push_back(label);
     }
@@ -235,6 +242,13 @@ void MainWindow::ShowAndEnable() {
     }
     show();
     setEnabled(true);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const QSize growth = (size() - QSize(kWindowWidth, kWindowHeight)).expandedTo(QSize(0, 0));
+    PlaceAnchored(this, kControls, kAnchors, growth);
+    PlaceAnchored(this, kHistoryControls, kHistoryAnchors, growth);
 }
 
 QTreeWidget* MainWindow::List(std::string_view name) const {

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace jdrank::gui {
 
@@ -37,7 +38,12 @@ class MainWindow : public QMainWindow {
     void ShowAndEnable();
 
     QTreeWidget* List(std::string_view name) const;
+    // The model row an item of a result list shows; -1 when none.
+    static int ModelRow(const QTreeWidgetItem* item);
     QLabel* StatusPart(int index) const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildControls();
@@ -66,6 +72,8 @@ class MainWindow : public QMainWindow {
     // was appended to the model meanwhile.
     std::map<std::string, std::string, std::less<>> shownText_;
     std::map<std::string, QTreeWidget*, std::less<>> lists_;
+    // Each list's items in the model's row order; each item knows its row too.
+    std::map<std::string, std::vector<QTreeWidgetItem*>, std::less<>> rowItems_;
     std::vector<QLabel*> statusParts_;
     QCheckBox* checkBox_ = nullptr;
     QPushButton* searchButton_ = nullptr;

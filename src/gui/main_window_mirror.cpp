@@ -10,10 +10,14 @@
 #include <QTreeWidget>
 
 #include "gui/main_window.h"
+#include "gui/report_list.h"
 
 namespace jdrank::gui {
 
 namespace {
+
+// Where an item keeps the model row it shows (the list may be sorted otherwise).
+constexpr int kModelRowRole = Qt::UserRole + 1;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -45,11 +49,6 @@ class Guard {
     bool saved_;
 };
 
-int SelectedRow(const QTreeWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.front());
-}
-
 }  // namespace
 
 void MainWindow::ShowModelState() {
@@ -63,10 +62,16 @@ void MainWindow::ShowModelState() {
     for (const auto& [name, list] : lists_) {
         const auto* model = ListModelNamed(name);
         list->clear();
-        for (const auto& row : model->Rows()) {
-            auto* item = new QTreeWidgetItem(list);
-            for (int column = 0; column < static_cast<int>(row.size()); ++column)
-                item->setText(column, Text(row[static_cast<std::size_t>(column)]));
+        auto& items = rowItems_[name];
+        items.clear();
+        const auto rows = model->Rows();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            auto* item = new ReportItem(list);
+            item->setData(0, kModelRowRole, static_cast<int>(row));
+            for (int column = 0; column < static_cast<int>(rows[row].size()); ++column)
+                item->setText(column, Text(rows[row][static_cast<std::size_t>(column)]));
+            item->setHidden(!model->RowShown(static_cast<int>(row)));
+            items.push_back(item);
         }
     }
 }
@@ -106,8 +111,10 @@ void MainWindow::ConnectWriteBack() {
     for (const auto& [name, list] : lists_) {
         auto* model = ListModelNamed(name);
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this, model, list = list] {
-            if (!applying_)
-                model->SetSelectedRow(SelectedRow(list));
+            if (applying_)
+                return;
+            const auto selected = list->selectedItems();
+            model->SetSelectedRow(selected.isEmpty() ? -1 : ModelRow(selected.front()));
         });
     }
 }
@@ -140,26 +147,46 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
     auto* list = List(change.target);
     if (!list)
         return;
+    // The list's rows in the model's order; the list may show them sorted otherwise.
+    auto& items = rowItems_[change.target];
+    auto* item = change.index >= 0 && change.index < static_cast<int>(items.size())
+                     ? items[static_cast<std::size_t>(change.index)]
+                     : nullptr;
     using Kind = ui::Change::Kind;
     switch (change.kind) {
         case Kind::ListCleared:
             list->clear();
+            items.clear();
             break;
         case Kind::RowAppended:
-            new QTreeWidgetItem(list);
+            items.push_back(new ReportItem(list));
+            items.back()->setData(0, kModelRowRole, static_cast<int>(items.size()) - 1);
             break;
         case Kind::CellSet:
-            if (auto* item = list->topLevelItem(change.index))
+            if (item)
                 item->setText(change.column, Text(change.text));
             break;
         case Kind::RowDeleted:
-            delete list->takeTopLevelItem(change.index);
+            if (item) {
+                items.erase(items.begin() + change.index);
+                delete item;
+                for (std::size_t row = static_cast<std::size_t>(change.index); row < items.size();
+                     ++row)
+                    items[row]->setData(0, kModelRowRole, static_cast<int>(row));
+            }
+            break;
+        case Kind::RowShown:
+            if (item)
+                item->setHidden(!change.flag);
             break;
         case Kind::SelectionChanged:
-            if (auto* item = list->topLevelItem(change.index))
+            if (item)
                 list->setCurrentItem(item);
             else
                 list->clearSelection();
+            break;
+        case Kind::RowsSorted:
+            SortAgain(list);  // the order the user chose by a header stays
             break;
         case Kind::Repaint:
             list->viewport()->update();
@@ -167,6 +194,11 @@ void MainWindow::ApplyListChange(const ui::Change& change) {
         default:
             break;
     }
+}
+
+int MainWindow::ModelRow(const QTreeWidgetItem* item) {
+    const QVariant row = item ? item->data(0, kModelRowRole) : QVariant();
+    return row.isValid() ? row.toInt() : -1;
 }
 
 // Shows the model's current text of an edit box; text only appended to is added at the end.

@@ -3,29 +3,46 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace jdrank::gui {
 
-std::optional<PairInput> ShowPairDialog(QWidget* owner, const PairInput& initial,
-                                        const std::string& title) {
+bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string& title,
+                    const PairTake& take) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QString::fromStdString(title));
     auto* form = new QFormLayout(&dialog);
     auto* keyword = new QLineEdit(QString::fromStdString(initial.keyword), &dialog);
     auto* shop = new QLineEdit(QString::fromStdString(initial.shop), &dialog);
     auto* pages = new QLineEdit(QString::fromStdString(initial.pages), &dialog);
+    keyword->setObjectName("关键字");
+    shop->setObjectName("店铺名");
+    pages->setObjectName("页数");
     form->addRow("关键字：", keyword);
     form->addRow("店铺名：", shop);
     form->addRow("页数：", pages);
+    auto* refusal = new QLabel(&dialog);
+    refusal->setObjectName("拒绝原因");
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setWordWrap(true);
+    refusal->setStyleSheet("color: #c00000");
+    refusal->hide();
+    form->addRow(refusal);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const std::string refused = take({keyword->text().toStdString(), shop->text().toStdString(),
+                                          pages->text().toStdString()});
+        if (refused.empty()) {
+            dialog.accept();
+            return;
+        }
+        refusal->setText(QString::fromStdString(refused));
+        refusal->show();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return PairInput{keyword->text().toStdString(), shop->text().toStdString(),
-                     pages->text().toStdString()};
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace jdrank::gui

@@ -15,12 +15,17 @@ struct PairInput {
     std::string pages;
 };
 
-// Asks for a pair, starting from `initial`; nullopt when the user cancelled.
-using PairDialog =
-    std::function<std::optional<PairInput>(const PairInput& initial, const std::string& title)>;
+// Takes a pair the user typed: empty when it was taken, else why it was refused.
+using PairTake = std::function<std::string(const PairInput& typed)>;
 
-// The modal dialog over `owner`: keyword, shop and pages boxes with OK and Cancel.
-std::optional<PairInput> ShowPairDialog(QWidget* owner, const PairInput& initial,
-                                        const std::string& title);
+// Asks for a pair, starting from `initial`, and hands each pair the user confirms to `take`
+// until one is taken (true) or the user cancels (false).
+using PairDialog =
+    std::function<bool(const PairInput& initial, const std::string& title, const PairTake& take)>;
+
+// The modal dialog over `owner`: keyword, shop and pages boxes with OK and Cancel. A refused
+// pair keeps the dialog open with what was typed, the reason shown above the buttons.
+bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string& title,
+                    const PairTake& take);
 
 }  // namespace jdrank::gui

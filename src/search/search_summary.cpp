@@ -1,6 +1,8 @@
 #include "search/search_summary.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace jdrank {
@@ -76,19 +78,38 @@ bool IsComplete(const SearchResult& result) {
 }
 
 std::string ReasonText(const std::string& reason) {
-    if (reason == "login")
-        return "需要登录，请用已登录的 Cookie 文件重试";
-    if (reason == "verify")
-        return "网站要求验证";
-    if (reason == "rate-limited")
-        return "访问频繁，被网站限制";
-    if (reason == "needs-browser")
-        return "网站的搜索页由浏览器中的脚本生成，请改用浏览器模式 (--source "
-               "browser，或在设置中选择浏览器)";
-    if (reason == "no-products")
-        return "页面中没有读到任何商品";
-    if (reason == "match-limit")
-        return "部分商品超出正则匹配上限，未能读取";
+    // The codes stay in JSON and the history file; people read these words.
+    static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+        {"login", "需要登录，请用已登录的 Cookie 文件重试"},
+        {"verify", "网站要求验证"},
+        {"rate-limited", "访问频繁，被网站限制"},
+        {"match-limit", "部分商品超出正则匹配上限，未能读取"},
+        {"needs-browser",
+         "网站的搜索页由浏览器中的脚本生成，请改用浏览器模式 (--source "
+         "browser，或在设置中选择浏览器)"},
+        {"no-products", "页面中没有读到任何商品"},
+        {"timeout", "超时"},
+        {"refused", "连接被拒绝"},
+        {"stopped", "已停止"},
+        {"reset", "连接被重置"},
+        {"too-large", "页面过大"},
+        {"tls", "安全连接失败"},
+        {"resolve", "找不到服务器"},
+        {"downgrade", "拒绝从 https 转到 http"},
+        {"too-many-redirects", "重定向次数过多"},
+        {"redirect", "被转到了别的网站"},
+        {"no-marker", "页面不是京东的页面"},
+        {"no-shop", "商品页上没有店铺信息"},
+        {"other", "网络错误"},
+    };
+    for (const auto& [code, words] : kWords) {
+        if (reason == code)
+            return std::string(words);
+    }
+    if (reason.starts_with("http-")) {
+        const std::string status = reason.substr(5);
+        return (status.starts_with('5') ? "服务器错误 " : "服务器拒绝请求 ") + status;
+    }
     return reason;
 }
 

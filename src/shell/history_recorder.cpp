@@ -5,11 +5,15 @@
 
 namespace jdrank {
 
+std::filesystem::path HistoryPathIn(const std::filesystem::path& programFolder) {
+    return programFolder / "data" / "history.sqlite";
+}
+
 std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFolder) {
-    const auto folder = programFolder / "data";
+    const auto file = HistoryPathIn(programFolder);
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return folder / "history.sqlite";
+    std::filesystem::create_directories(file.parent_path(), error);
+    return file;
 }
 
 HistoryRecorder::HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui)

@@ -11,8 +11,9 @@
 
 namespace jdrank {
 
-// "data/history.sqlite" under `programFolder`, beside the settings file; creates the "data"
-// folder when it is missing.
+// "data/history.sqlite" under `programFolder`, beside the settings file.
+std::filesystem::path HistoryPathIn(const std::filesystem::path& programFolder);
+// The same, creating the "data" folder when it is missing.
 std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFolder);
 
 // What the log box says when a search could not be recorded.

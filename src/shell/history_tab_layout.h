@@ -24,6 +24,18 @@ inline constexpr std::array<ControlLayout, 8> kHistoryControls = {{
     {"按钮10", ControlKind::Button, kHistoryTab, 404, 308, 74, 26, "导出全部"},
 }};
 
+// The watch list grows taller, the chart takes the extra room, the buttons go down.
+inline constexpr std::array<ControlAnchor, 8> kHistoryAnchors = {{
+    {"超级列表框3", anchor::kGrowHeight},
+    {"图表1", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"按钮5", anchor::kMoveDown},
+    {"按钮6", anchor::kMoveDown},
+    {"按钮7", anchor::kMoveDown},
+    {"按钮8", anchor::kMoveDown},
+    {"按钮9", anchor::kMoveDown},
+    {"按钮10", anchor::kMoveDown},
+}};
+
 // The watch list's columns, in the order of history::watch_column.
 inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
     {"关键字", 60},

@@ -20,12 +20,29 @@ Status NoStore(const std::string& problem) {
 
 }  // namespace
 
-HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file) {
-    if (!file) {
-        problem_ = kHistoryOff;
+std::string DuplicatePairText(const history::WatchPair& pair) {
+    return "监控列表中已有这一对：" + pair.keyword + " / " + pair.shop;
+}
+
+std::string HistoryOffText(const std::filesystem::path& usualFile) {
+    return "演示搜索不记录历史（演示的商品和店铺都是虚构的）。平常启动本程序时，每次搜索都自动记录"
+           "在 " +
+           platform::Utf8FromPath(usualFile) +
+           "。要把演示搜索也记下来，请在启动本程序的命令后面加上 --db 和一个文件名。";
+}
+
+std::string HistoryLocationText(const std::filesystem::path& file) {
+    return "历史记录保存在 " + platform::Utf8FromPath(file) + "。选中一行，查看它的排名变化。";
+}
+
+HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
+                                 const std::filesystem::path& usualFile)
+    : file_(std::move(file)) {
+    if (!file_) {
+        problem_ = HistoryOffText(usualFile);
         return;
     }
-    auto opened = history::HistoryStore::Open(platform::Utf8FromPath(*file));
+    auto opened = history::HistoryStore::Open(platform::Utf8FromPath(*file_));
     if (opened)
         store_.emplace(std::move(opened.value()));
     else
@@ -46,6 +63,15 @@ const history::WatchStatus* HistoryTabModel::At(int row) const {
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return nullptr;
     return &rows_[static_cast<std::size_t>(row)];
+}
+
+int HistoryTabModel::RowOf(const history::WatchPair& pair) const {
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const history::WatchPair& listed = rows_[row].entry.pair;
+        if (listed.keyword == pair.keyword && listed.shop == pair.shop)
+            return static_cast<int>(row);
+    }
+    return -1;
 }
 
 std::vector<std::string> HistoryTabModel::Cells(int row) const {
@@ -78,6 +104,10 @@ Status HistoryTabModel::Add(const std::string& keyword, const std::string& shop,
     const auto pair = Typed(keyword, shop, pages);
     if (!pair)
         return Status::Fail(pair.error());
+    if (const auto read = Refresh(); !read)
+        return read;
+    if (RowOf(*pair) >= 0)
+        return Status::Fail(DuplicatePairText(*pair));
     if (const auto added = store_->Watch(*pair); !added)
         return Status::Fail(added.error());
     return Refresh();
@@ -91,6 +121,8 @@ Status HistoryTabModel::Edit(int row, const std::string& keyword, const std::str
     const auto pair = Typed(keyword, shop, pages);
     if (!pair)
         return Status::Fail(pair.error());
+    if (const int other = RowOf(*pair); other >= 0 && other != row)
+        return Status::Fail(DuplicatePairText(*pair));
     if (const auto edited = store_->EditWatch(status->entry.id, *pair); !edited)
         return edited;
     return Refresh();

@@ -10,9 +10,14 @@
 
 namespace jdrank {
 
-// Why the history tab has nothing to show when searches are not recorded.
-inline constexpr std::string_view kHistoryOff = "演示搜索不记录历史（用 --db 文件 记录）";
+// Why the history tab has nothing to show when searches are not recorded (a demo), with the
+// file a usual start records into and how to record a demo too.
+std::string HistoryOffText(const std::filesystem::path& usualFile);
+// Where the window records, as the history tab says while no pair is selected.
+std::string HistoryLocationText(const std::filesystem::path& file);
 inline constexpr std::string_view kNoPairSelected = "请先选择一行";
+// Why a pair is refused that the watch list already holds (same keyword and shop).
+std::string DuplicatePairText(const history::WatchPair& pair);
 
 // What the history tab shows and does, without the toolkit: the watch list rows with their
 // cells, adding, editing and removing pairs, a pair's chart points and the CSV export. Reads
@@ -20,11 +25,14 @@ inline constexpr std::string_view kNoPairSelected = "请先选择一行";
 // from the user-interface thread.
 class HistoryTabModel {
   public:
-    // `file` none: searches are not recorded and the tab stays empty.
-    explicit HistoryTabModel(std::optional<std::filesystem::path> file);
+    // `file` none: searches are not recorded and the tab stays empty, saying that a usual start
+    // records into `usualFile`.
+    explicit HistoryTabModel(std::optional<std::filesystem::path> file,
+                             const std::filesystem::path& usualFile = {});
 
-    // Empty when the store is open; else why not (kHistoryOff, or the store's message).
+    // Empty when the store is open; else why not (HistoryOffText, or the store's message).
     const std::string& Problem() const { return problem_; }
+    const std::optional<std::filesystem::path>& File() const { return file_; }
 
     // Re-reads the watch list with each pair's latest run.
     history::Status Refresh();
@@ -32,8 +40,11 @@ class HistoryTabModel {
     std::vector<std::string> Cells(int row) const;  // empty when out of range
     std::optional<history::WatchPair> Pair(int row) const;
     std::vector<history::WatchPair> Pairs() const;
+    // The row of the pair with this keyword and shop; -1 when none.
+    int RowOf(const history::WatchPair& pair) const;
 
-    // Pages as typed; the watch list is re-read after a change.
+    // Pages as typed; the watch list is re-read after a change. A keyword and shop the list
+    // already holds (in another row) is refused.
     history::Status Add(const std::string& keyword, const std::string& shop,
                         const std::string& pages);
     history::Status Edit(int row, const std::string& keyword, const std::string& shop,
@@ -50,6 +61,7 @@ class HistoryTabModel {
     history::Result<history::WatchPair> Typed(const std::string& keyword, const std::string& shop,
                                               const std::string& pages) const;
 
+    std::optional<std::filesystem::path> file_;
     std::optional<history::HistoryStore> store_;
     std::string problem_;
     std::vector<history::WatchStatus> rows_;

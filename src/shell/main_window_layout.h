@@ -114,6 +114,45 @@ inline constexpr std::array<ListColumn, 12> kHitListColumns = {{
     {"时间", 140},
 }};
 
+// How a control follows the window when the window grows beyond its first size (it never gets
+// smaller): its right or bottom edge moves with the window's edge (the control grows), or the
+// whole control moves along. Controls without an anchor keep their place and size.
+namespace anchor {
+inline constexpr unsigned kGrowWidth = 1, kGrowHeight = 2, kMoveRight = 4, kMoveDown = 8;
+}
+
+struct ControlAnchor {
+    std::string_view name;
+    unsigned anchor;  // anchor:: flags
+};
+
+struct ControlRect {
+    int left, top, width, height;
+    bool operator==(const ControlRect&) const = default;
+};
+
+// Where a control of the table lies when the window is `wider` and `taller` than its first size.
+constexpr ControlRect AnchoredRect(const ControlLayout& control, unsigned flags, int wider,
+                                   int taller) {
+    return {control.left + ((flags & anchor::kMoveRight) ? wider : 0),
+            control.top + ((flags & anchor::kMoveDown) ? taller : 0),
+            control.width + ((flags & anchor::kGrowWidth) ? wider : 0),
+            control.height + ((flags & anchor::kGrowHeight) ? taller : 0)};
+}
+
+// The log box takes the extra width at the top, the filter box beside it moves along; the tabs
+// and the result lists on them take all the extra room; the help line and the label go down.
+inline constexpr std::array<ControlAnchor, 8> kAnchors = {{
+    {"分组框3", anchor::kGrowWidth},
+    {"编辑框4", anchor::kGrowWidth},
+    {"分组框2", anchor::kMoveRight},
+    {"选择夹1", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"超级列表框1", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"超级列表框2", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"超级链接框1", anchor::kMoveDown},
+    {"标签1", anchor::kMoveRight | anchor::kMoveDown},
+}};
+
 inline constexpr std::array<StatusPartLayout, 2> kStatusParts = {{{50, "状态："}, {500, "--"}}};
 
 }  // namespace jdrank

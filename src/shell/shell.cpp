@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
 #include "search/text_number.h"
@@ -9,17 +10,6 @@
 #include "tools/price_filter.h"
 
 namespace jdrank {
-
-namespace {
-
-std::vector<HitRow> HitRows(const ui::ListModel& list) {
-    std::vector<HitRow> hits;
-    for (const Cells& cells : list.Rows())
-        hits.push_back(HitRowFromCells(cells));
-    return hits;
-}
-
-}  // namespace
 
 SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
     return {.keyword = ui.EditText("编辑框1"),
@@ -33,7 +23,8 @@ Shell::Shell(ShellOptions options)
     : options_(std::move(options)),
       ui_(std::make_unique<ui::UiModel>()),
       colours_(std::make_unique<RowColouring>()),
-      windowListener_(std::make_unique<WindowSearchListener>(*ui_, *colours_)) {
+      windowListener_(std::make_unique<WindowSearchListener>(
+          *ui_, *colours_, [this] { return runner_ && runner_->Running(); })) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
     if (options_.historyFile) {
         recorder_ = std::make_unique<HistoryRecorder>(
@@ -44,7 +35,8 @@ Shell::Shell(ShellOptions options)
     listener_ = std::make_unique<ListenerFanOut>(std::move(listeners));
     search_ = std::make_unique<RankSearch>(listener_.get());
     runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
-    history_ = std::make_unique<HistoryTabModel>(options_.historyFile);
+    history_ = std::make_unique<HistoryTabModel>(options_.historyFile,
+                                                 HistoryPathIn(options_.programFolder));
 }
 
 Shell::~Shell() = default;
@@ -105,26 +97,53 @@ bool Shell::RunWatchList() {
     return runner_->Start(std::move(requests), options_.watchPause);
 }
 
+std::optional<PriceBounds> PriceBoundsFromBoxes(std::string_view low, std::string_view high) {
+    const auto bound = [](std::string_view text) -> std::optional<std::optional<double>> {
+        if (platform::ascii::Trim(text).empty())
+            return std::optional<double>();
+        if (const auto value = PriceBound(text))
+            return value;
+        return std::nullopt;
+    };
+    const auto lowBound = bound(low);
+    const auto highBound = bound(high);
+    if (!lowBound || !highBound || (*lowBound && *highBound && **lowBound > **highBound))
+        return std::nullopt;
+    return PriceBounds{*lowBound, *highBound};
+}
+
+std::string ShownHitsText(int shown, int total) {
+    return "显示 " + std::to_string(shown) + " / " + std::to_string(total) + " 个";
+}
+
 void Shell::FilterHits() {
-    const auto low = PriceBound(ui_->EditText("编辑框5"));
-    const auto high = PriceBound(ui_->EditText("编辑框6"));
-    if (!low || !high || *low > *high) {
+    const auto bounds = PriceBoundsFromBoxes(ui_->EditText("编辑框5"), ui_->EditText("编辑框6"));
+    if (!bounds) {
         ShowMessage(kBadPrices, message_style::kOk, kWindowTitle);
         return;
     }
     ui::ListModel& list = ui_->HitList();
-    // The lock keeps a lookup from adding a hit row between the read and the deletions.
+    // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
-    const std::vector<int> outside = HitsOutsidePriceRange(HitRows(list), *low, *high);
-    for (auto row = outside.rbegin(); row != outside.rend(); ++row)
-        list.DeleteRow(*row);
+    if (bounds->Open()) {
+        list.SetRowFilter({});
+    } else {
+        list.SetRowFilter([bounds = *bounds](const Cells& cells) {
+            return PriceInBounds(cells[hit_column::kPrice], bounds);
+        });
+    }
+    ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }
 
 void Shell::SaveHits() {
+    // What the list shows is what is saved: the price filter's hidden rows stay out.
     SaveResults(
         [this] {
             std::lock_guard lock(search_->ListLock());
-            return HitRows(ui_->HitList());
+            std::vector<HitRow> hits;
+            for (const Cells& cells : ui_->HitList().ShownRows())
+                hits.push_back(HitRowFromCells(cells));
+            return hits;
         },
         options_.programFolder, ports_.saveDialog,
         [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });

@@ -19,6 +19,7 @@
 #include "shell/watch_runner.h"
 #include "shell/window_search_listener.h"
 #include "tools/item_page.h"
+#include "tools/price_filter.h"
 #include "tools/save_results.h"
 
 namespace jdrank {
@@ -74,6 +75,12 @@ struct WindowEvents {
 // Messages of the input checks.
 inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
 inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
+
+// The price range of the bound boxes: a blank box leaves its side open, both blank show every
+// hit. nullopt when a box holds no plain number or the low bound lies above the high one.
+std::optional<PriceBounds> PriceBoundsFromBoxes(std::string_view low, std::string_view high);
+// The status bar's text after the price filter: "显示 2 / 5 个".
+std::string ShownHitsText(int shown, int total);
 
 // The search the window's controls describe: keyword, shop and page count from 编辑框1 to 3, the
 // stop box, and the hosts.

@@ -1,5 +1,6 @@
 #include "shell/ui_model.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "shell/presets.h"
@@ -18,6 +19,7 @@ ListModel::ListModel(UiModel& owner, std::string name, int columnCount)
 void ListModel::Clear() {
     std::lock_guard lock(owner_.mutex_);
     rows_.clear();
+    shown_.clear();
     selected_ = -1;
     owner_.Publish({.kind = Change::Kind::ListCleared, .target = name_});
 }
@@ -25,8 +27,10 @@ void ListModel::Clear() {
 int ListModel::AppendRow() {
     std::lock_guard lock(owner_.mutex_);
     rows_.emplace_back(columnCount_);
+    shown_.push_back(true);
     const int row = static_cast<int>(rows_.size()) - 1;
     owner_.Publish({.kind = Change::Kind::RowAppended, .target = name_, .index = row});
+    UpdateShown(row);
     return row;
 }
 
@@ -34,13 +38,18 @@ bool ListModel::SetCell(int row, int column, std::string_view text) {
     std::lock_guard lock(owner_.mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= columnCount_)
         return false;
+    WriteCell(row, column, text);
+    UpdateShown(row);
+    return true;
+}
+
+void ListModel::WriteCell(int row, int column, std::string_view text) {
     rows_[row][column] = text;
     owner_.Publish({.kind = Change::Kind::CellSet,
                     .target = name_,
                     .index = row,
                     .column = column,
                     .text = std::string(text)});
-    return true;
 }
 
 std::string ListModel::Cell(int row, int column) const {
@@ -55,6 +64,7 @@ bool ListModel::DeleteRow(int row) {
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return false;
     rows_.erase(rows_.begin() + row);
+    shown_.erase(shown_.begin() + row);
     if (selected_ == row)
         selected_ = -1;
     else if (selected_ > row)
@@ -82,6 +92,69 @@ void ListModel::SetSelectedRow(int row) {
     std::lock_guard lock(owner_.mutex_);
     selected_ = (row >= 0 && row < static_cast<int>(rows_.size())) ? row : -1;
     owner_.Publish({.kind = Change::Kind::SelectionChanged, .target = name_, .index = selected_});
+}
+
+void ListModel::UpdateShown(int row) {
+    const bool shown = !filter_ || filter_(rows_[row]);
+    if (shown_[row] == shown)
+        return;
+    shown_[row] = shown;
+    owner_.Publish({.kind = Change::Kind::RowShown, .target = name_, .index = row, .flag = shown});
+}
+
+void ListModel::SetRowFilter(RowFilter filter) {
+    std::lock_guard lock(owner_.mutex_);
+    filter_ = std::move(filter);
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row)
+        UpdateShown(row);
+}
+
+bool ListModel::RowShown(int row) const {
+    std::lock_guard lock(owner_.mutex_);
+    return row >= 0 && row < static_cast<int>(shown_.size()) && shown_[row];
+}
+
+int ListModel::ShownRowCount() const {
+    std::lock_guard lock(owner_.mutex_);
+    return static_cast<int>(std::count(shown_.begin(), shown_.end(), true));
+}
+
+std::vector<std::vector<std::string>> ListModel::ShownRows() const {
+    std::lock_guard lock(owner_.mutex_);
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (shown_[row])
+            rows.push_back(rows_[row]);
+    }
+    return rows;
+}
+
+void ListModel::SortRows(int first, const RowLess& less) {
+    std::lock_guard lock(owner_.mutex_);
+    const int count = static_cast<int>(rows_.size());
+    if (first < 0 || first >= count)
+        return;
+    std::vector<int> order(static_cast<std::size_t>(count - first));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = first + static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return less(rows_[a], rows_[b]); });
+    const auto oldRows = rows_;
+    const int oldSelected = selected_;
+    for (int row = first; row < count; ++row) {
+        const int from = order[static_cast<std::size_t>(row - first)];
+        if (from == oldSelected)
+            selected_ = row;
+        for (int column = 0; column < columnCount_; ++column) {
+            if (oldRows[from][column] != oldRows[row][column])
+                WriteCell(row, column, oldRows[from][column]);
+        }
+        UpdateShown(row);
+    }
+    owner_.Publish({.kind = Change::Kind::RowsSorted, .target = name_});
+    if (selected_ != oldSelected)
+        owner_.Publish(
+            {.kind = Change::Kind::SelectionChanged, .target = name_, .index = selected_});
 }
 
 void ListModel::RequestRepaint() {

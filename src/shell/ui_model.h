@@ -29,6 +29,8 @@ struct Change {
         RowAppended,       // target, index = new row
         CellSet,           // target, index = row, column, text
         RowDeleted,        // target, index = row
+        RowShown,          // target, index = row, flag = shown (false: hidden by the row filter)
+        RowsSorted,        // target: its rows were put in a new order (their cells were set)
         SelectionChanged,  // target, index = selected row or -1
         Repaint,           // target: redraw the whole list (its cell colours changed)
     };
@@ -41,6 +43,9 @@ struct Change {
 };
 
 using ChangeListener = std::function<void(const Change&)>;
+
+// Which rows a list shows, from a row's cells; empty: every row.
+using RowFilter = std::function<bool(const std::vector<std::string>& cells)>;
 
 class UiModel;
 
@@ -62,15 +67,33 @@ class ListModel {
     std::vector<std::vector<std::string>> Rows() const;  // a snapshot
     int SelectedRow() const;                             // -1 when none
     void SetSelectedRow(int row);                        // -1 or out of range: no selection
+    // A view over the rows: rows the filter rejects stay in the list, hidden, and show again
+    // when a later filter takes them. Every row is tested again whenever one of its cells
+    // changes. Publishes RowShown for each row whose visibility changed.
+    void SetRowFilter(RowFilter filter);
+    bool RowShown(int row) const;
+    int ShownRowCount() const;
+    std::vector<std::vector<std::string>> ShownRows() const;  // a snapshot, in list order
+    // Puts the rows from `first` on in a stable order by `less`; each cell that changes is
+    // published as CellSet, and the selection and the visibility move with their rows.
+    using RowLess =
+        std::function<bool(const std::vector<std::string>& a, const std::vector<std::string>& b)>;
+    void SortRows(int first, const RowLess& less);
     Colour TextColour() const { return textColour_; }
     Colour BackColour() const { return backColour_; }
     void RequestRepaint();
 
   private:
+    // With the owner's mutex held.
+    void WriteCell(int row, int column, std::string_view text);
+    void UpdateShown(int row);
+
     UiModel& owner_;
     const std::string name_;
     const int columnCount_;
     std::vector<std::vector<std::string>> rows_;
+    std::vector<bool> shown_;  // per row
+    RowFilter filter_;
     int selected_ = -1;
     Colour textColour_ = 0x000000;  // black
     Colour backColour_ = 0xFFFFFF;  // white

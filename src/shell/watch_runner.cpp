@@ -7,6 +7,11 @@
 
 namespace jdrank {
 
+std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request) {
+    return std::to_string(number) + "/" + std::to_string(count) + " " + request.keyword + " / " +
+           request.wantedShop;
+}
+
 WatchRunner::~WatchRunner() {
     Cancel();
     Join();
@@ -23,8 +28,12 @@ bool WatchRunner::Start(std::vector<SearchRequest> requests, std::chrono::millis
     thread_ = std::thread([this, requests = std::move(requests), pause] {
         Run(requests, pause);
         ui_.SetStatusText(0, kStatusParts[0].text);
-        std::lock_guard done(mutex_);
-        running_ = false;
+        {
+            std::lock_guard done(mutex_);
+            running_ = false;
+        }
+        // The searches of the batch left the button disabled; it comes back once, here.
+        ui_.SetSearchEnabled(true);
     });
     return true;
 }
@@ -64,10 +73,7 @@ bool WatchRunner::StartUnlessCancelled(const SearchRequest& request, const std::
         return false;
     ui_.SetStatusText(0, progress);
     ui_.SetSearchEnabled(false);
-    if (search_.Start(request))
-        return true;
-    ui_.SetSearchEnabled(true);
-    return false;
+    return search_.Start(request);
 }
 
 void WatchRunner::Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause) {
@@ -75,7 +81,7 @@ void WatchRunner::Run(const std::vector<SearchRequest>& requests, std::chrono::m
     for (std::size_t i = 0; i < count; ++i) {
         if (!PauseUnlessCancelled(i == 0 ? std::chrono::milliseconds(0) : JitteredPause(pause)))
             return;
-        if (!StartUnlessCancelled(requests[i], std::to_string(i + 1) + "/" + std::to_string(count)))
+        if (!StartUnlessCancelled(requests[i], BatchProgress(i + 1, count, requests[i])))
             return;
         search_.WaitDone();
         if (search_.Result().stopped)

@@ -12,9 +12,14 @@
 
 namespace jdrank {
 
+// The status bar's first part while a batch runs: "2/3 苹果6s / Qarvo数码专营店".
+std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request);
+
 // Runs the watch list's searches one after another through the window's engine, on a thread of
-// its own, with a polite jittered pause between them. The status bar's first part shows "i/n"
-// while a batch runs and its caption again afterwards. A search the user stops ends the batch.
+// its own, with a polite jittered pause between them. The status bar's first part names the
+// pair being searched while a batch runs and shows its caption again afterwards; the Search
+// button stays disabled from the first search to the batch's end. A search the user stops ends
+// the batch.
 class WatchRunner {
   public:
     WatchRunner(RankSearch& search, ui::UiModel& ui) : search_(search), ui_(ui) {}

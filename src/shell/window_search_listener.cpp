@@ -1,6 +1,7 @@
 #include "shell/window_search_listener.h"
 
 #include "search/row_cells.h"
+#include "search/text_number.h"
 
 namespace jdrank {
 
@@ -22,6 +23,8 @@ void SetCells(ui::ListModel& list, int row, const Cells& cells, int first, int l
 void WindowSearchListener::OnStarted(const SearchRequest&) {
     ui_.ItemList().Clear();
     colours_.ForgetCells(ui_.ItemList());
+    ui_.HitList().SetRowFilter({});
+    firstHitRow_ = ui_.HitList().RowCount();
 }
 
 void WindowSearchListener::OnStatus(const std::string& text) {
@@ -58,7 +61,17 @@ void WindowSearchListener::OnLogLine(const std::string& line) {
 }
 
 void WindowSearchListener::OnFinished() {
-    ui_.SetSearchEnabled(true);
+    using namespace hit_column;
+    ui::ListModel& hits = ui_.HitList();
+    hits.SortRows(firstHitRow_, [](const Cells& a, const Cells& b) {
+        return TextToNumber(a[kRank]) < TextToNumber(b[kRank]);
+    });
+    for (int row = firstHitRow_; row < hits.RowCount(); ++row) {
+        if (const std::string index = NumberCell(row + 1); hits.Cell(row, kIndex) != index)
+            hits.SetCell(row, kIndex, index);
+    }
+    if (!batchRunning_ || !batchRunning_())
+        ui_.SetSearchEnabled(true);
 }
 
 }  // namespace jdrank

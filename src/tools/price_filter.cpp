@@ -24,4 +24,11 @@ int KeepHitsInPriceRange(std::vector<HitRow>& hits, double low, double high) {
     return static_cast<int>(outside.size());
 }
 
+bool PriceInBounds(std::string_view priceText, const PriceBounds& bounds) {
+    const double price = TextToNumber(priceText);
+    if (bounds.low && price - *bounds.low < -kPriceTolerance)
+        return false;
+    return !(bounds.high && price - *bounds.high > kPriceTolerance);
+}
+
 }  // namespace jdrank

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "search/search_rows.h"
@@ -18,5 +20,15 @@ std::vector<int> HitsOutsidePriceRange(const std::vector<HitRow>& hits, double l
 
 // Deletes the hits outside the bounds; returns how many went.
 int KeepHitsInPriceRange(std::vector<HitRow>& hits, double low, double high);
+
+// A price range whose sides may be open: none is no bound on that side.
+struct PriceBounds {
+    std::optional<double> low;
+    std::optional<double> high;
+    bool Open() const { return !low && !high; }
+};
+
+// True when the price text's number lies within the bounds (inclusive, with the tolerance).
+bool PriceInBounds(std::string_view priceText, const PriceBounds& bounds);
 
 }  // namespace jdrank

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,46 @@ TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
         EXPECT_LT(ShareOfColour(image, cell(column), white), 0.02) << column;
     }
     EXPECT_LT(ShareOfColour(image, cell(0), red), 0.02);
+}
+
+// While the search runs the hits come as their lookups end; once it has ended they stand in
+// rank order, numbered from 1.
+TEST_F(DemoSearchThroughTheWindow, AfterTheSearchTheHitsStandInRankOrder) {
+    Ui().SetEditText("编辑框3", "3");
+    Ui().SetChecked(false);
+    QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text().startsWith("任务完成") &&
+               !session_->GetShell().Search().Running();
+    }));
+    Settle();
+    auto* hits = Window().List("超级列表框2");
+    ASSERT_GT(hits->topLevelItemCount(), 2);
+    for (int row = 0; row < hits->topLevelItemCount(); ++row) {
+        EXPECT_EQ(hits->topLevelItem(row)->text(0).toInt(), row + 1);
+        if (row > 0) {
+            EXPECT_LT(hits->topLevelItem(row - 1)->text(6).toInt(),
+                      hits->topLevelItem(row)->text(6).toInt())
+                << row;
+        }
+    }
+}
+
+// A page that failed says why in words, in the log box and the status bar.
+TEST_F(DemoSearchThroughTheWindow, AFailedPagesReasonIsShownInWords) {
+    Ui().SetEditText("编辑框3", "1");
+    site_.FailFirst(demo::DemoSite::SearchAddress("苹果6s", 1), 100);
+    site_.FailFirst(demo::DemoSite::SearchAddress("苹果6s", 2), 100);
+    QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text().startsWith("结果不完整") &&
+               !session_->GetShell().Search().Running();
+    }));
+    Settle();
+    const QString log = Control<QPlainTextEdit>("编辑框4")->toPlainText();
+    EXPECT_TRUE(log.contains("第 1 页: 服务器错误 503")) << log.toStdString();
+    EXPECT_FALSE(log.contains("http-503")) << log.toStdString();
+    EXPECT_TRUE(Window().StatusPart(1)->text().contains("服务器错误 503"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gui_fixture.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
+#include "history/history_store.h"
 #include "history/watch_rows.h"
 #include "shell/history_tab_layout.h"
 
@@ -41,12 +42,23 @@ class HistoryTabTest : public GuiTest {
             .presenter = &presenter_,
             .openUrl = [](const std::string&) {},
             .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
-            .pairDialog = [this](const gui::PairInput& initial,
-                                 const std::string&) -> std::optional<gui::PairInput> {
-                if (typedPair_)
-                    return typedPair_;
-                return initial;
-            },
+            // The user confirms each typed pair in turn while the dialog refuses them, and
+            // cancels when none is left.
+            .pairDialog =
+                [this](const gui::PairInput& initial, const std::string&,
+                       const gui::PairTake& take) {
+                    std::vector<gui::PairInput> tries = pairTries_;
+                    if (tries.empty())
+                        tries.push_back(typedPair_ ? *typedPair_ : initial);
+                    pairTries_.clear();
+                    for (const auto& typed : tries) {
+                        const std::string refused = take(typed);
+                        if (refused.empty())
+                            return true;
+                        refusals_.push_back(refused);
+                    }
+                    return false;
+                },
         });
         session_->Start();
         Window().findChild<gui::TabControl*>("选择夹1")->Bar()->setCurrentIndex(2);
@@ -92,6 +104,8 @@ class HistoryTabTest : public GuiTest {
 
     demo::DemoSite site_;
     std::optional<gui::PairInput> typedPair_;
+    std::vector<gui::PairInput> pairTries_;
+    std::vector<std::string> refusals_;
 };
 
 TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
@@ -111,7 +125,10 @@ TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
         EXPECT_EQ(control->geometry(), QRect(entry.left, entry.top, entry.width, entry.height))
             << entry.name;
         if (entry.kind == ControlKind::Button) {
-            EXPECT_TRUE(control->isEnabled()) << entry.name;
+            // 修改, 删除 and 导出所选 wait for a selected pair.
+            const bool needsRow =
+                entry.name == "按钮6" || entry.name == "按钮7" || entry.name == "按钮9";
+            EXPECT_EQ(control->isEnabled(), !needsRow) << entry.name;
         }
     }
     EXPECT_TRUE(std::filesystem::exists(HistoryFile()));
@@ -153,7 +170,10 @@ TEST_F(HistoryTabTest, RunAllSearchesEveryPairAndABlockedRunIsNeverNotRanked) {
 
     Click("按钮8");
     WaitForRuns(2);
-    EXPECT_EQ(progress, (std::vector<std::string>{"1/2", "2/2", "状态："}));
+    const std::string pair = std::string(presets::kKeyword) + " / ";
+    EXPECT_EQ(progress, (std::vector<std::string>{"1/2 " + pair + std::string(presets::kShop),
+                                                  "2/2 " + pair + "无此店", "状态："}));
+    EXPECT_EQ(Window().StatusPart(0)->text(), "状态：");
     EXPECT_EQ(Cell(0, column::kChange), "新");
     EXPECT_EQ(Cell(1, column::kChange), "未上榜");
     EXPECT_EQ(Cell(1, column::kBestRank), "");
@@ -221,17 +241,109 @@ TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
     EXPECT_EQ(presenter_.shown.back().text, "导出成功");
 
     chosenFile_ = (program_.path() / "one.csv").string();
-    Click("按钮9");  // nothing selected: nothing written
+    EXPECT_FALSE(Tab().Button("按钮9")->isEnabled());  // nothing selected
+    Click("按钮9");
     EXPECT_FALSE(std::filesystem::exists(chosenFile_));
-    EXPECT_EQ(presenter_.shown.back().text, kNoPairSelected);
     Tab().WatchList()->topLevelItem(0)->setSelected(true);
     Click("按钮9");
     EXPECT_EQ(ReadFile(chosenFile_), all);
 }
 
+// Another program (a batch on the command line) records a run: the shown tab picks it up by
+// itself, without a click or a search of the window.
+TEST_F(HistoryTabTest, RunsRecordedByAnotherProgramAppearWhileTheTabIsShown) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 1);
+    ASSERT_EQ(Cell(0, column::kLastRun), "");
+    {
+        auto other = history::HistoryStore::Open(HistoryFile().string());
+        ASSERT_TRUE(other.ok());
+        const history::UnixMs now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+        const std::string shop(presets::kShop);
+        const history::RunRecord run{
+            .startedAt = now,
+            .finishedAt = now,
+            .keyword = std::string(presets::kKeyword),
+            .shop = shop,
+            .pagesAsked = 1,
+            .complete = true,
+            .pages = {{.page = 1, .status = "ok", .attempts = 1, .products = 1}},
+            .items = {{.rank = 7,
+                       .page = 1,
+                       .position = 7,
+                       .organicRank = 7,
+                       .hit = true,
+                       .shop = shop,
+                       .shopStatus = "ok"}}};
+        ASSERT_TRUE(other->Record(run).ok());
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Cell(0, column::kLastRun).isEmpty(); },
+                                   10 * gui::HistoryTab::kRefreshMilliseconds));
+    EXPECT_EQ(Cell(0, column::kBestRank), "7");
+}
+
+// 修改, 删除 and 导出所选 wait for a selection; 删除 asks first and removes only on 是.
+TEST_F(HistoryTabTest, RemoveAsksFirstAndTheRowButtonsWaitForASelection) {
+    StartWithHistory(HistoryFile());
+    AddPair("苹果6s", "店甲");
+    AddPair("苹果6s", "店乙");
+    ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 2);
+    for (const char* name : {"按钮6", "按钮7", "按钮9"})
+        EXPECT_FALSE(Tab().Button(name)->isEnabled()) << name;
+    auto* first = Tab().WatchList()->findItems("店甲", Qt::MatchExactly, column::kShop).front();
+    first->setSelected(true);
+    Settle();
+    for (const char* name : {"按钮6", "按钮7", "按钮9"})
+        EXPECT_TRUE(Tab().Button(name)->isEnabled()) << name;
+
+    presenter_.answer = MessageButton::No;
+    Click("按钮7");
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, gui::RemoveQuestion({"苹果6s", "店甲", 2}));
+    EXPECT_EQ(presenter_.shown[0].style, message_style::kYesNo | message_style::kIconQuestion);
+    EXPECT_EQ(Tab().WatchList()->topLevelItemCount(), 2);
+
+    presenter_.answer = MessageButton::Yes;
+    Click("按钮7");
+    ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 1);
+    EXPECT_EQ(Cell(0, column::kShop), "店乙");
+    for (const char* name : {"按钮6", "按钮7", "按钮9"})
+        EXPECT_FALSE(Tab().Button(name)->isEnabled()) << name;
+}
+
+// A refused pair leaves the dialog open for another try; a pair the list holds says so.
+TEST_F(HistoryTabTest, ARefusedOrDuplicatePairKeepsTheDialogAskingAndSaysWhy) {
+    StartWithHistory(HistoryFile());
+    AddPair("苹果6s", "店甲");
+    pairTries_ = {{"", "店乙", "2"}, {"苹果6s", "店甲", "3"}, {"苹果6s", "店乙", "2"}};
+    Click("按钮5");
+    ASSERT_EQ(refusals_.size(), 2u);
+    EXPECT_FALSE(refusals_[0].empty());
+    EXPECT_EQ(refusals_[1], "监控列表中已有这一对：苹果6s / 店甲");
+    EXPECT_EQ(Tab().WatchList()->topLevelItemCount(), 2);
+    EXPECT_TRUE(presenter_.shown.empty());  // said in the dialog, not in a box after it
+}
+
+// While no pair is selected the tab says where the window records.
+TEST_F(HistoryTabTest, TheTabSaysWhereTheWindowRecords) {
+    StartWithHistory(HistoryFile());
+    const QString title = Tab().Chart()->chart()->title();
+    EXPECT_TRUE(title.contains(QString::fromStdString(HistoryFile().string())))
+        << title.toStdString();
+    EXPECT_EQ(title.toStdString(), HistoryLocationText(HistoryFile()));
+}
+
 TEST_F(HistoryTabTest, DemoSearchesAreNotRecordedWithoutAChosenFile) {
     StartWithHistory(std::nullopt);
     EXPECT_FALSE(Tab().Button("按钮5")->isEnabled());
+    // The tab says why, where a usual start records, and how to record a demo too.
+    const std::string usual = (program_.path() / "data" / "history.sqlite").string();
+    EXPECT_EQ(Tab().Chart()->chart()->title().toStdString(),
+              HistoryOffText(program_.path() / "data" / "history.sqlite"));
+    EXPECT_NE(HistoryOffText(usual).find(usual), std::string::npos);
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return Window().StatusPart(1)->text().startsWith("任务完成") &&

@@ -144,10 +144,12 @@ TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
 
     EXPECT_TRUE(Control<QCheckBox>("选择框1")->isChecked());
     EXPECT_EQ(window_.windowTitle(), "Tovik-京东排名搜索");
+    // The first size is the smallest; the window may grow.
     EXPECT_EQ(window_.minimumSize(), QSize(797, 562));
-    EXPECT_EQ(window_.maximumSize(), QSize(797, 562));
+    EXPECT_GT(window_.maximumSize().width(), 797);
+    EXPECT_GT(window_.maximumSize().height(), 562);
     const auto flags = window_.windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window_.isVisible());  // built hidden and disabled
@@ -165,6 +167,41 @@ TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
     const auto screen = window_.screen()->availableGeometry();
     EXPECT_LE(std::abs(window_.geometry().center().x() - screen.center().x()), 2);
     EXPECT_LE(std::abs(window_.geometry().center().y() - screen.center().y()), 2);
+}
+
+// A larger window: the lists, the log box and the tabs take the extra room, the controls beside
+// and below them move along, the rest keep their place; back to the first size, all are back.
+TEST_F(MainWindowLayoutTest, ListsLogBoxAndTabsGrowWithTheWindow) {
+    window_.ShowAndEnable();
+    struct Case {
+        const char* name;
+        QRect grown;  // with the window 100 wider and 60 taller
+    };
+    const Case cases[] = {
+        {"选择夹1", {8, 128, 884, 404}},    {"超级列表框1", {8, 24, 868, 372}},
+        {"超级列表框2", {8, 24, 868, 372}}, {"分组框3", {240, 8, 468, 112}},
+        {"编辑框4", {8, 24, 452, 80}},      {"分组框2", {708, 8, 160, 112}},
+        {"超级链接框1", {8, 532, 776, 32}}, {"标签1", {796, 540, 72, 16}},
+        {"分组框1", {8, 8, 232, 112}},      {"编辑框7", {96, 40, 520, 24}},
+    };
+    window_.resize(897, 622);
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return window_.size() == QSize(897, 622); }, 5000));
+    for (const auto& c : cases) {
+        // The tab pages lie under the tab control: a list shown on one is measured on its page.
+        EXPECT_EQ(Control(c.name)->geometry(), c.grown) << c.name;
+    }
+    window_.resize(797, 562);
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return window_.size() == QSize(797, 562); }, 5000));
+    EXPECT_EQ(Control("超级列表框1")->geometry(), QRect(8, 24, 768, 312));
+    EXPECT_EQ(Control("选择夹1")->geometry(), QRect(8, 128, 784, 344));
+    EXPECT_EQ(Control("编辑框4")->geometry(), QRect(8, 24, 352, 80));
+}
+
+TEST_F(MainWindowLayoutTest, ColumnsAreResizedByTheUserAndSortByAClickOnTheirHeader) {
+    auto* list = Control<QTreeWidget>("超级列表框2");
+    for (int i = 0; i < list->columnCount(); ++i)
+        EXPECT_EQ(list->header()->sectionResizeMode(i), QHeaderView::Interactive) << i;
+    EXPECT_TRUE(list->header()->sectionsClickable());
 }
 
 TEST_F(MainWindowLayoutTest, OnlyInputsTakeTheFocus) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
+#include "gui/main_window.h"
 #include "gui/tab_control.h"
 #include "gui_fixture.h"
 #include "platform/charset/charset.h"
@@ -45,17 +47,89 @@ class ResultToolsTest : public GuiTest {
     QTreeWidget* hitList_ = nullptr;
 };
 
-TEST_F(ResultToolsTest, FilterButtonKeepsThePricesWithinTheBoxesBounds) {
+// The filter hides the rows outside the bounds (100 to 200, the presets); a wider range shows
+// them again, blank boxes show every row, and the status bar says how many are shown of how many.
+TEST_F(ResultToolsTest, FilterButtonShowsThePricesWithinTheBoxesBoundsAndHidesTheRest) {
+    const auto hidden = [&] {
+        std::vector<bool> rows;
+        for (int row = 0; row < hitList_->topLevelItemCount(); ++row)
+            rows.push_back(hitList_->topLevelItem(row)->isHidden());
+        return rows;
+    };
     Click("按钮2");
-    EXPECT_EQ(hitList_->topLevelItemCount(), 2);
-    EXPECT_EQ(hitList_->topLevelItem(0)->text(2), "100.00");
-    EXPECT_EQ(hitList_->topLevelItem(1)->text(2), "200.00");
+    EXPECT_EQ(hitList_->topLevelItemCount(), 4);
+    EXPECT_EQ(hidden(), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(Window().StatusPart(1)->text(), "显示 2 / 4 个");
 
-    QTest::keyClicks(Control<QLineEdit>("编辑框5"), "0");  // lower bound 1000 above the upper
+    // Types `text` over what the box holds, as the user would.
+    const auto type = [this](const char* box, const char* text) {
+        auto* edit = Control<QLineEdit>(box);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    type("编辑框5", "99");
     Click("按钮2");
-    EXPECT_EQ(hitList_->topLevelItemCount(), 2);  // refused: nothing deleted
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(Window().StatusPart(1)->text(), "显示 3 / 4 个");
+
+    type("编辑框5", " ");  // blank boxes: every row
+    type("编辑框6", "");
+    Click("按钮2");
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(Window().StatusPart(1)->text(), "显示 4 / 4 个");
+
+    type("编辑框5", "1000");
+    type("编辑框6", "200");  // lower bound above the upper
+    Click("按钮2");
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));  // refused: no change
     ASSERT_EQ(presenter_.shown.size(), 1u);
     EXPECT_EQ(presenter_.shown[0].text, kBadPrices);
+}
+
+// A click on a header sorts by that column, numbers by their value; a second click turns the
+// order round. Double-click and selection still reach the row's own model row.
+TEST_F(ResultToolsTest, AHeaderClickSortsTheListNumbersAsNumbers) {
+    auto& hits = Ui().HitList();
+    for (const auto& [price, link] : std::vector<std::pair<std::string, std::string>>{
+             {"1000.5", "5.html"}, {"9", "6.html"}, {"", "7.html"}}) {
+        const int row = hits.AppendRow();
+        hits.SetCell(row, 2, price);
+        hits.SetCell(row, 5, link);
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return hitList_->topLevelItemCount() == 7; }));
+    Settle();
+    const auto column = [&](int col) {
+        std::vector<std::string> cells;
+        for (int row = 0; row < hitList_->topLevelItemCount(); ++row)
+            cells.push_back(hitList_->topLevelItem(row)->text(col).toStdString());
+        return cells;
+    };
+    auto* header = hitList_->header();
+    const auto clickHeader = [&](int section) {
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+    };
+    clickHeader(2);
+    EXPECT_EQ(column(2),
+              (std::vector<std::string>{"9", "99.99", "100.00", "200.00", "200.01", "1000.5", ""}));
+    clickHeader(2);
+    EXPECT_EQ(column(2),
+              (std::vector<std::string>{"", "1000.5", "200.01", "200.00", "100.00", "99.99", "9"}));
+    // The model keeps its order; the shown row 1 (1000.5) is model row 4.
+    EXPECT_EQ(hits.Cell(4, 2), "1000.5");
+    auto* viewport = hitList_->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(hits.SelectedRow(), 4);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example/5.html"});
+
+    // A cell the model changes reaches its own row wherever the list shows it.
+    hits.SetCell(5, 1, "改过的");
+    Settle();
+    EXPECT_EQ(hitList_->topLevelItem(6)->text(1), "改过的");
 }
 
 TEST_F(ResultToolsTest, SaveButtonWritesTheListAndReportsIt) {

@@ -117,7 +117,7 @@ TEST_F(RankSearchTest, HalfPageWithoutMarkerIsRequestedFiveTimes) {
     EXPECT_FALSE(result.complete);
     const auto statuses = hook.Statuses();
     ASSERT_EQ(statuses.size(), 3u);
-    EXPECT_EQ(statuses[1], "获取第 1 页数据,失败。原因: no-marker");
+    EXPECT_EQ(statuses[1], "获取第 1 页数据,失败。原因: 页面不是京东的页面");
     EXPECT_TRUE(statuses[2].starts_with("结果不完整: 页面成功 0, 失败 1, 被拦截 0")) << statuses[2];
 }
 
@@ -131,7 +131,7 @@ TEST_F(RankSearchTest, PageWhoseHalvesBothFailYieldsNoRows) {
     EXPECT_EQ(result.pages[0].status, Outcome::Failed);
     EXPECT_EQ(result.pages[0].reason, "http-503");
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(hook.Statuses()[1], "获取第 1 页数据,失败。原因: http-503");
+    EXPECT_EQ(hook.Statuses()[1], "获取第 1 页数据,失败。原因: 服务器错误 503");
 }
 
 TEST_F(RankSearchTest, ItemPageIsRequestedAtMostFourTimes) {

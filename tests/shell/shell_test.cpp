@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <iterator>
 
 #include "fake_windows.h"
 #include "platform/ini/ini_profile.h"
@@ -107,15 +108,65 @@ TEST_F(ShellTest, ASettingsFileThatIsAFolderIsNamedInTheLogBox) {
               "设置文件大于 1 MB，未读取也不会保存：" + (program_.path() / "big.ini").string());
 }
 
-TEST_F(ShellTest, FilterButtonFiltersTheHitListByTheBoundBoxes) {
+// The price filter is a view: one list of hits, each click shows those within the boxes' bounds.
+TEST_F(ShellTest, FilterButtonShowsTheHitsWithinTheBoundBoxesAndKeepsTheRest) {
     for (const auto price : {"99.99", "100.00", "150", "200.00", "200.01"})
         AddHit(price, "");
-    shell_.Ui().SetEditText("编辑框6", "180");
+    struct Case {
+        const char* low;
+        const char* high;
+        std::vector<std::string> shown;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"100", "180", {"100.00", "150"}, "显示 2 / 5 个"},
+        {"100", "200", {"100.00", "150", "200.00"}, "显示 3 / 5 个"},  // wider: back again
+        {"", "", {"99.99", "100.00", "150", "200.00", "200.01"}, "显示 5 / 5 个"},
+        {"150", " ", {"150", "200.00", "200.01"}, "显示 3 / 5 个"},  // a blank side is open
+        {"", "100", {"99.99", "100.00"}, "显示 2 / 5 个"},
+        {"300", "400", {}, "显示 0 / 5 个"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.low) + "-" + c.high);
+        shell_.Ui().SetEditText("编辑框5", c.low);
+        shell_.Ui().SetEditText("编辑框6", c.high);
+        shell_.Events().filterClicked();
+        std::vector<std::string> shown;
+        for (const auto& row : shell_.Ui().HitList().ShownRows())
+            shown.push_back(row[2]);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shell_.Ui().HitList().RowCount(), 5);
+        EXPECT_EQ(shell_.Ui().StatusText(1), c.status);
+    }
+    EXPECT_TRUE(presenter_.shown.empty());
+
+    // Refused bounds change nothing.
+    for (const auto& [low, high] : std::vector<std::pair<const char*, const char*>>{
+             {"abc", "200"}, {"300", "200"}, {"1e5", ""}}) {
+        shell_.Ui().SetEditText("编辑框5", low);
+        shell_.Ui().SetEditText("编辑框6", high);
+        presenter_.shown.clear();
+        shell_.Events().filterClicked();
+        ASSERT_EQ(presenter_.shown.size(), 1u) << low << "-" << high;
+        EXPECT_EQ(presenter_.shown[0].text, kBadPrices);
+        EXPECT_EQ(shell_.Ui().HitList().ShownRowCount(), 0);
+    }
+}
+
+TEST_F(ShellTest, SaveWritesTheHitsTheFilterShows) {
+    AddHit("50", "1.html");
+    AddHit("150", "2.html");
+    AddHit("250", "3.html");
+    shell_.Ui().SetEditText("编辑框5", "100");
+    shell_.Ui().SetEditText("编辑框6", "200");
     shell_.Events().filterClicked();
-    const auto rows = shell_.Ui().HitList().Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][2], "100.00");
-    EXPECT_EQ(rows[1][2], "150");
+    chosenFile_ = (program_.path() / "hits.txt").string();
+    shell_.Events().saveClicked();
+    std::ifstream in(program_.path() / "hits.txt", std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(saved.find("2.html"), std::string::npos);
+    EXPECT_EQ(saved.find("1.html"), std::string::npos);
+    EXPECT_EQ(saved.find("3.html"), std::string::npos);
 }
 
 TEST_F(ShellTest, SaveButtonWritesTheHitsAndTellsTheOutcome) {

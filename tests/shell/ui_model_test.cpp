@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,11 +89,104 @@ TEST(UiModel, ConcurrentAppendsPublishIndicesInOrder) {
         ASSERT_EQ(appended[i], i);
 }
 
+TEST(UiModel, ARowFilterHidesRowsAndAWiderOneShowsThemAgain) {
+    UiModel model;
+    ListModel& list = model.HitList();
+    std::vector<Change> shownChanges;
+    model.Subscribe([&](const Change& change) {
+        if (change.kind == Change::Kind::RowShown)
+            shownChanges.push_back(change);
+    });
+    for (const char* price : {"5", "50", "500"}) {
+        const int row = list.AppendRow();
+        list.SetCell(row, 2, price);
+    }
+    const auto below = [](int limit) {
+        return
+            [limit](const std::vector<std::string>& cells) { return std::stoi(cells[2]) < limit; };
+    };
+    list.SetRowFilter(below(10));
+    EXPECT_EQ(list.RowCount(), 3);  // nothing deleted
+    EXPECT_EQ(list.ShownRowCount(), 1);
+    EXPECT_EQ(list.ShownRows(), (std::vector<std::vector<std::string>>{list.Rows()[0]}));
+    list.SetRowFilter(below(100));
+    EXPECT_TRUE(list.RowShown(1));
+    EXPECT_FALSE(list.RowShown(2));
+    list.SetCell(2, 2, "60");  // a changed cell is tested again
+    EXPECT_TRUE(list.RowShown(2));
+    list.SetRowFilter({});
+    EXPECT_EQ(list.ShownRowCount(), 3);
+    // Only changes of visibility are told: hide 1, hide 2 / show 1 / show 2 / nothing.
+    std::vector<std::pair<int, bool>> told;
+    for (const Change& change : shownChanges)
+        told.emplace_back(change.index, change.flag);
+    EXPECT_EQ(told,
+              (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {1, true}, {2, true}}));
+}
+
+TEST(UiModel, SortRowsReordersFromTheFirstRowOnAndMovesSelectionAndVisibility) {
+    UiModel model;
+    ListModel& list = model.HitList();
+    for (const char* rank : {"9", "40", "7", "15", "7"}) {
+        const int row = list.AppendRow();
+        list.SetCell(row, 6, rank);
+        list.SetCell(row, 1, std::string("r") + rank + "-" + std::to_string(row));
+    }
+    list.SetSelectedRow(3);  // rank 15
+    list.SetRowFilter([](const std::vector<std::string>& cells) { return cells[6] != "40"; });
+    std::vector<Change> changes;
+    model.Subscribe([&](const Change& change) { changes.push_back(change); });
+
+    list.SortRows(1,
+                  [](const auto& a, const auto& b) { return std::stoi(a[6]) < std::stoi(b[6]); });
+    std::vector<std::string> names;
+    for (const auto& row : list.Rows())
+        names.push_back(row[1]);
+    // Row 0 stays; the rest by rank, equal ranks in their old order.
+    EXPECT_EQ(names, (std::vector<std::string>{"r9-0", "r7-2", "r7-4", "r15-3", "r40-1"}));
+    EXPECT_EQ(list.SelectedRow(), 3);
+    EXPECT_TRUE(list.RowShown(1));
+    EXPECT_FALSE(list.RowShown(4));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [](const Change& c) {
+        return c.kind == Change::Kind::RowsSorted && c.target == "超级列表框2";
+    }));
+    for (const Change& change : changes)
+        EXPECT_NE(change.index, 0) << "row 0 is not touched";
+}
+
 }  // namespace
 }  // namespace jdrank::ui
 
 namespace jdrank {
 namespace {
+
+TEST(WindowLayout, AnchoredControlsGrowOrMoveWithTheWindow) {
+    const ControlLayout list = kControls[18];
+    ASSERT_EQ(list.name, "超级列表框1");
+    struct Case {
+        unsigned flags;
+        ControlRect rect;
+    };
+    const Case cases[] = {
+        {0, {8, 24, 768, 312}},
+        {anchor::kGrowWidth, {8, 24, 868, 312}},
+        {anchor::kGrowWidth | anchor::kGrowHeight, {8, 24, 868, 362}},
+        {anchor::kMoveRight, {108, 24, 768, 312}},
+        {anchor::kMoveRight | anchor::kMoveDown, {108, 74, 768, 312}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnchoredRect(list, c.flags, 100, 50), c.rect) << c.flags;
+    // Every anchor names a control of its table.
+    for (const auto& anchored : kAnchors)
+        EXPECT_TRUE(std::any_of(kControls.begin(), kControls.end(), [&](const auto& c) {
+            return c.name == anchored.name;
+        })) << anchored.name;
+    for (const auto& anchored : kHistoryAnchors)
+        EXPECT_TRUE(std::any_of(kHistoryControls.begin(), kHistoryControls.end(),
+                                [&](const auto& c) { return c.name == anchored.name; }))
+            << anchored.name;
+}
 
 // The window finds its controls by name: a name used twice would silently lose a control.
 TEST(WindowLayout, EveryControlNameIsUsedOnce) {

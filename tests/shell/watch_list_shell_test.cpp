@@ -21,10 +21,11 @@ class WatchListShellTest : public ::testing::Test {
                                                       .historyFile = File(),
                                                       .watchPause = std::chrono::milliseconds(1)});
         shell_->Ui().Subscribe([this](const ui::Change& change) {
-            if (change.kind == ui::Change::Kind::StatusText && change.index == 0) {
-                std::lock_guard lock(mutex_);
+            std::lock_guard lock(mutex_);
+            if (change.kind == ui::Change::Kind::StatusText && change.index == 0)
                 progress_.push_back(change.text);
-            }
+            if (change.kind == ui::Change::Kind::SearchEnabled)
+                searchEnabled_.push_back(change.flag);
         });
     }
     void TearDown() override {
@@ -43,6 +44,7 @@ class WatchListShellTest : public ::testing::Test {
     std::unique_ptr<Shell> shell_;
     std::mutex mutex_;
     std::vector<std::string> progress_;
+    std::vector<bool> searchEnabled_;
 };
 
 TEST_F(WatchListShellTest, RunWatchListSearchesAndRecordsEveryPairInTurn) {
@@ -56,7 +58,11 @@ TEST_F(WatchListShellTest, RunWatchListSearchesAndRecordsEveryPairInTurn) {
     WaitForBatch();
     {
         std::lock_guard lock(mutex_);
-        EXPECT_EQ(progress_, (std::vector<std::string>{"1/3", "2/3", "3/3", "状态："}));
+        EXPECT_EQ(progress_,
+                  (std::vector<std::string>{"1/3 苹果6s / Qarvo数码专营店", "2/3 苹果6s / 无此店",
+                                            "3/3 手机 / Qarvo数码专营店", "状态："}));
+        // 搜索 stays disabled from the first search to the batch's end, pauses included.
+        EXPECT_EQ(searchEnabled_, (std::vector<bool>{false, false, false, true}));
     }
     auto store = history::HistoryStore::Open(File().string());
     ASSERT_TRUE(store.ok());
@@ -82,6 +88,23 @@ TEST_F(WatchListShellTest, StopEndsTheBatchWithItsSearch) {
     const auto runs = store->Runs();
     ASSERT_EQ(runs->size(), 1u);  // the second pair never ran
     EXPECT_FALSE((*runs)[0].complete);
+}
+
+TEST_F(WatchListShellTest, APairTheListHoldsIsRefusedAndSaysSo) {
+    auto& history = shell_->History();
+    ASSERT_TRUE(history.Add("苹果6s", "Qarvo数码专营店", "2").ok());
+    ASSERT_TRUE(history.Add("手机", "Qarvo数码专营店", "2").ok());
+    const std::string duplicate = "监控列表中已有这一对：苹果6s / Qarvo数码专营店";
+    const auto added = history.Add("苹果6s", "Qarvo数码专营店", "5");
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.error(), duplicate);
+    const auto edited = history.Edit(1, "苹果6s", "Qarvo数码专营店", "2");
+    ASSERT_FALSE(edited.ok());
+    EXPECT_EQ(edited.error(), duplicate);
+    EXPECT_TRUE(history.Edit(0, "苹果6s", "Qarvo数码专营店", "7").ok());  // its own row: fine
+    ASSERT_EQ(history.Rows().size(), 2u);
+    EXPECT_EQ(history.Rows()[0].entry.pair.pages, 7);
+    EXPECT_EQ(history.Rows()[1].entry.pair.keyword, "手机");
 }
 
 TEST_F(WatchListShellTest, AnEmptyWatchListRunsNothing) {

@@ -125,5 +125,48 @@ TEST_F(WindowSearchListenerTest, RowsAreListedWithTheWaitingShopBeforeTheirLooku
     EXPECT_EQ(firstShopTexts[1], model.ItemList().Cell(0, item_column::kShop));
 }
 
+// Hits are listed as their lookups end; when the search ends, its own hits stand in rank order,
+// numbered on from the hits of earlier searches, which keep their place.
+TEST_F(WindowSearchListenerTest, AFinishedSearchsHitsStandInRankOrder) {
+    const int earlier = model.HitList().AppendRow();
+    model.HitList().SetCell(earlier, hit_column::kRank, "999");
+    Search("苹果6s", std::string(demo::kDemoShop), 3);
+    const auto rows = model.HitList().Rows();
+    ASSERT_GT(rows.size(), 3u);
+    EXPECT_EQ(rows[0][hit_column::kRank], "999");
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        EXPECT_EQ(rows[row][hit_column::kIndex], std::to_string(row + 1));
+        if (row > 1) {
+            EXPECT_LT(std::stoi(rows[row - 1][hit_column::kRank]),
+                      std::stoi(rows[row][hit_column::kRank]));
+        }
+    }
+    std::vector<int> ranks;
+    for (const HitRow& hit : engine.Result().hits)
+        ranks.push_back(hit.rank);
+    std::vector<int> listed;
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        listed.push_back(std::stoi(rows[row][hit_column::kRank]));
+    EXPECT_EQ(listed, ranks);
+}
+
+TEST(WindowSearchListenerBatch, AFinishedSearchOfABatchLeavesTheSearchButtonDisabled) {
+    demo::DemoSite site;
+    ASSERT_TRUE(site.Start());
+    for (const bool batch : {true, false}) {
+        ui::UiModel model;
+        RowColouring colours;
+        WindowSearchListener listener{model, colours, [batch] { return batch; }};
+        RankSearch engine{&listener};
+        model.SetSearchEnabled(false);
+        ASSERT_TRUE(engine.Start({.keyword = "苹果6s",
+                                  .wantedShop = "没有这家店",
+                                  .pages = 1,
+                                  .hosts = {site.Host(), site.Host()}}));
+        ASSERT_TRUE(engine.WaitDone(60s));
+        EXPECT_EQ(model.SearchEnabled(), !batch);
+    }
+}
+
 }  // namespace
 }  // namespace jdrank

@@ -1,0 +1,66 @@
+#include "gui/watch_pair_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/qt_test_app.h"
+
+namespace jdrank::gui {
+namespace {
+
+// OK hands the typed pair over; a refusal keeps the dialog open with what was typed and the
+// reason, so the user corrects it instead of typing it all again.
+TEST(WatchPairDialog, ARefusedPairKeepsTheDialogOpenWithTheInput) {
+    test::QtApp();
+    std::vector<PairInput> offered;
+    bool openAfterRefusal = false;
+    QString reason, keptShop, keptPages;
+    test::OnNextModal([&](QWidget* dialog) {
+        auto* keyword = dialog->findChild<QLineEdit*>("关键字");
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        keyword->clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        openAfterRefusal = dialog->isVisible();
+        reason = dialog->findChild<QLabel*>("拒绝原因")->text();
+        keptShop = dialog->findChild<QLineEdit*>("店铺名")->text();
+        keptPages = dialog->findChild<QLineEdit*>("页数")->text();
+        keyword->setText("华为");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const bool taken = ShowPairDialog(nullptr, {"苹果6s", "店甲", "3"}, "添加监控",
+                                      [&](const PairInput& typed) -> std::string {
+                                          offered.push_back(typed);
+                                          return typed.keyword.empty() ? "关键字不能为空" : "";
+                                      });
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(reason, "关键字不能为空");
+    EXPECT_EQ(keptShop, "店甲");
+    EXPECT_EQ(keptPages, "3");
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1].keyword, "华为");
+    EXPECT_EQ(offered[1].shop, "店甲");
+}
+
+TEST(WatchPairDialog, CancelTakesNothing) {
+    test::QtApp();
+    int offered = 0;
+    test::OnNextModal([](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    });
+    EXPECT_FALSE(
+        ShowPairDialog(nullptr, {"苹果6s", "店甲", "3"}, "添加监控", [&](const PairInput&) {
+            ++offered;
+            return std::string();
+        }));
+    EXPECT_EQ(offered, 0);
+}
+
+}  // namespace
+}  // namespace jdrank::gui
