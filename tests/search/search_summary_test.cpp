@@ -75,11 +75,11 @@ TEST(SearchSummaryTest, CountsEachOutcomeApartAndNamesWhyAResultIsIncomplete) {
         {"stopped after a failed page",
          Result(3, {Page(1, kOk), Page(2, kFailed, "timeout")}, {Item(1, kOk)}, true),
          "已停止: 页面成功 1, 失败 1, 被拦截 0; 店铺查询失败 0, 被拦截 0, 未查询 0。结果不完整, "
-         "第 2 页: timeout"},
+         "第 2 页: 超时"},
         {"a failed lookup names its reason",
          Result(1, {Page(1, kOk)}, {Item(1, kOk), Item(2, kFailed, "http-500")}),
          "结果不完整: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 1, 被拦截 0, 未查询 0。"
-         "排名 2 的店铺查询失败: http-500"},
+         "排名 2 的店铺查询失败: 服务器错误 500"},
         {"a blocked lookup is not a failed one",
          Result(1, {Page(1, kOk)}, {Item(1, kBlocked, "verify"), Item(2, kBlocked, "verify")}),
          "结果不完整: 页面成功 1, 失败 0, 被拦截 0; 店铺查询失败 0, 被拦截 2, 未查询 0。"
@@ -88,7 +88,7 @@ TEST(SearchSummaryTest, CountsEachOutcomeApartAndNamesWhyAResultIsIncomplete) {
          Result(2, {Page(1, kOk), Page(2, kBlocked, "login")},
                 {Item(1, kOk), Item(2, kFailed, "timeout")}),
          "结果不完整: 页面成功 1, 失败 0, 被拦截 1; 店铺查询失败 1, 被拦截 0, 未查询 0。"
-         "第 2 页: 需要登录，请用已登录的 Cookie 文件重试, 排名 2 的店铺查询失败: timeout"},
+         "第 2 页: 需要登录，请用已登录的 Cookie 文件重试, 排名 2 的店铺查询失败: 超时"},
         {"hits in the price range are counted",
          WithHits(Result(1, {Page(1, kOk)}, {Item(1, kOk), Item(2, kOk), Item(3, kOk)}),
                   {Hit(1, "99"), Hit(2, "550"), Hit(3, "600.00")}, {.min = 550, .max = 600}),
