@@ -5,7 +5,7 @@
 namespace jdrank::history {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Sets the connection up (WAL, foreign keys) and brings the schema from whatever version the
 // file has up to kSchemaVersion, one migration per version, each in its own transaction.

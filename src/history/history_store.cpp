@@ -46,11 +46,45 @@ Status EachRow(Statement& statement, Read read) {
     return Done{};
 }
 
+// The id of the row holding (a, b), added when there is none yet: shops and products are
+// stored once and referenced by every run that lists them.
+Result<std::int64_t> IdOf(Database& db, Statement& find, Statement& insert, std::string_view a,
+                          std::string_view b) {
+    using R = Result<std::int64_t>;
+    auto found = find.Bind(1, a).Bind(2, b).Step();
+    if (!found) {
+        find.Reset();
+        return R::Fail(found.error());
+    }
+    if (found.value()) {
+        const std::int64_t id = find.Int(0);
+        find.Reset();
+        return id;
+    }
+    find.Reset();
+    if (auto added = insert.Bind(1, a).Bind(2, b).Run(); !added)
+        return R::Fail(added.error());
+    return db.LastInsertId();
+}
+
 }  // namespace
 
 struct HistoryStore::Impl {
     Database db;
     Statement insertRun, insertPage, insertItem;
+    Statement findShop, insertShop, findProduct, insertProduct;
+
+    // The shop and product references of an item, in that order.
+    Result<std::pair<std::int64_t, std::int64_t>> References(const ItemRecord& item) {
+        using R = Result<std::pair<std::int64_t, std::int64_t>>;
+        auto shop = IdOf(db, findShop, insertShop, item.shop, item.shopId);
+        if (!shop)
+            return R::Fail(shop.error());
+        auto product = IdOf(db, findProduct, insertProduct, item.link, item.name);
+        if (!product)
+            return R::Fail(product.error());
+        return std::pair{shop.value(), product.value()};
+    }
 };
 
 HistoryStore::HistoryStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -75,15 +109,21 @@ Result<HistoryStore> HistoryStore::Open(const std::string& path) {
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
     auto insertItem = db->Prepare(
-        "INSERT INTO run_items (run_id, rank, page, position, organic_rank, ad, hit, shop, "
-        "shop_id, shop_status, price, name, link) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-        "?10, ?11, ?12, ?13)");
-    for (const auto* statement : {&insertRun, &insertPage, &insertItem})
+        "INSERT INTO run_rows (run_id, rank, page, position, organic_rank, ad, hit, product, "
+        "shop, shop_status, price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    auto findShop = db->Prepare("SELECT id FROM shops WHERE name = ?1 AND shop_id = ?2");
+    auto insertShop = db->Prepare("INSERT INTO shops (name, shop_id) VALUES (?1, ?2)");
+    auto findProduct =
+        db->Prepare("SELECT id FROM products WHERE link = ?1 AND name = ?2 ORDER BY id LIMIT 1");
+    auto insertProduct = db->Prepare("INSERT INTO products (link, name) VALUES (?1, ?2)");
+    for (const auto* statement : {&insertRun, &insertPage, &insertItem, &findShop, &insertShop,
+                                  &findProduct, &insertProduct})
         if (!*statement)
             return fail(statement->error());
-    return HistoryStore(
-        std::make_unique<Impl>(Impl{std::move(db.value()), std::move(insertRun.value()),
-                                    std::move(insertPage.value()), std::move(insertItem.value())}));
+    return HistoryStore(std::make_unique<Impl>(Impl{
+        std::move(db.value()), std::move(insertRun.value()), std::move(insertPage.value()),
+        std::move(insertItem.value()), std::move(findShop.value()), std::move(insertShop.value()),
+        std::move(findProduct.value()), std::move(insertProduct.value())}));
 }
 
 Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
@@ -118,6 +158,10 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
             return R::Fail("cannot record page " + std::to_string(page.page) + ": " + done.error());
     }
     for (const ItemRecord& item : run.items) {
+        auto references = impl_->References(item);
+        if (!references)
+            return R::Fail("cannot record item " + std::to_string(item.rank) + ": " +
+                           references.error());
         auto done = impl_->insertItem.Bind(1, id)
                         .Bind(2, std::int64_t{item.rank})
                         .Bind(3, std::int64_t{item.page})
@@ -125,12 +169,10 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
                         .Bind(5, item.organicRank)
                         .Bind(6, std::int64_t{item.ad})
                         .Bind(7, std::int64_t{item.hit})
-                        .Bind(8, item.shop)
-                        .Bind(9, item.shopId)
+                        .Bind(8, references->second)
+                        .Bind(9, references->first)
                         .Bind(10, item.shopStatus)
                         .Bind(11, item.price)
-                        .Bind(12, item.name)
-                        .Bind(13, item.link)
                         .Run();
         if (!done)
             return R::Fail("cannot record item " + std::to_string(item.rank) + ": " + done.error());
