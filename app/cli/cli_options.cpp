@@ -141,6 +141,7 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--json", [](CliOptions& o) { o.json = true; }},
         {"--demo", [](CliOptions& o) { o.demo = true; }},
         {"--history", [](CliOptions& o) { o.history = true; }},
+        {"--competitors", [](CliOptions& o) { o.competitors = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -213,6 +214,8 @@ std::string UsageText() {
            "                       demo searches are recorded only with --db)\n"
            "  --history            print the recorded runs (of --keyword / --shop when given),\n"
            "                       oldest first, as CSV or with --json as a JSON array\n"
+           "  --competitors        print the shops of --keyword's latest complete run: best rank,\n"
+           "                       page-1 products, products, ads and change, as CSV or JSON\n"
            "  --batch FILE         search each keyword,shop[,pages] line of the UTF-8 CSV FILE\n"
            "                       in turn; exit status 3 when any search was incomplete\n"
            "  --pause SECONDS      pause between the batch's searches, ±50 % (default 5)\n"

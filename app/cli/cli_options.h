@@ -29,6 +29,7 @@ struct CliOptions {
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;
     bool history = false;
+    bool competitors = false;  // --competitors: the shops of --keyword's latest complete run
     std::optional<std::string> batchFile;
     double pauseSeconds = 5;
     bool keywordGiven = false;  // --keyword or --shop given: --history lists only their runs

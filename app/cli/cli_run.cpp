@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli_competitors.h"
 #include "cli_history.h"
 #include "cli_options.h"
 #include "cli_report.h"
@@ -150,6 +151,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (options.history)
         return PrintHistory(options, out, err);
+    if (options.competitors)
+        return PrintCompetitors(options, out, err);
 
     std::unique_ptr<demo::DemoSite> site;
     // The demo site serves every markup the real site has used, mixed.

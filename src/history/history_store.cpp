@@ -1,6 +1,8 @@
 #include "history/history_store.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "history/change_text.h"
@@ -69,21 +71,66 @@ Result<std::int64_t> IdOf(Database& db, Statement& find, Statement& insert, std:
 
 }  // namespace
 
+// Ids of shops and products known to be in the file. Rows are never deleted, so an id stays
+// valid; ids added by a transaction join the cache only once it has committed.
+class ReferenceCache {
+  public:
+    using Key = std::pair<std::string, std::string>;
+
+    std::optional<std::int64_t> Find(const Key& key) const {
+        if (auto found = known_.find(key); found != known_.end())
+            return found->second;
+        if (auto found = pending_.find(key); found != pending_.end())
+            return found->second;
+        return std::nullopt;
+    }
+    void Add(Key key, std::int64_t id) { pending_.emplace(std::move(key), id); }
+    void Commit() {
+        // Bounded so that a window left open for months does not grow without end.
+        if (known_.size() + pending_.size() > kMaxEntries)
+            known_.clear();
+        known_.merge(pending_);
+        pending_.clear();
+    }
+    void Drop() { pending_.clear(); }
+
+  private:
+    static constexpr std::size_t kMaxEntries = 200000;
+    std::map<Key, std::int64_t> known_, pending_;
+};
+
 struct HistoryStore::Impl {
     Database db;
     Statement insertRun, insertPage, insertItem;
     Statement findShop, insertShop, findProduct, insertProduct;
+    ReferenceCache shops{}, products{};
 
     // The shop and product references of an item, in that order.
     Result<std::pair<std::int64_t, std::int64_t>> References(const ItemRecord& item) {
         using R = Result<std::pair<std::int64_t, std::int64_t>>;
-        auto shop = IdOf(db, findShop, insertShop, item.shop, item.shopId);
+        auto shop = Reference(shops, findShop, insertShop, item.shop, item.shopId);
         if (!shop)
             return R::Fail(shop.error());
-        auto product = IdOf(db, findProduct, insertProduct, item.link, item.name);
+        auto product = Reference(products, findProduct, insertProduct, item.link, item.name);
         if (!product)
             return R::Fail(product.error());
         return std::pair{shop.value(), product.value()};
+    }
+
+    Result<std::int64_t> Reference(ReferenceCache& cache, Statement& find, Statement& insert,
+                                   const std::string& a, const std::string& b) {
+        ReferenceCache::Key key{a, b};
+        if (auto known = cache.Find(key))
+            return *known;
+        auto id = IdOf(db, find, insert, a, b);
+        if (id)
+            cache.Add(std::move(key), id.value());
+        return id;
+    }
+
+    void EndRecording(bool committed) {
+        for (ReferenceCache* cache : {&shops, &products})
+            committed ? cache->Commit() : cache->Drop();
     }
 };
 
@@ -127,6 +174,12 @@ Result<HistoryStore> HistoryStore::Open(const std::string& path) {
 }
 
 Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
+    auto recorded = RecordRows(run);
+    impl_->EndRecording(recorded.ok());
+    return recorded;
+}
+
+Result<std::int64_t> HistoryStore::RecordRows(const RunRecord& run) {
     using R = Result<std::int64_t>;
     Transaction transaction(impl_->db);
     if (!transaction.Began())

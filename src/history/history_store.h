@@ -43,6 +43,7 @@ class HistoryStore {
   private:
     struct Impl;
     explicit HistoryStore(std::unique_ptr<Impl> impl);
+    Result<std::int64_t> RecordRows(const RunRecord& run);
     std::unique_ptr<Impl> impl_;
 };
 
