@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "history/alert_dispatch.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -51,6 +52,13 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
     out << array.dump() << '\n';
 }
 
+// Alerts as lines on `err`, and to the webhook when one is given.
+history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
+    return history::AlertDispatcher(
+        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
+        [&err](const std::string& line) { err << "jdrank-cli: " << line << '\n'; });
+}
+
 std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -86,10 +94,13 @@ void RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     if (!file)
         return;
     auto store = history::HistoryStore::Open(*file);
-    auto recorded = store ? store->Record(history::RunFromResult(result))
-                          : history::Result<std::int64_t>::Fail(store.error());
-    if (!recorded)
+    const history::RunRecord run = history::RunFromResult(result);
+    auto recorded = store ? store->Record(run) : history::Result<std::int64_t>::Fail(store.error());
+    if (!recorded) {
         err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+        return;
+    }
+    Alerts(options, err).AfterRecorded(store.value(), run, recorded.value());
 }
 
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
@@ -137,6 +148,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         else
             err << "jdrank-cli: searches are not recorded: " << opened.error() << '\n';
     }
+    history::AlertDispatcher alerts = Alerts(options, err);
     std::vector<RunSummary> runs;
     bool allComplete = true;
     const std::size_t count = pairs->size();
@@ -161,6 +173,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                 watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
             if (!recorded)
                 err << "jdrank-cli: the search was not recorded: " << recorded.error() << '\n';
+            else
+                alerts.AfterRecorded(*store, run, recorded.value());
         }
         if (result.stopped) {
             err << "jdrank-cli: the batch was stopped after pair " << i + 1 << "/" << count << '\n';

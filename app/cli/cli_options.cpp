@@ -8,6 +8,7 @@
 #include <map>
 
 #include "demosite/demo_faults.h"
+#include "history/alert_webhook.h"
 #include "search/search_request.h"
 #include "search/text_number.h"
 
@@ -129,6 +130,22 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.pauseSeconds = *seconds;
              return std::nullopt;
          }},
+        {"--alert-webhook",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.alertWebhook = v;
+             const std::string problem = history::WebhookAddressProblem(v);
+             if (problem.empty())
+                 return std::nullopt;
+             return "--alert-webhook " + history::MaskedUrl(v) + ": " + problem;
+         }},
+        {"--alert-drop",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto places = StrictNumber(v);
+             if (!places || *places < 1 || *places > 1000 || *places != std::floor(*places))
+                 return "--alert-drop needs a whole number of places from 1 to 1000, not " + v;
+             o.alertDrop = static_cast<int>(*places);
+             return std::nullopt;
+         }},
         {"--search-host", Host(&CliOptions::searchHost)},
         {"--item-host", Host(&CliOptions::itemHost)},
     };
@@ -216,6 +233,9 @@ std::string UsageText() {
            "                       oldest first, as CSV or with --json as a JSON array\n"
            "  --competitors        print the shops of --keyword's latest complete run: best rank,\n"
            "                       page-1 products, products, ads and change, as CSV or JSON\n"
+           "  --alert-webhook URL  after each recorded run of a watched pair, POST its alert\n"
+           "                       (rank dropped, 未上榜, back, login needed) as JSON to URL\n"
+           "  --alert-drop N       the drop in places that raises an alert (default 3)\n"
            "  --batch FILE         search each keyword,shop[,pages] line of the UTF-8 CSV FILE\n"
            "                       in turn; exit status 3 when any search was incomplete\n"
            "  --pause SECONDS      pause between the batch's searches, ±50 % (default 5)\n"

@@ -26,6 +26,7 @@ class HistoryTab : public QObject {
 
     QTreeWidget* WatchList() const { return list_; }
     RankChart* Chart() const { return chart_; }
+    QTreeWidget* CompetitorList() const { return competitors_; }
     QPushButton* Button(std::string_view name) const;
 
     // Re-reads the watch list and the selected pair's chart.
@@ -36,6 +37,8 @@ class HistoryTab : public QObject {
     void Connect();
     int SelectedRow() const;
     void ShowChart();
+    void BuildCompetitorView(QWidget* page);
+    void ShowCompetitors();
     void AddPair();
     void EditPair();
     void RemovePair();
@@ -49,6 +52,7 @@ class HistoryTab : public QObject {
     PairDialog pairDialog_;
     QTreeWidget* list_ = nullptr;
     RankChart* chart_ = nullptr;
+    QTreeWidget* competitors_ = nullptr;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

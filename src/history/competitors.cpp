@@ -60,6 +60,19 @@ std::vector<CompetitorRow> CompetitorRows(const RunRecord& latest, const RunReco
     return rows;
 }
 
+std::vector<std::string> CompetitorCells(const CompetitorRow& row) {
+    const auto number = [](std::optional<int> value) {
+        return value ? std::to_string(*value) : std::string();
+    };
+    return {(row.wanted ? "★ " : "") + row.shop,
+            number(row.bestRank),
+            number(row.bestOrganicRank),
+            std::to_string(row.page1),
+            std::to_string(row.products),
+            std::to_string(row.ads),
+            row.change};
+}
+
 Result<CompetitorTable> LoadCompetitors(HistoryStore& store, const std::string& keyword,
                                         const std::optional<std::string>& shop) {
     using R = Result<CompetitorTable>;

@@ -31,6 +31,10 @@ struct CompetitorRow {
 // is always listed: without a product it comes last with no rank and "未上榜".
 std::vector<CompetitorRow> CompetitorRows(const RunRecord& latest, const RunRecord* previous);
 
+// A row's cells in the window: the shop (the wanted one marked "★ "), best rank, best organic
+// rank, products on page 1, products, ads and change.
+std::vector<std::string> CompetitorCells(const CompetitorRow& row);
+
 // A keyword's competitor table: the latest complete run and the complete run before it.
 struct CompetitorTable {
     std::optional<RunSummary> run{};       // none: no complete run of the keyword yet

@@ -24,6 +24,26 @@ inline constexpr std::array<ControlLayout, 8> kHistoryControls = {{
     {"按钮10", ControlKind::Button, kHistoryTab, 404, 308, 74, 26, "导出全部"},
 }};
 
+// The 竞品 view: a button above the chart that puts the selected pair's competitor table in the
+// chart's place and back.
+inline constexpr std::string_view kCompetitorList = "超级列表框4";
+inline constexpr std::string_view kCompetitorButton = "按钮20";
+inline constexpr std::array<ControlLayout, 2> kCompetitorControls = {{
+    {"按钮20", ControlKind::Button, kHistoryTab, 702, 0, 74, 22, "竞品"},
+    {"超级列表框4", ControlKind::ListView, kHistoryTab, 482, 24, 294, 312, ""},
+}};
+
+// The competitor table's columns, in the order of history::CompetitorCells.
+inline constexpr std::array<ListColumn, 7> kCompetitorColumns = {{
+    {"店铺", 88},
+    {"排名", 34},
+    {"自然排名", 40},
+    {"首页", 34},
+    {"商品", 34},
+    {"广告", 30},
+    {"变化", 34},
+}};
+
 // The watch list's columns, in the order of history::watch_column.
 inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
     {"关键字", 60},

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 #include "history/history_csv.h"
 #include "history/watch_rows.h"
 #include "shell/history_tab_layout.h"
+#include "support/webhook_receiver.h"
 
 namespace jdrank::test {
 namespace {
@@ -204,6 +206,59 @@ TEST_F(HistoryTabTest, TheChartDrawsTheSelectedPairsRanksWithRankOneOnTop) {
     ASSERT_EQ(axes.size(), 1);
     EXPECT_TRUE(static_cast<QValueAxis*>(axes.front())->isReverse());
     EXPECT_EQ(static_cast<QValueAxis*>(axes.front())->min(), 1);
+}
+
+TEST_F(HistoryTabTest, TheCompetitorViewListsTheShopsOfTheSelectedPairsLatestCompleteRun) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    auto* list = Tab().CompetitorList();
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(list->columnCount(), static_cast<int>(kCompetitorColumns.size()));
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Click("按钮20");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(Tab().Chart()->isVisible());
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    int wanted = 0;
+    int previousRank = 0;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const auto* item = list->topLevelItem(row);
+        if (item->text(0).startsWith(QStringLiteral("★ ")))
+            ++wanted;
+        const int rank = item->text(1).toInt();
+        if (rank > 0) {
+            EXPECT_GT(rank, previousRank) << row;  // ordered by best rank
+            previousRank = rank;
+        }
+    }
+    EXPECT_EQ(wanted, 1);
+    Click("按钮20");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(Tab().Chart()->isVisible());
+}
+
+// A watched pair blocked by the login wall raises one alert: the log box, the tray and the
+// webhook set in 设置 get it; the address's token is never shown.
+TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
+    Receiver receiver({});
+    StartWithHistory(HistoryFile());
+    QLineEdit* webhook = session_->Alerts().Webhook();
+    webhook->setText(QString::fromStdString(receiver.Url()));
+    emit webhook->editingFinished();
+    Click("按钮5");
+    site_.SetFault(demo::DemoFault::Login);
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::None);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !session_->Alerts().Shown().isEmpty(); }));
+    EXPECT_EQ(session_->Alerts().Shown().size(), 1);
+    EXPECT_TRUE(session_->Alerts().Shown().front().contains(QStringLiteral("需要登录")));
+    const std::string log = Ui().EditText("编辑框4");
+    EXPECT_NE(log.find("提醒："), std::string::npos) << log;
+    EXPECT_NE(log.find("提醒 Webhook：http://127.0.0.1:"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
+    ASSERT_EQ(receiver.Bodies().size(), 1u);
+    EXPECT_NE(receiver.Bodies()[0].find("\"kind\":\"blocked\""), std::string::npos);
 }
 
 TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
