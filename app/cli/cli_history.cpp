@@ -103,6 +103,15 @@ void RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     Alerts(options, err).AfterRecorded(store.value(), run, recorded.value());
 }
 
+int NextDemoRun(const CliOptions& options) {
+    std::error_code error;
+    if (!options.db || !std::filesystem::exists(*options.db, error))
+        return 1;
+    auto store = history::HistoryStore::Open(*options.db);
+    const auto count = store ? store->RunCount() : history::Result<std::int64_t>::Fail("");
+    return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
+}
+
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
     CliOptions reading = options;
     reading.demo = false;  // reading never depends on where searches went

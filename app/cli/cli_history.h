@@ -22,6 +22,10 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options);
 // written gets a message on `err`; the search's own result stands.
 void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
 
+// The number the demo site gives the next search when its ranks move: one more than the runs
+// recorded in --db, so that each demo batch sees new ranks; 1 without a file.
+int NextDemoRun(const CliOptions& options);
+
 // --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
 // array with --json) on `out`. Returns the exit status.
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);

@@ -162,6 +162,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Fail(err, "the demo site could not be started", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
+    if (site)
+        site->MoveRanks(0, NextDemoRun(options));  // ranks move from one demo run to the next
 
     SearchRequest request{.keyword = options.keyword,
                           .wantedShop = options.shop,

@@ -39,6 +39,9 @@ struct DemoSite::Impl {
     std::map<std::string, int, std::less<>> omissionsLeft;
     std::vector<std::string> requests;
     DemoFault fault = DemoFault::None;
+    std::optional<unsigned long long> rankSeed;  // set: ranks move from run to run
+    int firstRun = 1;
+    std::map<std::string, int, std::less<>> runs;  // searches of each keyword begun so far
     bool stopping = false;
     std::condition_variable wake;  // ends stalls: the site stops or the fault changes
 
@@ -114,7 +117,8 @@ struct DemoSite::Impl {
             const long long half = std::atoll(request.get_param_value("page").c_str());
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
-                out.set_content(SearchHalfPage(keyword, half, HostName(), current),
+                const auto [run, seed] = RunFor(keyword, half);
+                out.set_content(SearchHalfPage(keyword, half, HostName(), current, run, seed),
                                 "text/html; charset=utf-8");
             });
         });
@@ -128,6 +132,18 @@ struct DemoSite::Impl {
     }
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
+
+    // The run a half page belongs to and the seed of the moves: the first half page begins the
+    // keyword's next run. Run 1 while ranks stay.
+    std::pair<int, unsigned long long> RunFor(const std::string& keyword, long long half) {
+        std::lock_guard lock(mutex);
+        if (!rankSeed)
+            return {1, 0};
+        int& begun = runs[keyword];
+        if (half == 1 || begun == 0)
+            ++begun;
+        return {firstRun - 1 + begun, *rankSeed};
+    }
 };
 
 DemoSite::DemoSite(DemoMarkup markup) : impl_(std::make_unique<Impl>(markup)) {
@@ -175,6 +191,19 @@ int DemoSite::Port() const {
 
 std::string DemoSite::Host() const {
     return impl_->HostName();
+}
+
+void DemoSite::MoveRanks(unsigned long long seed, int firstRun) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->rankSeed = seed;
+    impl_->firstRun = std::max(1, firstRun);
+    impl_->runs.clear();
+}
+
+int DemoSite::RunOf(const std::string& keyword) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->runs.find(keyword);
+    return !impl_->rankSeed || it == impl_->runs.end() ? 0 : impl_->firstRun - 1 + it->second;
 }
 
 void DemoSite::SetMarkup(DemoMarkup markup) {

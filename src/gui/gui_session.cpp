@@ -38,6 +38,8 @@ GuiSession::GuiSession(GuiSessionOptions options)
     auto* tabs = window_->findChild<TabControl*>(QString::fromUtf8(kTabControl.data()));
     history_ = new HistoryTab(tabs->Page(QString::fromUtf8(kHistoryTab.data())), shell_,
                               options.saveDialog, std::move(options.pairDialog));
+    schedule_ = new SchedulePanel(tabs->Page(QString::fromUtf8(kHistoryTab.data())),
+                                  window_->statusBar(), shell_);
     alerts_ = new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())),
                                shell_.Recorder(), shell_.Ui());
     window_->SetHelpLink(HelpUrl(), options.openUrl);
@@ -61,6 +63,7 @@ void GuiSession::Start() {
 bool GuiSession::End() {
     history_ = nullptr;
     alerts_ = nullptr;
+    schedule_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();
 }

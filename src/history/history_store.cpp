@@ -311,6 +311,19 @@ Result<std::vector<RunSummary>> HistoryStore::Runs(const RunFilter& filter) {
     return runs;
 }
 
+Result<std::int64_t> HistoryStore::RunCount() {
+    using R = Result<std::int64_t>;
+    auto statement = impl_->db.Prepare("SELECT count(*) FROM runs");
+    if (!statement)
+        return R::Fail(statement.error());
+    auto row = statement->Step();
+    if (!row || !row.value())
+        return R::Fail(row ? impl_->db.LastError() : row.error());
+    const std::int64_t count = statement->Int(0);
+    statement->Reset();
+    return count;
+}
+
 Result<std::vector<WatchEntry>> HistoryStore::WatchList() {
     using R = Result<std::vector<WatchEntry>>;
     auto statement = impl_->db.Prepare("SELECT id, keyword, shop, pages FROM watch ORDER BY id");

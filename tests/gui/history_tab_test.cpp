@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QValueAxis>
@@ -15,6 +17,7 @@
 
 #include "demosite/demo_site.h"
 #include "gui/rank_chart.h"
+#include "gui/schedule_panel.h"
 #include "gui/tab_control.h"
 #include "gui_fixture.h"
 #include "history/csv.h"
@@ -259,6 +262,46 @@ TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
     EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
     ASSERT_EQ(receiver.Bodies().size(), 1u);
     EXPECT_NE(receiver.Bodies()[0].find("\"kind\":\"blocked\""), std::string::npos);
+}
+
+// 定时运行 with a clock of the test's own: the due tick runs the watch list once, a tick while
+// it runs starts nothing, and the status bar shows the next run time.
+TEST_F(HistoryTabTest, TheScheduleRunsTheWatchListWhenDueAndNeverTwice) {
+    StartWithHistory(HistoryFile());
+    EXPECT_TRUE(session_->Schedule().Enabled()->isVisible());
+    Click("按钮5");
+    Settle();
+    RunSchedule::TimePoint now = std::chrono::system_clock::now();
+    QWidget page;
+    QStatusBar bar;
+    gui::SchedulePanel panel(
+        &page, &bar, session_->GetShell(), [&now] { return now; },
+        [](std::chrono::seconds most) { return most; });
+    panel.Hours()->setText("1");
+    panel.Enabled()->setChecked(true);
+    const auto due = panel.Schedule().Due();
+    ASSERT_TRUE(due);
+    EXPECT_GT(*due, now);
+    EXPECT_LE(*due, now + std::chrono::minutes(70));
+    EXPECT_EQ(panel.NextRun()->text().toStdString(), "下次定时运行：" + ScheduleTimeText(*due));
+
+    now = *due - std::chrono::seconds(1);
+    panel.Tick();
+    EXPECT_FALSE(session_->GetShell().WatchListRunning());
+    site_.SetLatency(std::chrono::milliseconds(300));
+    now = *due;
+    panel.Tick();
+    EXPECT_TRUE(session_->GetShell().WatchListRunning());
+    const auto next = panel.Schedule().Due();
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next, *due);
+    now = *next;  // the next one is due while the first still runs
+    panel.Tick();
+    EXPECT_GT(*panel.Schedule().Due(), *next);
+    site_.SetLatency(std::chrono::milliseconds(0));
+    WaitForRuns(1);
+    const auto runs = history::HistoryStore::Open(HistoryFile().string())->Runs();
+    EXPECT_EQ(runs->size(), 1u);
 }
 
 TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
