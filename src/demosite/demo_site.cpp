@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "demosite/demo_pages.h"
@@ -41,7 +42,11 @@ struct DemoSite::Impl {
     DemoFault fault = DemoFault::None;
     std::optional<unsigned long long> rankSeed;  // set: ranks move from run to run
     int firstRun = 1;
-    std::map<std::string, int, std::less<>> runs;  // searches of each keyword begun so far
+    struct KeywordRuns {
+        int begun = 0;                 // searches of the keyword begun so far
+        std::set<long long> halves{};  // the half pages the latest one has asked
+    };
+    std::map<std::string, KeywordRuns, std::less<>> runs;
     bool stopping = false;
     std::condition_variable wake;  // ends stalls: the site stops or the fault changes
 
@@ -133,16 +138,19 @@ struct DemoSite::Impl {
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
 
-    // The run a half page belongs to and the seed of the moves: the first half page begins the
+    // The run a half page belongs to and the seed of the moves. A search asks each half page
+    // once, in any order (halves may come in together), so a half page asked again begins the
     // keyword's next run. Run 1 while ranks stay.
     std::pair<int, unsigned long long> RunFor(const std::string& keyword, long long half) {
         std::lock_guard lock(mutex);
         if (!rankSeed)
             return {1, 0};
-        int& begun = runs[keyword];
-        if (half == 1 || begun == 0)
-            ++begun;
-        return {firstRun - 1 + begun, *rankSeed};
+        KeywordRuns& seen = runs[keyword];
+        if (seen.begun == 0 || !seen.halves.insert(half).second) {
+            ++seen.begun;
+            seen.halves = {half};
+        }
+        return {firstRun - 1 + seen.begun, *rankSeed};
     }
 };
 
@@ -203,7 +211,7 @@ void DemoSite::MoveRanks(unsigned long long seed, int firstRun) {
 int DemoSite::RunOf(const std::string& keyword) const {
     std::lock_guard lock(impl_->mutex);
     const auto it = impl_->runs.find(keyword);
-    return !impl_->rankSeed || it == impl_->runs.end() ? 0 : impl_->firstRun - 1 + it->second;
+    return !impl_->rankSeed || it == impl_->runs.end() ? 0 : impl_->firstRun - 1 + it->second.begun;
 }
 
 void DemoSite::SetMarkup(DemoMarkup markup) {

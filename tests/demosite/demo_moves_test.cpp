@@ -62,11 +62,13 @@ TEST(MovedProductsTest, TheSiteCountsEachKeywordsRunsFromTheFirstHalfPage) {
     EXPECT_EQ(site.RunOf("苹果6s"), 0);
 
     site.MoveRanks(7, 5);
+    get("苹果6s", 2);  // the halves of a page may come in either order
     const std::string fifth = get("苹果6s", 1);
-    get("苹果6s", 2);
     EXPECT_EQ(site.RunOf("苹果6s"), 5);
-    const std::string sixth = get("苹果6s", 1);
+    const std::string sixth = get("苹果6s", 1);  // asked again: the next search
     EXPECT_EQ(site.RunOf("苹果6s"), 6);
+    get("苹果6s", 2);
+    EXPECT_EQ(site.RunOf("苹果6s"), 6);  // the other half of the same search
     EXPECT_EQ(site.RunOf("手机"), 0);
     EXPECT_NE(fifth, fixed);
     EXPECT_NE(sixth, fifth);
