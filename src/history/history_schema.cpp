@@ -126,7 +126,7 @@ struct FileMarks {
     std::int64_t applicationId = 0;
     int version = 0;
     std::int64_t objects = 0;       // tables, indexes, views, triggers
-    std::int64_t jdrankTables = 0;  // of runs, run_pages, run_items, watch
+    std::int64_t jdrankTables = 0;  // of runs, run_pages, run_items (a view since 2), watch
 };
 
 Result<FileMarks> ReadMarks(Database& db) {
@@ -134,9 +134,10 @@ Result<FileMarks> ReadMarks(Database& db) {
     auto id = QueryInt(db, "PRAGMA application_id");
     auto version = UserVersion(db);
     auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
-    auto tables = QueryInt(db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                           "('runs', 'run_pages', 'run_items', 'watch')");
+    auto tables =
+        QueryInt(db,
+                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
+                 "('runs', 'run_pages', 'run_items', 'watch')");
     for (const auto* read : {&id, &objects, &tables})
         if (!*read)
             return Result<FileMarks>::Fail(read->error());
