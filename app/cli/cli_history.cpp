@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli_text.h"
+#include "history/alert_dispatch.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -80,6 +81,13 @@ bool SleepFor(std::chrono::milliseconds pause) {
     return true;
 }
 
+// Alerts as lines on `err`, and to the webhook when one is given.
+history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
+    return history::AlertDispatcher(
+        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
+        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
+}
+
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
@@ -106,12 +114,24 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     if (!file)
         return true;
     auto store = history::HistoryStore::Open(*file);
-    auto recorded = store ? store->Record(history::RunFromResult(result))
-                          : history::Result<std::int64_t>::Fail(store.error());
-    if (!recorded)
+    const history::RunRecord run = history::RunFromResult(result);
+    auto recorded = store ? store->Record(run) : history::Result<std::int64_t>::Fail(store.error());
+    if (!recorded) {
         err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
             << '\n';
-    return recorded.ok();
+        return false;
+    }
+    Alerts(options, err).AfterRecorded(store.value(), run, recorded.value());
+    return true;
+}
+
+int NextDemoRun(const CliOptions& options) {
+    std::error_code error;
+    if (!options.db || !std::filesystem::exists(platform::PathFromUtf8(*options.db), error))
+        return 1;
+    auto store = history::HistoryStore::Open(*options.db);
+    const auto count = store ? store->RunCount() : history::Result<std::int64_t>::Fail("");
+    return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
 }
 
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
@@ -165,6 +185,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                 << '\n';
         allRecorded = opened.ok();
     }
+    history::AlertDispatcher alerts = Alerts(options, err);
     std::vector<RunSummary> runs;
     bool allComplete = true;
     const std::size_t count = pairs->size();
@@ -197,6 +218,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             if (!recorded)
                 err << "jdrank-cli: the search was not recorded: "
                     << PrintableText(recorded.error()) << '\n';
+            else
+                alerts.AfterRecorded(*store, run, recorded.value());
             allRecorded = allRecorded && recorded.ok();
         }
         if (result.stopped) {

@@ -23,6 +23,10 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options);
 // written gets a message on `err` and false; the search's own result stands.
 bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
 
+// The number the demo site gives the next search when its ranks move: one more than the runs
+// recorded in --db, so that each demo batch sees new ranks; 1 without a file.
+int NextDemoRun(const CliOptions& options);
+
 // --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
 // array with --json) on `out`. Returns the exit status: 1 when the file does not exist or
 // cannot be read.

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "demosite/demo_faults.h"
+#include "history/alert_webhook.h"
 #include "search/search_request.h"
 #include "search/text_number.h"
 
@@ -130,6 +131,22 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.pauseSeconds = *seconds;
              return std::nullopt;
          }},
+        {"--alert-webhook",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.alertWebhook = v;
+             const std::string problem = history::WebhookAddressProblem(v);
+             if (problem.empty())
+                 return std::nullopt;
+             return "--alert-webhook " + history::MaskedUrl(v) + ": " + problem;
+         }},
+        {"--alert-drop",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto places = StrictNumber(v);
+             if (!places || *places < 1 || *places > 1000 || *places != std::floor(*places))
+                 return "--alert-drop needs a whole number of places from 1 to 1000, not " + v;
+             o.alertDrop = static_cast<int>(*places);
+             return std::nullopt;
+         }},
         {"--search-host", Host(&CliOptions::searchHost)},
         {"--item-host", Host(&CliOptions::itemHost)},
     };
@@ -142,6 +159,7 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--json", [](CliOptions& o) { o.json = true; }},
         {"--demo", [](CliOptions& o) { o.demo = true; }},
         {"--history", [](CliOptions& o) { o.history = true; }},
+        {"--competitors", [](CliOptions& o) { o.competitors = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -215,6 +233,11 @@ std::string UsageText() {
            "                       demo searches are recorded only with --db)\n"
            "  --history            print the recorded runs (of --keyword / --shop when given),\n"
            "                       oldest first, as CSV or with --json as a JSON array\n"
+           "  --competitors        print the shops of --keyword's latest complete run: best rank,\n"
+           "                       page-1 products, products, ads and change, as CSV or JSON\n"
+           "  --alert-webhook URL  after each recorded run of a watched pair, POST its alert\n"
+           "                       (rank dropped, 未上榜, back, login needed) as JSON to URL\n"
+           "  --alert-drop N       the drop in places that raises an alert (default 3)\n"
            "  --batch FILE         search each keyword,shop[,pages] line of the CSV FILE\n"
            "                       (UTF-8 or GBK) in turn; exit status 3 when any search was\n"
            "                       incomplete, 1 when one could not be recorded\n"

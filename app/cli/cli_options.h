@@ -29,6 +29,11 @@ struct CliOptions {
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;
     bool history = false;
+    bool competitors = false;
+    // Alerts after each recorded run of a watched pair: the webhook (may hold a token: never
+    // printed whole) and the drop in places that raises one.
+    std::optional<std::string> alertWebhook;
+    int alertDrop = 3;  // --competitors: the shops of --keyword's latest complete run
     std::optional<std::string> batchFile;
     double pauseSeconds = 5;
     bool keywordGiven = false;  // --keyword or --shop given: --history lists only their runs

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli_competitors.h"
 #include "cli_history.h"
 #include "cli_interrupt.h"
 #include "cli_options.h"
@@ -143,6 +144,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (options.history)
         return PrintHistory(options, out, err);
+    if (options.competitors)
+        return PrintCompetitors(options, out, err);
 
     std::unique_ptr<demo::DemoSite> site;
     // The demo site serves every markup the real site has used, mixed.
@@ -152,6 +155,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Fail(err, "the demo site could not be started", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
+    if (site)
+        site->MoveRanks(0, NextDemoRun(options));  // ranks move from one demo run to the next
 
     SearchRequest request{.keyword = options.keyword,
                           .wantedShop = options.shop,

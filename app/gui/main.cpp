@@ -1,7 +1,9 @@
 // jdrank: the window program.
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "gui/app_icon.h"
 #include "gui/chinese_translations.h"
@@ -11,6 +13,21 @@
 #include "platform/text/utf8_path.h"
 #include "shell/history_recorder.h"
 #include "site_choice.h"
+
+namespace {
+
+// The number of the next demo run: one more than the runs the history file holds, so that the
+// demo's ranks keep moving from one session to the next.
+int NextDemoRun(const std::optional<std::filesystem::path>& file) {
+    std::error_code error;
+    if (!file || !std::filesystem::exists(*file, error))
+        return 1;
+    auto store = jdrank::history::HistoryStore::Open(jdrank::platform::Utf8FromPath(*file));
+    const auto count = store ? store->RunCount() : jdrank::history::Result<std::int64_t>::Fail("");
+    return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -48,6 +65,8 @@ int main(int argc, char** argv) {
         historyFile = jdrank::platform::PathFromUtf8(*options->db);
     else if (!options->demo)
         historyFile = jdrank::DefaultHistoryPath(folder);
+    if (demoSite)
+        demoSite->MoveRanks(0, NextDemoRun(historyFile));
     jdrank::gui::GuiSession session(
         {.shell = {.hosts = *hosts, .programFolder = folder, .historyFile = historyFile}});
     return session.Run();

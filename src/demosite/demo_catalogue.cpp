@@ -70,6 +70,34 @@ std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long ha
     return products;
 }
 
+std::vector<DemoProduct> MovedHalfPageProducts(std::string_view keyword, long long halfPage,
+                                               int run, unsigned long long seed) {
+    if (run <= 1 || halfPage < 1)
+        return HalfPageProducts(keyword, halfPage);
+    const long long first = halfPage % 2 == 1 ? halfPage : halfPage - 1;
+    std::vector<DemoProduct> page = HalfPageProducts(keyword, first);
+    for (DemoProduct& product : HalfPageProducts(keyword, first + 1))
+        page.push_back(std::move(product));
+    // Fisher-Yates over a splitmix64 sequence: the same order on every platform.
+    unsigned long long state = StableHash(std::to_string(seed) + "#" + std::to_string(run) + "#" +
+                                          std::string(keyword) + "#" + std::to_string(first));
+    const auto next = [&state] {
+        unsigned long long z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    for (std::size_t i = page.size() - 1; i > 0; --i)
+        std::swap(page[i], page[next() % (i + 1)]);
+    const std::size_t offset = halfPage == first ? 0 : kProductsPerHalfPage;
+    std::vector<DemoProduct> half(
+        page.begin() + static_cast<std::ptrdiff_t>(offset),
+        page.begin() + static_cast<std::ptrdiff_t>(offset) + kProductsPerHalfPage);
+    for (int index = 0; index < kProductsPerHalfPage; ++index)
+        half[static_cast<std::size_t>(index)].ad = (index + 3 * halfPage) % 7 == 0;
+    return half;
+}
+
 std::string ShopOfProduct(std::string_view id) {
     if (id.empty() || id.back() < '0' || id.back() > '4')
         return {};

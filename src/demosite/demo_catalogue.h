@@ -23,6 +23,13 @@ struct DemoProduct {
 // The products of one half page for a keyword: the same every time.
 std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long halfPage);
 
+// The products of one half page in the keyword's `run`-th search (1-based) when ranks move
+// from run to run: the first run's are HalfPageProducts; each later run shuffles the 60
+// products of each page, the same way for the same seed, run, keyword and page. The ad places
+// stay where they are.
+std::vector<DemoProduct> MovedHalfPageProducts(std::string_view keyword, long long halfPage,
+                                               int run, unsigned long long seed);
+
 // The shop selling the product with this id (empty for self-operated), read from the id.
 std::string ShopOfProduct(std::string_view id);
 

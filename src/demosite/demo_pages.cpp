@@ -140,7 +140,7 @@ std::string ShopLink(std::string_view id, std::string_view shop, DemoMarkup mark
 }  // namespace
 
 std::string SearchHalfPage(std::string_view keyword, long long halfPage, std::string_view itemHost,
-                           DemoMarkup markup) {
+                           DemoMarkup markup, int run, unsigned long long seed) {
     std::string page;
     if (markup == DemoMarkup::ByteOrderMark || markup == DemoMarkup::Mixed)
         page = "\xEF\xBB\xBF";
@@ -149,7 +149,7 @@ std::string SearchHalfPage(std::string_view keyword, long long halfPage, std::st
             " - 商品搜索 - 京东</title>\r\n</head>\r\n<body>\r\n"
             "<div id=\"J_goodsList\" class=\"goods-list-v2 gl-type-3 J-goods-list\">\n"
             "<ul class=\"gl-warp clearfix\" data-tpl=\"3\">\n";
-    const std::vector<DemoProduct> products = HalfPageProducts(keyword, halfPage);
+    const std::vector<DemoProduct> products = MovedHalfPageProducts(keyword, halfPage, run, seed);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
         const TileStyle style = StyleFor(markup, halfPage, index);
         if (style.adBefore)

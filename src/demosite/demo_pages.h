@@ -8,9 +8,10 @@
 namespace jdrank::demo {
 
 // One half page of search results for a keyword (UTF-8 bytes), linking to item pages on
-// `itemHost` ("host:port").
+// `itemHost` ("host:port"); the products of the keyword's `run`-th search with ranks moved by
+// `seed` (run 1: the products of HalfPageProducts).
 std::string SearchHalfPage(std::string_view keyword, long long halfPage, std::string_view itemHost,
-                           DemoMarkup markup);
+                           DemoMarkup markup, int run = 1, unsigned long long seed = 0);
 
 struct ItemPageResponse {
     std::string body;         // bytes in the page's charset

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "demosite/demo_pages.h"
@@ -39,6 +40,13 @@ struct DemoSite::Impl {
     std::map<std::string, int, std::less<>> omissionsLeft;
     std::vector<std::string> requests;
     DemoFault fault = DemoFault::None;
+    std::optional<unsigned long long> rankSeed;  // set: ranks move from run to run
+    int firstRun = 1;
+    struct KeywordRuns {
+        int begun = 0;                 // searches of the keyword begun so far
+        std::set<long long> halves{};  // the half pages the latest one has asked
+    };
+    std::map<std::string, KeywordRuns, std::less<>> runs;
     bool stopping = false;
     std::condition_variable wake;  // ends stalls: the site stops or the fault changes
 
@@ -114,7 +122,8 @@ struct DemoSite::Impl {
             const long long half = std::atoll(request.get_param_value("page").c_str());
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
-                out.set_content(SearchHalfPage(keyword, half, HostName(), current),
+                const auto [run, seed] = RunFor(keyword, half);
+                out.set_content(SearchHalfPage(keyword, half, HostName(), current, run, seed),
                                 "text/html; charset=utf-8");
             });
         });
@@ -128,6 +137,21 @@ struct DemoSite::Impl {
     }
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
+
+    // The run a half page belongs to and the seed of the moves. A search asks each half page
+    // once, in any order (halves may come in together), so a half page asked again begins the
+    // keyword's next run. Run 1 while ranks stay.
+    std::pair<int, unsigned long long> RunFor(const std::string& keyword, long long half) {
+        std::lock_guard lock(mutex);
+        if (!rankSeed)
+            return {1, 0};
+        KeywordRuns& seen = runs[keyword];
+        if (seen.begun == 0 || !seen.halves.insert(half).second) {
+            ++seen.begun;
+            seen.halves = {half};
+        }
+        return {firstRun - 1 + seen.begun, *rankSeed};
+    }
 };
 
 DemoSite::DemoSite(DemoMarkup markup) : impl_(std::make_unique<Impl>(markup)) {
@@ -175,6 +199,19 @@ int DemoSite::Port() const {
 
 std::string DemoSite::Host() const {
     return impl_->HostName();
+}
+
+void DemoSite::MoveRanks(unsigned long long seed, int firstRun) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->rankSeed = seed;
+    impl_->firstRun = std::max(1, firstRun);
+    impl_->runs.clear();
+}
+
+int DemoSite::RunOf(const std::string& keyword) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->runs.find(keyword);
+    return !impl_->rankSeed || it == impl_->runs.end() ? 0 : impl_->firstRun - 1 + it->second.begun;
 }
 
 void DemoSite::SetMarkup(DemoMarkup markup) {

@@ -40,6 +40,13 @@ class DemoSite {
     void SetFault(DemoFault fault);
     DemoFault Fault() const;
 
+    // Ranks move from one search of a keyword to the next (a half page asked again begins the
+    // next search), by `seed` and the search's number, which starts at `firstRun`. Off until
+    // called: every search then sees the same ranks.
+    void MoveRanks(unsigned long long seed, int firstRun = 1);
+    // The number of the keyword's latest search (0 before the first, or when ranks stay).
+    int RunOf(const std::string& keyword) const;
+
     std::vector<std::string> Requests() const;  // request targets in arrival order
     int RequestCount(std::string_view address) const;
     void ClearRequests();

@@ -8,6 +8,7 @@
 #include "gui/open_dialog.h"
 #include "gui/save_dialog.h"
 #include "gui/tab_control.h"
+#include "shell/alert_settings_layout.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -38,6 +39,10 @@ GuiSession::GuiSession(GuiSessionOptions options)
     auto* tabs = window_->findChild<TabControl*>(QString::fromUtf8(kTabControl.data()));
     history_ = new HistoryTab(tabs->Page(QString::fromUtf8(kHistoryTab.data())), shell_,
                               options.saveDialog, std::move(options.pairDialog));
+    schedule_ = new SchedulePanel(tabs->Page(QString::fromUtf8(kHistoryTab.data())),
+                                  window_->statusBar(), shell_);
+    alerts_ = new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())),
+                               shell_.Recorder(), shell_.Ui());
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -58,6 +63,8 @@ void GuiSession::Start() {
 
 bool GuiSession::End() {
     history_ = nullptr;
+    alerts_ = nullptr;
+    schedule_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();
 }

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "gui/alert_outlets.h"
 #include "gui/history_tab.h"
 #include "gui/main_window.h"
 #include "gui/qt_message_presenter.h"
 #include "gui/qt_top_windows.h"
+#include "gui/schedule_panel.h"
 #include "gui/watch_pair_dialog.h"
 #include "shell/shell.h"
 
@@ -32,6 +34,8 @@ class GuiSession {
     Shell& GetShell() { return shell_; }
     MainWindow& Window() { return *window_; }
     HistoryTab& History() { return *history_; }
+    AlertOutlets& Alerts() { return *alerts_; }
+    SchedulePanel& Schedule() { return *schedule_; }
 
     // The window's created handler: the window shows, the settings load, the reminders come up.
     void Start();
@@ -48,7 +52,9 @@ class GuiSession {
     QtTopWindows topWindows_;
     QtMessagePresenter qtPresenter_;
     std::unique_ptr<MainWindow> window_;
-    HistoryTab* history_ = nullptr;  // owned by its tab page
+    HistoryTab* history_ = nullptr;      // owned by its tab page
+    AlertOutlets* alerts_ = nullptr;     // owned by the 设置 page
+    SchedulePanel* schedule_ = nullptr;  // owned by the history tab page
 };
 
 }  // namespace jdrank::gui

@@ -19,14 +19,15 @@ QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void SetUpList(QTreeWidget* list) {
+template <std::size_t N>
+void SetUpList(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
     MakeReportList(list);
     QStringList titles;
-    for (const auto& column : kWatchListColumns)
+    for (const auto& column : columns)
         titles << Text(column.title);
     list->setHeaderLabels(titles);
-    for (int i = 0; i < static_cast<int>(kWatchListColumns.size()); ++i)
-        list->setColumnWidth(i, kWatchListColumns[static_cast<std::size_t>(i)].width);
+    for (std::size_t i = 0; i < N; ++i)
+        list->setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void HistoryTab::Build(QWidget* page) {
         switch (entry.kind) {
             case ControlKind::ListView:
                 control = list_ = new QTreeWidget(page);
-                SetUpList(list_);
+                SetUpList(list_, kWatchListColumns);
                 break;
             case ControlKind::Chart:
                 control = chart_ = new RankChart(page);
@@ -82,9 +83,30 @@ void HistoryTab::Build(QWidget* page) {
         control->setObjectName(Text(entry.name));
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);
     }
+    BuildCompetitorView(page);
     UpdateButtons();
     if (!model_.Problem().empty())
         chart_->Show({}, Text(model_.Problem()));
+}
+
+// The competitor table lies in the chart's place, hidden until its button is pressed.
+void HistoryTab::BuildCompetitorView(QWidget* page) {
+    for (const auto& entry : kCompetitorControls) {
+        QWidget* control = nullptr;
+        if (entry.kind == ControlKind::ListView) {
+            control = competitors_ = new QTreeWidget(page);
+            SetUpList(competitors_, kCompetitorColumns);
+            competitors_->hide();
+        } else {
+            auto* button = new QPushButton(Text(entry.text), page);
+            button->setAutoDefault(false);
+            button->setCheckable(true);
+            buttons_.emplace(entry.name, button);
+            control = button;
+        }
+        control->setObjectName(Text(entry.name));
+        control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    }
 }
 
 bool HistoryTab::eventFilter(QObject* watched, QEvent* event) {
@@ -122,6 +144,11 @@ void HistoryTab::Connect() {
     on("按钮8", [this] { RunAll(); });
     on("按钮9", [this] { Export(true); });
     on("按钮10", [this] { Export(false); });
+    connect(Button(kCompetitorButton), &QPushButton::toggled, this, [this](bool on) {
+        competitors_->setVisible(on);
+        chart_->setVisible(!on);
+        ShowCompetitors();
+    });
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
         UpdateButtons();
         ShowChart();
@@ -186,6 +213,7 @@ void HistoryTab::ShowList() {
 }
 
 void HistoryTab::ShowChart() {
+    ShowCompetitors();
     const int row = SelectedRow();
     const auto pair = model_.Pair(row);
     if (!pair) {
@@ -196,6 +224,29 @@ void HistoryTab::ShowChart() {
     const QString title = QString::fromStdString(pair->keyword + " / " + pair->shop);
     chart_->Show(points ? *points : std::vector<history::ChartPoint>{},
                  points ? title : Text(points.error()));
+}
+
+void HistoryTab::ShowCompetitors() {
+    competitors_->clear();
+    if (!competitors_->isVisible() || !model_.Pair(SelectedRow()))
+        return;
+    const auto table = model_.Competitors(SelectedRow());
+    if (!table) {
+        new QTreeWidgetItem(competitors_, QStringList{QString::fromStdString(table.error())});
+        return;
+    }
+    for (const history::CompetitorRow& row : table->rows) {
+        QStringList cells;
+        for (const std::string& cell : history::CompetitorCells(row))
+            cells << QString::fromStdString(cell);
+        auto* item = new QTreeWidgetItem(competitors_, cells);
+        if (row.wanted) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            for (int column = 0; column < cells.size(); ++column)
+                item->setFont(column, bold);
+        }
+    }
 }
 
 void HistoryTab::AddPair() {

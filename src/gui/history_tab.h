@@ -33,6 +33,7 @@ class HistoryTab : public QObject {
 
     QTreeWidget* WatchList() const { return list_; }
     RankChart* Chart() const { return chart_; }
+    QTreeWidget* CompetitorList() const { return competitors_; }
     QPushButton* Button(std::string_view name) const;
 
     // Re-reads the watch list and the selected pair's chart; the list is rebuilt only when what
@@ -52,6 +53,8 @@ class HistoryTab : public QObject {
     void ShowList();
     void UpdateButtons();
     void ShowChart();
+    void BuildCompetitorView(QWidget* page);
+    void ShowCompetitors();
     void AddPair();
     void EditPair();
     void RemovePair();
@@ -68,6 +71,7 @@ class HistoryTab : public QObject {
     QTimer* refreshTimer_ = nullptr;
     // What the list shows, by model row; {{}} (no real list) until the first read.
     std::vector<std::vector<std::string>> shownCells_{{}};
+    QTreeWidget* competitors_ = nullptr;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

@@ -249,6 +249,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     const QSize growth = (size() - QSize(kWindowWidth, kWindowHeight)).expandedTo(QSize(0, 0));
     PlaceAnchored(this, kControls, kAnchors, growth);
     PlaceAnchored(this, kHistoryControls, kHistoryAnchors, growth);
+    PlaceAnchored(this, kCompetitorControls, kCompetitorAnchors, growth);
 }
 
 QTreeWidget* MainWindow::List(std::string_view name) const {

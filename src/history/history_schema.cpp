@@ -58,6 +58,49 @@ CREATE TABLE watch (
     UNIQUE (keyword, shop)
 );
 )sql",
+    // A product's link and name and a shop's name and id repeat in every run that lists them:
+    // each is stored once, and a run's rows keep references and what changes from run to run.
+    R"sql(
+CREATE TABLE shops (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    shop_id TEXT NOT NULL,
+    UNIQUE (name, shop_id)
+);
+CREATE TABLE products (
+    id INTEGER PRIMARY KEY,
+    link TEXT NOT NULL,
+    name TEXT NOT NULL
+);
+CREATE INDEX products_by_link ON products (link);
+INSERT INTO shops (name, shop_id) SELECT DISTINCT shop, shop_id FROM run_items;
+INSERT INTO products (link, name) SELECT DISTINCT link, name FROM run_items;
+CREATE TABLE run_rows (
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
+    rank INTEGER NOT NULL,
+    page INTEGER NOT NULL,
+    position INTEGER NOT NULL,
+    organic_rank INTEGER,
+    ad INTEGER NOT NULL,
+    hit INTEGER NOT NULL,
+    product INTEGER NOT NULL REFERENCES products (id),
+    shop INTEGER NOT NULL REFERENCES shops (id),
+    shop_status TEXT NOT NULL,
+    price TEXT NOT NULL,
+    PRIMARY KEY (run_id, rank)
+) WITHOUT ROWID;
+INSERT INTO run_rows
+SELECT i.run_id, i.rank, i.page, i.position, i.organic_rank, i.ad, i.hit, p.id, s.id,
+       i.shop_status, i.price
+FROM run_items AS i
+JOIN products AS p ON p.link = i.link AND p.name = i.name
+JOIN shops AS s ON s.name = i.shop AND s.shop_id = i.shop_id;
+DROP TABLE run_items;
+CREATE VIEW run_items AS
+SELECT r.run_id, r.rank, r.page, r.position, r.organic_rank, r.ad, r.hit, s.name AS shop,
+       s.shop_id, r.shop_status, r.price, p.name, p.link
+FROM run_rows AS r JOIN products AS p ON p.id = r.product JOIN shops AS s ON s.id = r.shop;
+)sql",
 };
 
 // The number a query of one integer returns.
@@ -83,7 +126,7 @@ struct FileMarks {
     std::int64_t applicationId = 0;
     int version = 0;
     std::int64_t objects = 0;       // tables, indexes, views, triggers
-    std::int64_t jdrankTables = 0;  // of runs, run_pages, run_items, watch
+    std::int64_t jdrankTables = 0;  // of runs, run_pages, run_items (a view since 2), watch
 };
 
 Result<FileMarks> ReadMarks(Database& db) {
@@ -91,9 +134,10 @@ Result<FileMarks> ReadMarks(Database& db) {
     auto id = QueryInt(db, "PRAGMA application_id");
     auto version = UserVersion(db);
     auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
-    auto tables = QueryInt(db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                           "('runs', 'run_pages', 'run_items', 'watch')");
+    auto tables =
+        QueryInt(db,
+                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
+                 "('runs', 'run_pages', 'run_items', 'watch')");
     for (const auto* read : {&id, &objects, &tables})
         if (!*read)
             return Result<FileMarks>::Fail(read->error());

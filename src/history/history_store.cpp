@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "history/change_text.h"
@@ -46,6 +47,78 @@ Status EachRow(Statement& statement, Read read) {
     return Done{};
 }
 
+// The id of the row holding (a, b), added when there is none yet: shops and products are
+// stored once and referenced by every run that lists them.
+Result<std::int64_t> IdOf(Database& db, Statement& find, Statement& insert, std::string_view a,
+                          std::string_view b) {
+    using R = Result<std::int64_t>;
+    auto found = find.Bind(1, a).Bind(2, b).Step();
+    if (!found) {
+        find.Reset();
+        return R::Fail(found.error());
+    }
+    if (found.value()) {
+        const std::int64_t id = find.Int(0);
+        find.Reset();
+        return id;
+    }
+    find.Reset();
+    if (auto added = insert.Bind(1, a).Bind(2, b).Run(); !added)
+        return R::Fail(added.error());
+    return db.LastInsertId();
+}
+
+// The shop and product references of one recording. The ids are looked up in the file within
+// the recording's transaction and remembered for that recording only, so another process that
+// writes the same file never leaves a stale id behind.
+class References {
+  public:
+    explicit References(Database& db)
+        : db_(db),
+          findShop_(db.Prepare("SELECT id FROM shops WHERE name = ?1 AND shop_id = ?2")),
+          insertShop_(db.Prepare("INSERT INTO shops (name, shop_id) VALUES (?1, ?2)")),
+          findProduct_(db.Prepare(
+              "SELECT id FROM products WHERE link = ?1 AND name = ?2 ORDER BY id LIMIT 1")),
+          insertProduct_(db.Prepare("INSERT INTO products (link, name) VALUES (?1, ?2)")) {}
+
+    Status Ready() const {
+        for (const auto* statement : {&findShop_, &insertShop_, &findProduct_, &insertProduct_})
+            if (!*statement)
+                return Status::Fail(statement->error());
+        return Done{};
+    }
+
+    // The shop and product ids of an item, in that order.
+    Result<std::pair<std::int64_t, std::int64_t>> Of(const ItemRecord& item) {
+        using R = Result<std::pair<std::int64_t, std::int64_t>>;
+        auto shop = Id(shops_, *findShop_, *insertShop_, item.shop, item.shopId);
+        if (!shop)
+            return R::Fail(shop.error());
+        auto product = Id(products_, *findProduct_, *insertProduct_, item.link, item.name);
+        if (!product)
+            return R::Fail(product.error());
+        return std::pair{shop.value(), product.value()};
+    }
+
+  private:
+    using Key = std::pair<std::string, std::string>;
+
+    Result<std::int64_t> Id(std::map<Key, std::int64_t>& known, Statement& find, Statement& insert,
+                            const std::string& a, const std::string& b) {
+        Key key{a, b};
+        if (auto found = known.find(key); found != known.end())
+            return found->second;
+        auto id = IdOf(db_, find, insert, a, b);
+        if (id)
+            known.emplace(std::move(key), id.value());
+        return id;
+    }
+
+    Database& db_;
+    Result<Statement> findShop_, insertShop_, findProduct_, insertProduct_;
+    std::map<Key, std::int64_t> shops_, products_;
+};
+
 }  // namespace
 
 struct HistoryStore::Impl {
@@ -78,12 +151,14 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
     auto insertItem = db.Prepare(
-        "INSERT INTO run_items (run_id, rank, page, position, organic_rank, ad, hit, shop, "
-        "shop_id, shop_status, price, name, link) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-        "?10, ?11, ?12, ?13)");
+        "INSERT INTO run_rows (run_id, rank, page, position, organic_rank, ad, hit, product, "
+        "shop, shop_status, price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (const auto* statement : {&insertRun, &insertPage, &insertItem})
         if (!*statement)
             return R::Fail(statement->error());
+    References references(db);
+    if (auto ready = references.Ready(); !ready)
+        return R::Fail(ready.error());
     const RunSummary summary = SummaryOf(run);
     auto inserted = insertRun->Bind(1, run.startedAt)
                         .Bind(2, run.finishedAt)
@@ -111,6 +186,9 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
             return R::Fail("page " + std::to_string(page.page) + ": " + done.error());
     }
     for (const ItemRecord& item : run.items) {
+        auto ids = references.Of(item);
+        if (!ids)
+            return R::Fail("item " + std::to_string(item.rank) + ": " + ids.error());
         auto done = insertItem->Bind(1, id)
                         .Bind(2, std::int64_t{item.rank})
                         .Bind(3, std::int64_t{item.page})
@@ -118,12 +196,10 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(5, item.organicRank)
                         .Bind(6, std::int64_t{item.ad})
                         .Bind(7, std::int64_t{item.hit})
-                        .Bind(8, item.shop)
-                        .Bind(9, item.shopId)
+                        .Bind(8, ids->second)
+                        .Bind(9, ids->first)
                         .Bind(10, item.shopStatus)
                         .Bind(11, item.price)
-                        .Bind(12, item.name)
-                        .Bind(13, item.link)
                         .Run();
         if (!done)
             return R::Fail("item " + std::to_string(item.rank) + ": " + done.error());
@@ -253,6 +329,22 @@ Result<std::vector<RunSummary>> HistoryStore::Runs(const RunFilter& filter) {
     if (!read)
         return R::Fail(read.error());
     return runs;
+}
+
+Result<std::int64_t> HistoryStore::RunCount() {
+    using R = Result<std::int64_t>;
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail(db.error());
+    auto statement = db->Prepare("SELECT count(*) FROM runs");
+    if (!statement)
+        return R::Fail(statement.error());
+    auto row = statement->Step();
+    if (!row || !row.value())
+        return R::Fail(row ? db->LastError() : row.error());
+    const std::int64_t count = statement->Int(0);
+    statement->Reset();
+    return count;
 }
 
 Result<std::vector<WatchEntry>> HistoryStore::WatchList() {

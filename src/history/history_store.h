@@ -38,6 +38,8 @@ class HistoryStore {
     Result<RunRecord> Run(std::int64_t id);
     // Runs matching the filter, oldest first.
     Result<std::vector<RunSummary>> Runs(const RunFilter& filter = {});
+    // How many runs are recorded.
+    Result<std::int64_t> RunCount();
 
     // The watch list, in the order pairs were added.
     Result<std::vector<WatchEntry>> WatchList();

@@ -17,7 +17,12 @@ std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFol
 }
 
 HistoryRecorder::HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui)
-    : file_(std::move(file)), result_(std::move(result)), ui_(ui) {}
+    : file_(std::move(file)),
+      result_(std::move(result)),
+      ui_(ui),
+      alerts_(
+          {}, [this](const std::string& line) { ui_.AppendEditText("编辑框4", line + "\r\n"); },
+          [this](const history::Alert&, const std::string& text) { Notify(text); }) {}
 
 void HistoryRecorder::OnFinished() {
     const auto recorded = Record(result_());
@@ -39,15 +44,32 @@ history::Status HistoryRecorder::Record(const SearchResult& result) {
             return history::Status::Fail(opened.error());
         store_.emplace(std::move(opened.value()));
     }
-    const auto id = store_->Record(history::RunFromResult(result));
+    const history::RunRecord run = history::RunFromResult(result);
+    const auto id = store_->Record(run);
     if (!id)
         return history::Status::Fail(id.error());
+    alerts_.AfterRecorded(*store_, run, id.value());
     return history::Done{};
 }
 
 void HistoryRecorder::SetOnRecorded(std::function<void()> onRecorded) {
     std::lock_guard lock(mutex_);
     onRecorded_ = std::move(onRecorded);
+}
+
+void HistoryRecorder::SetOnAlert(std::function<void(const std::string&)> onAlert) {
+    std::lock_guard lock(mutex_);
+    onAlert_ = std::move(onAlert);
+}
+
+void HistoryRecorder::Notify(const std::string& text) {
+    std::function<void(const std::string&)> onAlert;
+    {
+        std::lock_guard lock(mutex_);
+        onAlert = onAlert_;
+    }
+    if (onAlert)
+        onAlert(text);
 }
 
 }  // namespace jdrank

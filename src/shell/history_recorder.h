@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "history/alert_dispatch.h"
 #include "history/history_store.h"
 #include "search/search_listener.h"
 #include "shell/ui_model.h"
@@ -32,15 +33,23 @@ class HistoryRecorder : public SearchListener {
     // Called (on the job thread) after each search has been recorded; empty: nobody.
     void SetOnRecorded(std::function<void()> onRecorded);
 
+    // The alerts of recorded runs of watched pairs: a line in the log box, `onAlert` (on the job
+    // thread; the window's tray) and the webhook of the settings.
+    history::AlertDispatcher& Alerts() { return alerts_; }
+    void SetOnAlert(std::function<void(const std::string& text)> onAlert);
+
   private:
     history::Status Record(const SearchResult& result);
+    void Notify(const std::string& text);
 
     const std::filesystem::path file_;
     const ResultSource result_;
     ui::UiModel& ui_;
     std::optional<history::HistoryStore> store_;  // opened by the first search
-    std::mutex mutex_;                            // guards onRecorded_
+    std::mutex mutex_;                            // guards onRecorded_ and onAlert_
     std::function<void()> onRecorded_;
+    std::function<void(const std::string&)> onAlert_;
+    history::AlertDispatcher alerts_;
 };
 
 }  // namespace jdrank

@@ -36,6 +36,32 @@ inline constexpr std::array<ControlAnchor, 8> kHistoryAnchors = {{
     {"按钮10", anchor::kMoveDown},
 }};
 
+// The 竞品 view: a button above the chart that puts the selected pair's competitor table in the
+// chart's place and back.
+inline constexpr std::string_view kCompetitorList = "超级列表框4";
+inline constexpr std::string_view kCompetitorButton = "按钮20";
+inline constexpr std::array<ControlLayout, 2> kCompetitorControls = {{
+    {"按钮20", ControlKind::Button, kHistoryTab, 702, 0, 74, 22, "竞品"},
+    {"超级列表框4", ControlKind::ListView, kHistoryTab, 482, 24, 294, 312, ""},
+}};
+
+// The competitor table's columns, in the order of history::CompetitorCells.
+inline constexpr std::array<ListColumn, 7> kCompetitorColumns = {{
+    {"店铺", 88},
+    {"排名", 34},
+    {"自然排名", 40},
+    {"首页", 34},
+    {"商品", 34},
+    {"广告", 30},
+    {"变化", 34},
+}};
+
+// The competitor table takes the chart's room as it grows; its button stays at the chart's right.
+inline constexpr std::array<ControlAnchor, 2> kCompetitorAnchors = {{
+    {"按钮20", anchor::kMoveRight},
+    {"超级列表框4", anchor::kGrowWidth | anchor::kGrowHeight},
+}};
+
 // The watch list's columns, in the order of history::watch_column.
 inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
     {"关键字", 60},

@@ -148,6 +148,14 @@ history::Result<std::vector<history::ChartPoint>> HistoryTabModel::Points(int ro
     return history::ChartPoints(*runs);
 }
 
+history::Result<history::CompetitorTable> HistoryTabModel::Competitors(int row) {
+    const auto pair = Pair(row);
+    if (!store_ || !pair)
+        return history::Result<history::CompetitorTable>::Fail(store_ ? std::string(kNoPairSelected)
+                                                                      : problem_);
+    return history::LoadCompetitors(*store_, pair->keyword, pair->shop);
+}
+
 Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {
     if (!store_)
         return NoStore(problem_);

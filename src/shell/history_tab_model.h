@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/chart_points.h"
+#include "history/competitors.h"
 #include "history/history_store.h"
 
 namespace jdrank {
@@ -53,6 +54,8 @@ class HistoryTabModel {
 
     // The chart points of a row's pair, its runs oldest first.
     history::Result<std::vector<history::ChartPoint>> Points(int row);
+    // The competitor table of a row's pair: its keyword's shops in the pair's latest complete run.
+    history::Result<history::CompetitorTable> Competitors(int row);
     // Writes the runs of a row's pair (of every pair when `row` is none) to `file`.
     history::Status Export(std::optional<int> row, const std::filesystem::path& file);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QValueAxis>
@@ -14,6 +17,7 @@
 
 #include "demosite/demo_site.h"
 #include "gui/rank_chart.h"
+#include "gui/schedule_panel.h"
 #include "gui/tab_control.h"
 #include "gui_fixture.h"
 #include "history/csv.h"
@@ -21,6 +25,7 @@
 #include "history/history_store.h"
 #include "history/watch_rows.h"
 #include "shell/history_tab_layout.h"
+#include "support/webhook_receiver.h"
 
 namespace jdrank::test {
 namespace {
@@ -224,6 +229,99 @@ TEST_F(HistoryTabTest, TheChartDrawsTheSelectedPairsRanksWithRankOneOnTop) {
     ASSERT_EQ(axes.size(), 1);
     EXPECT_TRUE(static_cast<QValueAxis*>(axes.front())->isReverse());
     EXPECT_EQ(static_cast<QValueAxis*>(axes.front())->min(), 1);
+}
+
+TEST_F(HistoryTabTest, TheCompetitorViewListsTheShopsOfTheSelectedPairsLatestCompleteRun) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    auto* list = Tab().CompetitorList();
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(list->columnCount(), static_cast<int>(kCompetitorColumns.size()));
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Click("按钮20");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(Tab().Chart()->isVisible());
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    int wanted = 0;
+    int previousRank = 0;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const auto* item = list->topLevelItem(row);
+        if (item->text(0).startsWith(QStringLiteral("★ ")))
+            ++wanted;
+        const int rank = item->text(1).toInt();
+        if (rank > 0) {
+            EXPECT_GT(rank, previousRank) << row;  // ordered by best rank
+            previousRank = rank;
+        }
+    }
+    EXPECT_EQ(wanted, 1);
+    Click("按钮20");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(Tab().Chart()->isVisible());
+}
+
+// A watched pair blocked by the login wall raises one alert: the log box, the tray and the
+// webhook set in 设置 get it; the address's token is never shown.
+TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
+    Receiver receiver({});
+    StartWithHistory(HistoryFile());
+    QLineEdit* webhook = session_->Alerts().Webhook();
+    webhook->setText(QString::fromStdString(receiver.Url()));
+    emit webhook->editingFinished();
+    Click("按钮5");
+    site_.SetFault(demo::DemoFault::Login);
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::None);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !session_->Alerts().Shown().isEmpty(); }));
+    EXPECT_EQ(session_->Alerts().Shown().size(), 1);
+    EXPECT_TRUE(session_->Alerts().Shown().front().contains(QStringLiteral("需要登录")));
+    const std::string log = Ui().EditText("编辑框4");
+    EXPECT_NE(log.find("提醒："), std::string::npos) << log;
+    EXPECT_NE(log.find("提醒 Webhook：http://127.0.0.1:"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
+    ASSERT_EQ(receiver.Bodies().size(), 1u);
+    EXPECT_NE(receiver.Bodies()[0].find("\"kind\":\"blocked\""), std::string::npos);
+}
+
+// 定时运行 with a clock of the test's own: the due tick runs the watch list once, a tick while
+// it runs starts nothing, and the status bar shows the next run time.
+TEST_F(HistoryTabTest, TheScheduleRunsTheWatchListWhenDueAndNeverTwice) {
+    StartWithHistory(HistoryFile());
+    EXPECT_TRUE(session_->Schedule().Enabled()->isVisible());
+    Click("按钮5");
+    Settle();
+    RunSchedule::TimePoint now = std::chrono::system_clock::now();
+    QWidget page;
+    QStatusBar bar;
+    gui::SchedulePanel panel(
+        &page, &bar, session_->GetShell(), [&now] { return now; },
+        [](std::chrono::seconds most) { return most; });
+    panel.Hours()->setText("1");
+    panel.Enabled()->setChecked(true);
+    const auto due = panel.Schedule().Due();
+    ASSERT_TRUE(due);
+    EXPECT_GT(*due, now);
+    EXPECT_LE(*due, now + std::chrono::minutes(70));
+    EXPECT_EQ(panel.NextRun()->text().toStdString(), "下次定时运行：" + ScheduleTimeText(*due));
+
+    now = *due - std::chrono::seconds(1);
+    panel.Tick();
+    EXPECT_FALSE(session_->GetShell().WatchListRunning());
+    site_.SetLatency(std::chrono::milliseconds(300));
+    now = *due;
+    panel.Tick();
+    EXPECT_TRUE(session_->GetShell().WatchListRunning());
+    const auto next = panel.Schedule().Due();
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next, *due);
+    now = *next;  // the next one is due while the first still runs
+    panel.Tick();
+    EXPECT_GT(*panel.Schedule().Due(), *next);
+    site_.SetLatency(std::chrono::milliseconds(0));
+    WaitForRuns(1);
+    const auto runs = history::HistoryStore::Open(HistoryFile().string())->Runs();
+    EXPECT_EQ(runs->size(), 1u);
 }
 
 TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {

@@ -1,0 +1,100 @@
+#include "gui/alert_outlets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+
+#include "gui/app_icon.h"
+#include "history/alert_webhook.h"
+#include "shell/alert_settings_layout.h"
+#include "shell/history_recorder.h"
+#include "shell/ui_model.h"
+
+namespace jdrank::gui {
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui)
+    : QObject(settingsPage), recorder_(recorder), ui_(ui) {
+    Build(settingsPage);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(AppIcon(), this);
+        tray_->setToolTip(QStringLiteral("jdrank"));
+        tray_->show();
+    }
+    if (recorder_) {
+        recorder_->SetOnAlert([this](const std::string& text) {
+            const QString shown = QString::fromStdString(text);
+            QMetaObject::invokeMethod(
+                this, [this, shown] { ShowAlert(shown); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+AlertOutlets::~AlertOutlets() {
+    if (recorder_)
+        recorder_->SetOnAlert({});
+}
+
+void AlertOutlets::Build(QWidget* page) {
+    for (const auto& entry : kAlertControls) {
+        QWidget* control = nullptr;
+        if (entry.kind == ControlKind::TransparentLabel) {
+            control = new QLabel(Text(entry.text), page);
+        } else {
+            auto* edit = new QLineEdit(Text(entry.text), page);
+            (entry.name == kWebhookEdit ? webhook_ : drop_) = edit;
+            connect(edit, &QLineEdit::editingFinished, this, [this] { Apply(); });
+            control = edit;
+        }
+        control->setObjectName(Text(entry.name));
+        control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    }
+    // The address may hold a token: shown only while it is being typed.
+    webhook_->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    webhook_->setPlaceholderText(QStringLiteral("https://…（可不填）"));
+    const bool recording = recorder_ != nullptr;
+    webhook_->setEnabled(recording);
+    drop_->setEnabled(recording);
+}
+
+void AlertOutlets::Apply() {
+    if (!recorder_)
+        return;
+    history::AlertSettings settings = recorder_->Alerts().Settings();
+    const std::string webhook = webhook_->text().trimmed().toStdString();
+    bool ok = false;
+    const int drop = drop_->text().trimmed().toInt(&ok);
+    if (ok && drop >= 1 && drop <= 1000)
+        settings.dropBy = drop;
+    else
+        drop_->setText(QString::number(settings.dropBy));
+    if (webhook != settings.webhook) {
+        const std::string problem =
+            webhook.empty() ? std::string() : history::WebhookAddressProblem(webhook);
+        if (problem.empty()) {
+            settings.webhook = webhook;
+            ui_.AppendEditText("编辑框4",
+                               webhook.empty()
+                                   ? std::string("提醒 Webhook 已关闭\r\n")
+                                   : "提醒 Webhook：" + history::MaskedUrl(webhook) + "\r\n");
+        } else {
+            ui_.AppendEditText("编辑框4", "提醒 Webhook 不可用：" + problem + "\r\n");
+        }
+    }
+    recorder_->Alerts().SetSettings(std::move(settings));
+}
+
+void AlertOutlets::ShowAlert(const QString& text) {
+    shown_ << text;
+    if (tray_)
+        tray_->showMessage(QStringLiteral("jdrank 提醒"), text, QSystemTrayIcon::Warning);
+}
+
+}  // namespace jdrank::gui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace jdrank {
+class HistoryRecorder;
+namespace ui {
+class UiModel;
+}
+}  // namespace jdrank
+
+namespace jdrank::gui {
+
+// The window's side of the alerts: the webhook and drop fields of the 设置 page, applied to the
+// recorder's alerts when edited, and a tray notification for each alert.
+class AlertOutlets : public QObject {
+    Q_OBJECT
+  public:
+    AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui);
+    ~AlertOutlets() override;
+
+    QLineEdit* Webhook() const { return webhook_; }
+    QLineEdit* Drop() const { return drop_; }
+    // The texts shown in the tray (kept for tests, where no tray exists).
+    const QStringList& Shown() const { return shown_; }
+
+  private:
+    void Build(QWidget* page);
+    void Apply();
+    void ShowAlert(const QString& text);
+
+    HistoryRecorder* recorder_;
+    ui::UiModel& ui_;
+    QLineEdit* webhook_ = nullptr;
+    QLineEdit* drop_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QStringList shown_;
+};
+
+}  // namespace jdrank::gui

@@ -1,0 +1,94 @@
+#include "history/alerts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "history/iso_time.h"
+
+namespace jdrank::history {
+
+std::optional<Alert> DecideAlert(const RunSummary& run, bool blocked,
+                                 const std::optional<RunSummary>& previousComplete, int dropBy) {
+    Alert alert{.keyword = run.keyword,
+                .shop = run.shop,
+                .previousRank = previousComplete ? previousComplete->bestRank : std::nullopt,
+                .rank = run.bestRank,
+                .pagesAsked = run.pagesAsked};
+    if (blocked) {
+        alert.kind = AlertKind::Blocked;
+        alert.rank = std::nullopt;
+        return alert;
+    }
+    if (!run.complete || !previousComplete)
+        return std::nullopt;
+    if (alert.previousRank && !alert.rank) {
+        alert.kind = AlertKind::FellOff;
+        return alert;
+    }
+    if (!alert.previousRank && alert.rank) {
+        alert.kind = AlertKind::CameBack;
+        return alert;
+    }
+    if (alert.previousRank && alert.rank && *alert.rank - *alert.previousRank >= dropBy) {
+        alert.kind = AlertKind::Dropped;
+        return alert;
+    }
+    return std::nullopt;
+}
+
+bool RunWasBlocked(const RunRecord& run) {
+    for (const PageRecord& page : run.pages) {
+        if (page.status == "blocked")
+            return true;
+    }
+    return false;
+}
+
+std::string_view AlertKindName(AlertKind kind) {
+    switch (kind) {
+        case AlertKind::Dropped:
+            return "dropped";
+        case AlertKind::FellOff:
+            return "fellOff";
+        case AlertKind::CameBack:
+            return "cameBack";
+        case AlertKind::Blocked:
+            return "blocked";
+    }
+    return "";
+}
+
+std::string AlertText(const Alert& alert) {
+    const std::string pair = alert.keyword + " / " + alert.shop + " ";
+    const auto rank = [](const std::optional<int>& value) {
+        return value ? std::to_string(*value) : std::string("-");
+    };
+    switch (alert.kind) {
+        case AlertKind::Dropped:
+            return pair + "排名下降 " + std::to_string(*alert.rank - *alert.previousRank) +
+                   " 位：" + rank(alert.previousRank) + " → " + rank(alert.rank);
+        case AlertKind::FellOff:
+            return pair + "未上榜（前 " + std::to_string(alert.pagesAsked) + " 页），上次排名 " +
+                   rank(alert.previousRank);
+        case AlertKind::CameBack:
+            return pair + "重新上榜，排名 " + rank(alert.rank);
+        case AlertKind::Blocked:
+            return pair + "搜索被拦截（需要登录），本次排名未知";
+    }
+    return pair;
+}
+
+std::string AlertJson(const Alert& alert, UnixMs at) {
+    const auto number = [](const std::optional<int>& value) {
+        return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+    };
+    const nlohmann::ordered_json document = {{"text", "jdrank: " + AlertText(alert)},
+                                             {"kind", AlertKindName(alert.kind)},
+                                             {"keyword", alert.keyword},
+                                             {"shop", alert.shop},
+                                             {"previousRank", number(alert.previousRank)},
+                                             {"rank", number(alert.rank)},
+                                             {"time", IsoTime(at)}};
+    return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace jdrank::history

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "history/history_types.h"
+
+namespace jdrank::history {
+
+enum class AlertKind {
+    Dropped,   // the best rank fell by at least the setting's number of places
+    FellOff,   // a complete run without a hit after one with a hit (未上榜)
+    CameBack,  // a hit again after a complete run without one
+    Blocked,   // the site asked for a login: the run says nothing about the rank
+};
+
+// The drop that raises an alert unless the settings say otherwise.
+inline constexpr int kDefaultAlertDrop = 3;
+
+struct Alert {
+    AlertKind kind = AlertKind::Dropped;
+    std::string keyword{};
+    std::string shop{};
+    std::optional<int> previousRank{};  // best rank of the previous complete run
+    std::optional<int> rank{};          // best rank of this run
+    int pagesAsked = 0;
+
+    bool operator==(const Alert&) const = default;
+};
+
+// What a recorded run of a pair raises, compared with the pair's previous complete run (none:
+// the pair's first complete run). `blocked`: a page of the run was blocked. An incomplete run
+// that was not blocked raises nothing: it claims no rank.
+std::optional<Alert> DecideAlert(const RunSummary& run, bool blocked,
+                                 const std::optional<RunSummary>& previousComplete, int dropBy);
+
+// Whether a page of the run was blocked by the site.
+bool RunWasBlocked(const RunRecord& run);
+
+// "dropped", "fellOff", "cameBack", "blocked".
+std::string_view AlertKindName(AlertKind kind);
+
+// One line for people: the pair and what happened, e.g. "苹果6s / 某店 排名下降 5 位：3 → 8".
+std::string AlertText(const Alert& alert);
+
+// The webhook's JSON document: {"text", "kind", "keyword", "shop", "previousRank", "rank",
+// "time"} with `time` as ISO 8601.
+std::string AlertJson(const Alert& alert, UnixMs at);
+
+}  // namespace jdrank::history

@@ -1,0 +1,84 @@
+#include "history/alerts.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace jdrank::history {
+namespace {
+
+RunSummary Summary(bool complete, std::optional<int> best) {
+    return {.keyword = "苹果6s",
+            .shop = "某店",
+            .pagesAsked = 5,
+            .complete = complete,
+            .bestRank = best,
+            .hits = best ? 1 : 0};
+}
+
+TEST(DecideAlertTest, Table) {
+    struct Case {
+        const char* name;
+        RunSummary run;
+        bool blocked;
+        std::optional<RunSummary> previous;
+        std::optional<AlertKind> expected;
+    };
+    const Case cases[] = {
+        {"drop of exactly N", Summary(true, 8), false, Summary(true, 5), AlertKind::Dropped},
+        {"drop below N", Summary(true, 7), false, Summary(true, 5), std::nullopt},
+        {"a rise", Summary(true, 2), false, Summary(true, 9), std::nullopt},
+        {"same rank", Summary(true, 5), false, Summary(true, 5), std::nullopt},
+        {"fell off", Summary(true, std::nullopt), false, Summary(true, 5), AlertKind::FellOff},
+        {"came back", Summary(true, 4), false, Summary(true, std::nullopt), AlertKind::CameBack},
+        {"still not listed", Summary(true, std::nullopt), false, Summary(true, std::nullopt),
+         std::nullopt},
+        {"first complete run", Summary(true, std::nullopt), false, std::nullopt, std::nullopt},
+        {"incomplete run without a hit is no fall", Summary(false, std::nullopt), false,
+         Summary(true, 5), std::nullopt},
+        {"incomplete run at a worse rank says nothing", Summary(false, 40), false, Summary(true, 5),
+         std::nullopt},
+        {"blocked run", Summary(false, std::nullopt), true, Summary(true, 5), AlertKind::Blocked},
+        {"blocked first run", Summary(false, std::nullopt), true, std::nullopt, AlertKind::Blocked},
+    };
+    for (const Case& c : cases) {
+        const auto alert = DecideAlert(c.run, c.blocked, c.previous, 3);
+        ASSERT_EQ(alert.has_value(), c.expected.has_value()) << c.name;
+        if (alert) {
+            EXPECT_EQ(alert->kind, *c.expected) << c.name;
+            EXPECT_EQ(alert->keyword, "苹果6s") << c.name;
+        }
+    }
+    // The setting moves the threshold.
+    EXPECT_FALSE(DecideAlert(Summary(true, 8), false, Summary(true, 5), 4));
+    EXPECT_TRUE(DecideAlert(Summary(true, 6), false, Summary(true, 5), 1));
+}
+
+TEST(AlertTextTest, EachKindSaysWhatHappened) {
+    const Alert base{.keyword = "k", .shop = "s", .previousRank = 3, .rank = 8, .pagesAsked = 5};
+    Alert fell = base, back = base, blocked = base;
+    fell.kind = AlertKind::FellOff;
+    fell.rank.reset();
+    back.kind = AlertKind::CameBack;
+    back.previousRank.reset();
+    blocked.kind = AlertKind::Blocked;
+    EXPECT_EQ(AlertText(base), "k / s 排名下降 5 位：3 → 8");
+    EXPECT_EQ(AlertText(fell), "k / s 未上榜（前 5 页），上次排名 3");
+    EXPECT_EQ(AlertText(back), "k / s 重新上榜，排名 8");
+    EXPECT_EQ(AlertText(blocked), "k / s 搜索被拦截（需要登录），本次排名未知");
+
+    const auto json = nlohmann::json::parse(AlertJson(fell, 0));
+    EXPECT_EQ(json["text"], "jdrank: k / s 未上榜（前 5 页），上次排名 3");
+    EXPECT_EQ(json["kind"], "fellOff");
+    EXPECT_EQ(json["previousRank"], 3);
+    EXPECT_TRUE(json["rank"].is_null());
+    EXPECT_TRUE(json["time"].is_string());
+}
+
+TEST(AlertTextTest, InvalidUtf8InAKeywordDoesNotBreakTheDocument) {
+    const Alert alert{.keyword = "bad\xff", .shop = "s", .rank = 1};
+    EXPECT_NO_THROW(nlohmann::json::parse(AlertJson(alert, 0)));
+}
+
+}  // namespace
+}  // namespace jdrank::history

@@ -1,0 +1,75 @@
+// jdrank-cli's alerts: a batch whose second round drops a pair raises one alert on stderr and
+// at the webhook; a webhook that fails never changes the batch's exit status.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli_history.h"
+#include "cli_run.h"
+#include "support/temp_dir.h"
+#include "support/webhook_receiver.h"
+
+namespace jdrank::cli {
+namespace {
+
+// The wanted shop at rank `rank`.
+SearchFunction At(int rank) {
+    return [rank](const SearchRequest& request) {
+        SearchResult result;
+        result.request = request;
+        result.startedAt = std::chrono::system_clock::now();
+        result.complete = true;
+        result.items = {{.index = rank, .shop = request.wantedShop, .position = rank, .page = 1}};
+        result.hits = {{.index = 1, .shop = request.wantedShop, .rank = rank}};
+        return result;
+    };
+}
+
+TEST(CliAlertsTest, ADropReachesStderrAndTheWebhookAndAFailureKeepsTheStatus) {
+    test::TempDir dir;
+    const auto batch = dir / "watch.csv";
+    std::ofstream(batch, std::ios::binary) << "手机,我的店,1\n";
+    test::Receiver receiver({200, 500, 500, 500});
+    CliOptions options;
+    options.batchFile = batch.string();
+    options.db = (dir / "h.sqlite").string();
+    options.pauseSeconds = 0;
+    options.alertWebhook = receiver.Url();
+    const std::pair<int, std::string> rounds[] = {
+        {2, ""}, {9, "排名下降 7 位：2 → 9"}, {2, ""}, {20, "排名下降 18 位"}};
+    for (const auto& [rank, alert] : rounds) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(options, {}, At(rank), out, err), 0) << err.str();
+        if (alert.empty()) {
+            EXPECT_EQ(err.str().find("提醒"), std::string::npos) << err.str();
+        } else {
+            EXPECT_NE(err.str().find("jdrank-cli: 提醒：手机 / 我的店 " + alert), std::string::npos)
+                << err.str();
+        }
+        EXPECT_EQ(err.str().find(test::kSecret), std::string::npos) << err.str();
+        if (rank == 20) {
+            EXPECT_NE(err.str().find("提醒未送达 http://127.0.0.1:"), std::string::npos)
+                << err.str();
+        }
+    }
+    const auto bodies = receiver.Bodies();
+    ASSERT_EQ(bodies.size(), 4u);  // one delivered, then one attempt and two retries
+    EXPECT_EQ(nlohmann::json::parse(bodies[0])["rank"], 9);
+}
+
+TEST(CliAlertsTest, AWebhookAddressIsCheckedAndNeverEchoed) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli({"--history", "--alert-webhook", "http://example.com/hook?token=abc"}, out,
+                     err, false),
+              2);
+    EXPECT_NE(err.str().find("--alert-webhook http://example.com/…"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("token=abc"), std::string::npos) << err.str();
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunCli({"--history", "--alert-drop", "0"}, out2, err2, false), 2);
+}
+
+}  // namespace
+}  // namespace jdrank::cli
