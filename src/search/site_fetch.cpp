@@ -54,10 +54,13 @@ std::optional<std::string> BlockReason(long status, std::string_view location,
 SiteResponse SiteSession::Get(const std::string& address) {
     std::string url = address;
     for (int redirects = 0; redirects <= kMaxSiteRedirects; ++redirects) {
+        if (stop_ != nullptr && stop_->load())
+            return Failure("stopped");
         WebOptions options;
         options.cookies = Cookies();
         options.noRedirect = true;
         options.timeout = timeout_;
+        options.cancel = stop_;
         WebResponse response = Fetch(url, options);
         if (!response.ok()) {
             const bool timedOut = response.transport == TransportError::Timeout;

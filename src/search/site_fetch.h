@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -30,11 +31,13 @@ std::optional<std::string> BlockReason(long status, std::string_view location,
 // The requests of one search: each with the search's time-out and, when the user gave a
 // logged-in session, its cookies. Cookies the site sets are kept for the rest of the search.
 // Redirects are followed only within the requested host, so the session never leaves it.
-// Thread-safe.
+// Once the stop flag is set, a request in flight ends at once and none is made: failed,
+// "stopped". Thread-safe.
 class SiteSession {
   public:
-    SiteSession(std::optional<std::string> cookies, std::chrono::milliseconds timeout)
-        : cookies_(std::move(cookies)), timeout_(timeout) {}
+    SiteSession(std::optional<std::string> cookies, std::chrono::milliseconds timeout,
+                const std::atomic<bool>* stop = nullptr)
+        : cookies_(std::move(cookies)), timeout_(timeout), stop_(stop) {}
 
     // A 2xx response is ok; a block is blocked; anything else failed.
     SiteResponse Get(const std::string& url);
@@ -46,6 +49,7 @@ class SiteSession {
     mutable std::mutex mutex_;
     std::optional<std::string> cookies_;
     const std::chrono::milliseconds timeout_;
+    const std::atomic<bool>* const stop_;  // the search's stop flag; null: none
 };
 
 }  // namespace jdrank
