@@ -99,7 +99,8 @@ class RankSearch {
     void SkipUnrunLookups();
     void PostLookup(int rowIndex, int pageNumber);
     bool FindKnownShop(ItemRow& row) const;
-    void FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText);
+    void FinishLookup(int rowIndex, Outcome outcome, std::string reason,
+                      const std::string& pageText);
     void SettleShopGroup(const std::string& shopId, int rowIndex, Outcome outcome,
                          const std::string& shop);
     void SetShop(int rowIndex, const std::string& shop, Outcome status);

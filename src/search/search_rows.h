@@ -24,6 +24,8 @@ struct ItemRow {
     bool ad = false;       // a paid placement
     int organicRank = 0;   // 1-based among the products that are not ads; 0 for an ad
     Outcome shopStatus = Outcome::Skipped;  // how the lookup went; skipped until it has run
+    // Why the lookup is not ok: "no-shop", "timeout", "login", "stopped", ...; empty when ok.
+    std::string shopReason{};
 
     bool operator==(const ItemRow&) const = default;
 };

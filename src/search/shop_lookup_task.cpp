@@ -13,6 +13,7 @@ constexpr int kItemPageTries = 4;
 
 struct ItemPage {
     Outcome outcome = Outcome::Failed;
+    std::string reason;  // why not ok
     std::string text;
 };
 
@@ -24,6 +25,7 @@ ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
     for (int attempt = 0; attempt < kItemPageTries && !engine.Cancelled(); ++attempt) {
         SiteResponse response = engine.Session().Get(address);
         page.outcome = response.outcome;
+        page.reason = response.reason;
         if (response.outcome == Outcome::Blocked)
             return page;
         if (response.outcome == Outcome::Ok) {
@@ -31,6 +33,7 @@ ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
             if (page.text.find(kSiteMarker) != std::string::npos)
                 return page;
             page.outcome = Outcome::Failed;
+            page.reason = "no-marker";
         } else if (response.timedOut && ++timeouts > 1) {
             return page;
         }
@@ -117,29 +120,38 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
     }
     if (!Cancelled()) {
         const ItemPage page = FetchItemPage(*this, address);
-        FinishLookup(rowIndex, page.outcome, page.text);
+        FinishLookup(rowIndex, page.outcome, page.reason, page.text);
     }
     std::lock_guard lock(mutex_);
     ++counts_.lookupsFinished;
     progress_.notify_all();
 }
 
-void RankSearch::FinishLookup(int rowIndex, Outcome outcome, const std::string& pageText) {
+void RankSearch::FinishLookup(int rowIndex, Outcome outcome, std::string reason,
+                              const std::string& pageText) {
     std::lock_guard lock(listLock_);
     ItemRow& row = result_.items[rowIndex];
     const std::string tileShopId = row.shopId;
     const std::string& itemHost = result_.request.hosts.itemHost;
     std::string shop(kUnknownShop);
     if (outcome == Outcome::Ok) {
-        shop = ShopCellForItemPage(pageText);
-        if (row.shopId.empty())
-            row.shopId = ShopIdOnItemPage(pageText);
-        shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
-        shops_->RememberShopId(itemHost, row.shopId, shop);
+        if (auto cell = ShopCellForItemPage(pageText)) {
+            shop = std::move(*cell);
+            if (row.shopId.empty())
+                row.shopId = ShopIdOnItemPage(pageText);
+            shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
+            shops_->RememberShopId(itemHost, row.shopId, shop);
+        } else {
+            // A page that names no shop and does not show it is self-operated: not known.
+            outcome = Outcome::Failed;
+            reason = "no-shop";
+        }
     } else if (Cancelled()) {
         outcome = Outcome::Skipped;
         shop = kSkippedShop;
+        reason = "stopped";
     }
+    row.shopReason = outcome == Outcome::Ok ? std::string() : std::move(reason);
     SetShop(rowIndex, shop, outcome);
     if (!tileShopId.empty())
         SettleShopGroup(tileShopId, rowIndex, outcome, shop);
@@ -165,11 +177,15 @@ void RankSearch::SettleShopGroup(const std::string& shopId, int rowIndex, Outcom
     shopGroups_.erase(found);
     if (outcome == Outcome::Skipped || outcome == Outcome::Failed)
         return;
-    for (const int waiting : settled.waiting)
+    for (const int waiting : settled.waiting) {
+        result_.items[waiting].shopReason = result_.items[rowIndex].shopReason;
         SetShop(waiting, shop, outcome);
+    }
     if (outcome == Outcome::Ok) {
-        for (const int failed : settled.failed)
+        for (const int failed : settled.failed) {
+            result_.items[failed].shopReason.clear();
             SetShop(failed, shop, outcome);
+        }
     }
 }
 
