@@ -1,6 +1,7 @@
 #include "search/site_fetch.h"
 
 #include "platform/text/ascii_text.h"
+#include "regex/regex_object.h"
 #include "web/fetch.h"
 #include "web/url_helpers.h"
 
@@ -26,6 +27,16 @@ std::string_view Title(std::string_view body) {
     return body.substr(start + 1, end - start - 1);
 }
 
+// Links of a listed product ("//host/123.html") or of a shop's mall page.
+constexpr std::string_view kProductLink =
+    R"re(//[^\s"'<>/]+/\d+\.html|//mall\.jd\.com/index-\d+\.html)re";
+constexpr std::size_t kBlockPageMaxBytes = 32 * 1024;
+
+bool ShowsProducts(std::string_view body) {
+    RegexObject regex;
+    return regex.Search(kProductLink, body, kFirstMatchOnly) && regex.MatchCount() > 0;
+}
+
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -40,13 +51,21 @@ std::optional<std::string> BlockReason(long status, std::string_view location,
                                        std::string_view body) {
     if (IsRedirect(status) && UrlHost(location) == kLoginHost)
         return "login";
-    const std::string_view title = Title(body);
-    if (Contains(body, "访问频繁") || status == 429)
+    if (status == 429)
         return "rate-limited";
-    if (Contains(title, "验证") || platform::ascii::ContainsNoCase(body, "captcha"))
+    // Words such as "验证码" or "captcha" also appear in product names; a page that lists a
+    // product, or names a shop, is never a block page.
+    if (ShowsProducts(body))
+        return std::nullopt;
+    const std::string_view title = Title(body);
+    // A block page is small; a large page's text holds too much else to be read for signs.
+    const std::string_view text = body.size() <= kBlockPageMaxBytes ? body : title;
+    if (Contains(text, "访问频繁"))
+        return "rate-limited";
+    if (Contains(title, "验证") || platform::ascii::ContainsNoCase(text, "captcha"))
         return "verify";
     // A search page links to the login host too; only a login form makes a login page.
-    if (Contains(title, "登录") || platform::ascii::ContainsNoCase(body, "type=\"password\""))
+    if (Contains(title, "登录") || platform::ascii::ContainsNoCase(text, "type=\"password\""))
         return "login";
     return std::nullopt;
 }

@@ -24,7 +24,8 @@ struct SiteResponse {
 };
 
 // Why a response is a block, or nullopt when it is none: a redirect toward the login host, a
-// login page, a verification or rate-limit page.
+// 429, or a login, verification or rate-limit page. Such a page lists no product and names no
+// shop; its title tells what it is, and so does the text of a small one.
 std::optional<std::string> BlockReason(long status, std::string_view location,
                                        std::string_view body);
 

@@ -133,6 +133,12 @@ std::vector<ContentCase> Cases() {
              reply.Send(Utf8Page(TilesPage(Tile(host, 1, blanks + "长名" + blanks))));
          },
          Outcome::Ok, "", 31, Outcome::Ok, "长名"},
+        // Block words in a product's name do not make its page a block page.
+        {"a product named Captcha 验证码学习卡", Place::Search,
+         [](Reply& reply, const std::string& host) {
+             reply.Send(Utf8Page(TilesPage(Tile(host, 1, "Captcha 验证码学习卡 访问频繁"))));
+         },
+         Outcome::Ok, "", 31, Outcome::Ok, "Captcha 验证码学习卡 访问频繁"},
         {"item page: trickle", Place::Item, SendTrickle, Outcome::Ok, "", 60, Outcome::Failed, "",
          "timeout"},
         {"item page: 10 MB of garbage", Place::Item, SendGarbage, Outcome::Ok, "", 60,
