@@ -4,6 +4,7 @@
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
+#include "web/site_address.h"
 
 namespace jdrank {
 
@@ -116,7 +117,7 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
     {
         std::lock_guard lock(listLock_);
         address =
-            "http://" + result_.request.hosts.itemHost + "/" + result_.items.at(rowIndex).link;
+            SiteAddress(result_.request.hosts.itemHost, "/" + result_.items.at(rowIndex).link);
     }
     if (!Cancelled()) {
         const ItemPage page = FetchItemPage(*this, address);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/text/ascii_text.h"
+#include "web/site_address.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
 
@@ -14,8 +15,11 @@ namespace {
 
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
 
-// "host:port" without the port, lower case.
-std::string HostName(std::string_view host) {
+// A host setting ("host:port", maybe with a scheme) as a host name without the port, lower
+// case.
+std::string HostName(std::string_view setting) {
+    const std::string withPort = SiteHostName(setting);
+    std::string_view host = withPort;
     const auto colon = host.rfind(':');
     if (colon != std::string_view::npos && host.find(']') == std::string_view::npos)
         host = host.substr(0, colon);

@@ -118,7 +118,7 @@ TEST_F(ShellTest, DoubleClickOpensTheItemPageOnTheConfiguredItemHost) {
     EXPECT_TRUE(opened_.empty());
     shell_.Ui().HitList().SetSelectedRow(0);
     shell_.Events().listDoubleClicked(shell_.Ui().HitList());
-    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example:8080/55.html"});
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example:8080/55.html"});
 }
 
 TEST_F(ShellTest, SearchButtonSavesTheBoxesAndStartsTheSearch) {
