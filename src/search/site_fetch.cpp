@@ -76,7 +76,7 @@ SiteResponse SiteSession::Get(const std::string& address) {
         if (stop_ != nullptr && stop_->load())
             return Failure("stopped");
         WebOptions options;
-        options.cookies = Cookies();
+        options.cookies = CookiesFor(url);
         options.noRedirect = true;
         options.timeout = timeout_;
         options.cancel = stop_;
@@ -85,15 +85,17 @@ SiteResponse SiteSession::Get(const std::string& address) {
             const bool timedOut = response.transport == TransportError::Timeout;
             return Failure(std::string(TransportErrorName(response.transport)), timedOut);
         }
-        if (!response.receivedCookies.empty())
-            Keep(response.receivedCookies);
+        Keep(url, response.headers);
         const std::string& target = response.location;  // of a redirect not followed
         if (auto reason = BlockReason(response.status, target, response.body))
             return {.outcome = Outcome::Blocked, .reason = *reason};
         if (IsRedirect(response.status)) {
-            // Only within the requested host (http to https included), so cookies stay there.
+            // Only within the requested host (http to https included, never back): the session
+            // never leaves it, and the jar decides which cookies go along.
             if (target.empty() || UrlHost(target) != UrlHost(url))
                 return Failure("redirect");
+            if (IsSecureUrl(url) && !IsSecureUrl(target))
+                return Failure("downgrade");
             url = target;
             continue;
         }
@@ -106,16 +108,14 @@ SiteResponse SiteSession::Get(const std::string& address) {
     return Failure("too-many-redirects");
 }
 
-std::optional<std::string> SiteSession::Cookies() const {
+std::string SiteSession::CookiesFor(const std::string& url) const {
     std::lock_guard lock(mutex_);
-    return cookies_;
+    return jar_.HeaderFor(url);
 }
 
-void SiteSession::Keep(std::string received) {
+void SiteSession::Keep(const std::string& url, const std::string& headers) {
     std::lock_guard lock(mutex_);
-    if (!cookies_)
-        return;  // without a session of its own the process-wide store keeps them
-    MergeCookies(*cookies_, received);
+    jar_.Receive(url, headers);
 }
 
 }  // namespace jdrank
