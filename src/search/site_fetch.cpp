@@ -53,21 +53,24 @@ std::optional<std::string> BlockReason(long status, std::string_view location,
         return "login";
     if (status == 429)
         return "rate-limited";
-    // Words such as "验证码" or "captcha" also appear in product names; a page that lists a
-    // product, or names a shop, is never a block page.
-    if (ShowsProducts(body))
-        return std::nullopt;
     const std::string_view title = Title(body);
     // A block page is small; a large page's text holds too much else to be read for signs.
     const std::string_view text = body.size() <= kBlockPageMaxBytes ? body : title;
-    if (Contains(text, "访问频繁"))
-        return "rate-limited";
-    if (Contains(title, "验证") || platform::ascii::ContainsNoCase(text, "captcha"))
-        return "verify";
-    // A search page links to the login host too; only a login form makes a login page.
-    if (Contains(title, "登录") || platform::ascii::ContainsNoCase(text, "type=\"password\""))
-        return "login";
-    return std::nullopt;
+    std::optional<std::string> reason;
+    if (Contains(text, "访问频繁")) {
+        reason = "rate-limited";
+    } else if (Contains(title, "验证") || platform::ascii::ContainsNoCase(text, "captcha")) {
+        reason = "verify";
+    } else if (Contains(title, "登录") ||
+               platform::ascii::ContainsNoCase(text, "type=\"password\"")) {
+        // A search page links to the login host too; only a login form makes a login page.
+        reason = "login";
+    }
+    // Words such as "验证码" or "captcha" also appear in product names; a page that lists a
+    // product, or names a shop, is never a block page.
+    if (reason && ShowsProducts(body))
+        return std::nullopt;
+    return reason;
 }
 
 SiteResponse SiteSession::Get(const std::string& address) {
