@@ -29,8 +29,12 @@ std::optional<double> StrictNumber(const std::string& text) {
     return value;
 }
 
-// host or host:port, without a scheme, path or blanks.
-bool IsHostText(const std::string& text) {
+// host or host:port, maybe after "http://" or "https://", without a path or blanks.
+bool IsHostText(std::string text) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (text.starts_with(scheme))
+            text.erase(0, scheme.size());
+    }
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     });
@@ -243,8 +247,10 @@ std::string UsageText() {
            "                       incomplete, 1 when one could not be recorded\n"
            "  --pause SECONDS      pause between the batch's searches, ±50 % (0 to 3600,\n"
            "                       default 5)\n"
-           "  --search-host HOST   search pages from HOST[:PORT] (default search.jd.com)\n"
-           "  --item-host HOST     item pages from HOST[:PORT] (default item.jd.com)\n"
+           "  --search-host HOST   search pages from [http://|https://]HOST[:PORT] (default\n"
+           "                       search.jd.com; https unless named, http on loopback)\n"
+           "  --item-host HOST     item pages from [http://|https://]HOST[:PORT] (default\n"
+           "                       item.jd.com)\n"
            "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
            "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
            "  --timeout SECONDS    give up a request after SECONDS (default 30)\n"

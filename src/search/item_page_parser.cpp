@@ -25,6 +25,11 @@ constexpr ShopMarkup kShopMarkups[] = {
     {R"re(<div class="shopName">(?:(?!</div>)[\s\S])*?<a\b[^>]*>([^<]*)</a>)re", 1},
 };
 
+// Signs of a product the site sells itself: the self-operated tag, or an element whose whole
+// text says so.
+constexpr std::string_view kSelfOperatedSign =
+    R"re(class="[^"]*\bu-jd\b[^"]*"[^>]*>\s*(?:京东)?自营\s*<|>\s*京东自营\s*<)re";
+
 // The shop's number in a link to its mall page.
 constexpr std::string_view kMallLink = R"re(//mall\.jd\.com/index-(\d+)\.html)re";
 
@@ -83,11 +88,19 @@ std::string ShopIdOnItemPage(std::string_view pageText) {
     return MallIndex(pageText);
 }
 
-std::string ShopCellForItemPage(std::string_view pageText) {
+bool IsSelfOperatedPage(std::string_view pageText) {
+    RegexObject regex;
+    return regex.Search(kSelfOperatedSign, pageText, kFirstMatchOnly) && regex.MatchCount() > 0;
+}
+
+std::optional<std::string> ShopCellForItemPage(std::string_view pageText) {
     if (pageText.find(kSiteMarker) == std::string_view::npos)
         return std::string(kUnknownShop);
-    std::string name = ShopNameOnItemPage(pageText);
-    return name.empty() ? std::string(kSelfOperated) : name;
+    if (std::string name = ShopNameOnItemPage(pageText); !name.empty())
+        return name;
+    if (IsSelfOperatedPage(pageText))
+        return std::string(kSelfOperated);
+    return std::nullopt;
 }
 
 }  // namespace jdrank

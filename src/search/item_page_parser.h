@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,13 @@ std::string ShopNameOnItemPage(std::string_view pageText);
 // markup above that has one, else of the first such link on the page; empty when none.
 std::string ShopIdOnItemPage(std::string_view pageText);
 
-// The shop cell for an item page: "未知名称" when the text lacks "京东", "京东自营" when it
-// names no shop, the shop's name otherwise.
-std::string ShopCellForItemPage(std::string_view pageText);
+// Whether an item page shows that the site itself sells the product: a self-operated tag
+// (<em class="u-jd">自营</em>) or an element whose whole text is "京东自营".
+bool IsSelfOperatedPage(std::string_view pageText);
+
+// The shop cell for an item page: "未知名称" when the text lacks "京东", the shop's name when a
+// shop markup names one, "京东自营" when the page shows it is self-operated; nullopt when it
+// shows neither (a new markup, a withdrawn product, a cut-off page): the shop is not known.
+std::optional<std::string> ShopCellForItemPage(std::string_view pageText);
 
 }  // namespace jdrank

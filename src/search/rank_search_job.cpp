@@ -55,7 +55,7 @@ void RankSearch::SkipUnrunLookups() {
 void RankSearch::RunJob(const SearchRequest& request) {
     RetirePreviousSearch();
     hitFound_.store(false);
-    session_ = std::make_unique<SiteSession>(request.cookies, request.timeout);
+    session_ = std::make_unique<SiteSession>(request.cookies, request.timeout, &cancelled_);
     {
         // Only now that no lookup of the previous search is left may its results go.
         std::lock_guard lock(listLock_);

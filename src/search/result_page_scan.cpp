@@ -10,6 +10,7 @@
 #include "search/rank_search.h"
 #include "search/search_page_parser.h"
 #include "search/search_summary.h"
+#include "web/site_address.h"
 #include "web/text_encodings.h"
 
 namespace jdrank {
@@ -129,8 +130,8 @@ void NoteEmptyPage(PageOutcome& page, const std::string& pageText) {
 
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
                             std::int64_t halfPage) {
-    return "http://" + searchHost + "/Search?keyword=" + EncodeKeyword(keyword) +
-           "&enc=utf-8&page=" + std::to_string(halfPage);
+    return SiteAddress(searchHost, "/Search?keyword=" + EncodeKeyword(keyword) +
+                                       "&enc=utf-8&page=" + std::to_string(halfPage));
 }
 
 PageOutcome ResultPageScan(RankSearch& engine, int pageNumber) {

@@ -9,8 +9,8 @@ namespace jdrank {
 
 class RankSearch;
 
-// The address of one half page: "http://" + host + "/Search?keyword=" + encoded keyword +
-// "&enc=utf-8&page=" + halfPage.
+// The address of one half page on the search host (https, or http on loopback, unless the host
+// names its scheme): "/Search?keyword=" + encoded keyword + "&enc=utf-8&page=" + halfPage.
 std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
                             std::int64_t halfPage);
 

@@ -7,6 +7,7 @@
 #include "platform/text/utf8_text.h"
 #include "regex/regex_object.h"
 #include "search/html_text.h"
+#include "web/site_address.h"
 
 namespace jdrank {
 
@@ -163,7 +164,7 @@ SearchPageReading ReadSearchPage(std::string_view pageText, std::string_view ite
         pageText = repaired;
     }
     std::string pattern(kProductHead);
-    pattern += EscapeForPattern(itemHost);
+    pattern += EscapeForPattern(SiteHostName(itemHost));
     pattern += kProductTail;
 
     SearchPageReading reading;

@@ -3,12 +3,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "web/cookie.h"
 
 #include "search/price_range.h"
 
 namespace jdrank {
 
-// Where the search pages and the item pages are fetched from: "host" or "host:port".
+// Where the search pages and the item pages are fetched from: "host" or "host:port", maybe
+// after "http://" or "https://" (without one: https, or http for a loopback host).
 struct SiteHosts {
     std::string searchHost = "search.jd.com";
     std::string itemHost = "item.jd.com";
@@ -25,9 +29,9 @@ struct SearchRequest {
     // result keeps every hit.
     PriceRange priceRange{};
     SiteHosts hosts{};
-    // A logged-in session's cookies, "name=value; name2=value2", sent to the search and item
-    // hosts; none: the process-wide cookie store. Never shown, logged or stored.
-    std::optional<std::string> cookies{};
+    // A logged-in session's cookies, each sent where its own rules allow. Never shown, logged
+    // or stored.
+    std::optional<std::vector<Cookie>> cookies{};
     // Bounds each request as a whole and the time without a byte arriving.
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
     // The first pause after a rate limit or verification page; each further one doubles, with

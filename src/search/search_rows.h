@@ -24,7 +24,8 @@ struct ItemRow {
     bool ad = false;       // a paid placement
     int organicRank = 0;   // 1-based among the products that are not ads; 0 for an ad
     Outcome shopStatus = Outcome::Skipped;  // how the lookup went; skipped until it has run
-    std::string shopReason{};  // why the lookup failed or was blocked: "http-500", "verify"...
+    // Why the lookup is not ok: "no-shop", "http-500", "login", "stopped", ...; empty when ok.
+    std::string shopReason{};
 
     bool operator==(const ItemRow&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
+#include "web/site_address.h"
 
 namespace jdrank {
 
@@ -116,7 +117,7 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
     {
         std::lock_guard lock(listLock_);
         address =
-            "http://" + result_.request.hosts.itemHost + "/" + result_.items.at(rowIndex).link;
+            SiteAddress(result_.request.hosts.itemHost, "/" + result_.items.at(rowIndex).link);
     }
     if (!Cancelled()) {
         const ItemPage page = FetchItemPage(*this, address);
@@ -135,16 +136,22 @@ void RankSearch::FinishLookup(int rowIndex, Outcome outcome, std::string reason,
     const std::string& itemHost = result_.request.hosts.itemHost;
     std::string shop(kUnknownShop);
     if (outcome == Outcome::Ok) {
-        shop = ShopCellForItemPage(pageText);
-        if (row.shopId.empty())
-            row.shopId = ShopIdOnItemPage(pageText);
-        shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
-        shops_->RememberShopId(itemHost, row.shopId, shop);
-        reason.clear();
+        if (auto cell = ShopCellForItemPage(pageText)) {
+            shop = std::move(*cell);
+            if (row.shopId.empty())
+                row.shopId = ShopIdOnItemPage(pageText);
+            shops_->RememberItem(itemHost, row.link, {shop, row.shopId});
+            shops_->RememberShopId(itemHost, row.shopId, shop);
+            reason.clear();
+        } else {
+            // A page that names no shop and does not show it is self-operated: not known.
+            outcome = Outcome::Failed;
+            reason = "no-shop";
+        }
     } else if (Cancelled()) {
         outcome = Outcome::Skipped;
         shop = kSkippedShop;
-        reason.clear();
+        reason = "stopped";
     }
     SetShop(rowIndex, shop, outcome, reason);
     if (!tileShopId.empty())

@@ -1,6 +1,7 @@
 #include "search/site_fetch.h"
 
 #include "platform/text/ascii_text.h"
+#include "regex/regex_object.h"
 #include "web/fetch.h"
 #include "web/url_helpers.h"
 
@@ -26,6 +27,16 @@ std::string_view Title(std::string_view body) {
     return body.substr(start + 1, end - start - 1);
 }
 
+// Links of a listed product ("//host/123.html") or of a shop's mall page.
+constexpr std::string_view kProductLink =
+    R"re(//[^\s"'<>/]+/\d+\.html|//mall\.jd\.com/index-\d+\.html)re";
+constexpr std::size_t kBlockPageMaxBytes = 32 * 1024;
+
+bool ShowsProducts(std::string_view body) {
+    RegexObject regex;
+    return regex.Search(kProductLink, body, kFirstMatchOnly) && regex.MatchCount() > 0;
+}
+
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -40,38 +51,54 @@ std::optional<std::string> BlockReason(long status, std::string_view location,
                                        std::string_view body) {
     if (IsRedirect(status) && UrlHost(location) == kLoginHost)
         return "login";
-    const std::string_view title = Title(body);
-    if (Contains(body, "访问频繁") || status == 429)
+    if (status == 429)
         return "rate-limited";
-    if (Contains(title, "验证") || platform::ascii::ContainsNoCase(body, "captcha"))
-        return "verify";
-    // A search page links to the login host too; only a login form makes a login page.
-    if (Contains(title, "登录") || platform::ascii::ContainsNoCase(body, "type=\"password\""))
-        return "login";
-    return std::nullopt;
+    const std::string_view title = Title(body);
+    // A block page is small; a large page's text holds too much else to be read for signs.
+    const std::string_view text = body.size() <= kBlockPageMaxBytes ? body : title;
+    std::optional<std::string> reason;
+    if (Contains(text, "访问频繁")) {
+        reason = "rate-limited";
+    } else if (Contains(title, "验证") || platform::ascii::ContainsNoCase(text, "captcha")) {
+        reason = "verify";
+    } else if (Contains(title, "登录") ||
+               platform::ascii::ContainsNoCase(text, "type=\"password\"")) {
+        // A search page links to the login host too; only a login form makes a login page.
+        reason = "login";
+    }
+    // Words such as "验证码" or "captcha" also appear in product names; a page that lists a
+    // product, or names a shop, is never a block page.
+    if (reason && ShowsProducts(body))
+        return std::nullopt;
+    return reason;
 }
 
 SiteResponse SiteSession::Get(const std::string& address) {
     std::string url = address;
     for (int redirects = 0; redirects <= kMaxSiteRedirects; ++redirects) {
+        if (stop_ != nullptr && stop_->load())
+            return Failure("stopped");
         WebOptions options;
-        options.cookies = Cookies();
+        options.cookies = CookiesFor(url);
         options.noRedirect = true;
         options.timeout = timeout_;
+        options.cancel = stop_;
         WebResponse response = Fetch(url, options);
         if (!response.ok()) {
             const bool timedOut = response.transport == TransportError::Timeout;
             return Failure(std::string(TransportErrorName(response.transport)), timedOut);
         }
-        if (!response.receivedCookies.empty())
-            Keep(response.receivedCookies);
+        Keep(url, response.headers);
         const std::string& target = response.location;  // of a redirect not followed
         if (auto reason = BlockReason(response.status, target, response.body))
             return {.outcome = Outcome::Blocked, .reason = *reason};
         if (IsRedirect(response.status)) {
-            // Only within the requested host (http to https included), so cookies stay there.
+            // Only within the requested host (http to https included, never back): the session
+            // never leaves it, and the jar decides which cookies go along.
             if (target.empty() || UrlHost(target) != UrlHost(url))
                 return Failure("redirect");
+            if (IsSecureUrl(url) && !IsSecureUrl(target))
+                return Failure("downgrade");
             url = target;
             continue;
         }
@@ -84,16 +111,14 @@ SiteResponse SiteSession::Get(const std::string& address) {
     return Failure("too-many-redirects");
 }
 
-std::optional<std::string> SiteSession::Cookies() const {
+std::string SiteSession::CookiesFor(const std::string& url) const {
     std::lock_guard lock(mutex_);
-    return cookies_;
+    return jar_.HeaderFor(url);
 }
 
-void SiteSession::Keep(std::string received) {
+void SiteSession::Keep(const std::string& url, const std::string& headers) {
     std::lock_guard lock(mutex_);
-    if (!cookies_)
-        return;  // without a session of its own the process-wide store keeps them
-    MergeCookies(*cookies_, received);
+    jar_.Receive(url, headers);
 }
 
 }  // namespace jdrank

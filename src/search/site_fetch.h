@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "search/outcome.h"
+#include "web/cookie_jar.h"
 
 namespace jdrank {
 
@@ -23,29 +25,34 @@ struct SiteResponse {
 };
 
 // Why a response is a block, or nullopt when it is none: a redirect toward the login host, a
-// login page, a verification or rate-limit page.
+// 429, or a login, verification or rate-limit page. Such a page lists no product and names no
+// shop; its title tells what it is, and so does the text of a small one.
 std::optional<std::string> BlockReason(long status, std::string_view location,
                                        std::string_view body);
 
-// The requests of one search: each with the search's time-out and, when the user gave a
-// logged-in session, its cookies. Cookies the site sets are kept for the rest of the search.
+// The requests of one search: each with the search's time-out and the cookies of its jar that
+// may go there: those of the user's logged-in session, when given, and those the site sets
+// on the way (kept for the rest of the search, bounded). The process-wide store is not used.
 // Redirects are followed only within the requested host, so the session never leaves it.
-// Thread-safe.
+// Once the stop flag is set, a request in flight ends at once and none is made: failed,
+// "stopped". Thread-safe.
 class SiteSession {
   public:
-    SiteSession(std::optional<std::string> cookies, std::chrono::milliseconds timeout)
-        : cookies_(std::move(cookies)), timeout_(timeout) {}
+    SiteSession(const std::optional<std::vector<Cookie>>& cookies,
+                std::chrono::milliseconds timeout, const std::atomic<bool>* stop = nullptr)
+        : jar_(cookies.value_or(std::vector<Cookie>())), timeout_(timeout), stop_(stop) {}
 
     // A 2xx response is ok; a block is blocked; anything else failed.
     SiteResponse Get(const std::string& url);
 
   private:
-    std::optional<std::string> Cookies() const;
-    void Keep(std::string received);
+    std::string CookiesFor(const std::string& url) const;
+    void Keep(const std::string& url, const std::string& headers);
 
     mutable std::mutex mutex_;
-    std::optional<std::string> cookies_;
+    CookieJar jar_;  // guarded by mutex_
     const std::chrono::milliseconds timeout_;
+    const std::atomic<bool>* const stop_;  // the search's stop flag; null: none
 };
 
 }  // namespace jdrank

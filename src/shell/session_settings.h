@@ -23,7 +23,7 @@ inline constexpr int kMaxTimeoutSeconds = 600;
 // cookie file, that file's cookies for the search and item hosts.
 struct SessionSettings {
     std::chrono::milliseconds timeout;
-    std::optional<std::string> cookies;
+    std::optional<std::vector<Cookie>> cookies;
 };
 
 // The settings, or the message to show when the time-out is not a whole number of seconds from

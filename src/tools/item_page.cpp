@@ -1,5 +1,6 @@
 #include "tools/item_page.h"
 
+#include "web/site_address.h"
 #include "web/text_encodings.h"
 
 namespace jdrank {
@@ -16,7 +17,7 @@ bool KeptInPath(unsigned char c) {
 }  // namespace
 
 std::string ItemPageAddress(std::string_view itemHost, std::string_view link) {
-    return "http://" + std::string(itemHost) + "/" + PercentEncodeExcept(link, KeptInPath);
+    return SiteAddress(itemHost, "/" + PercentEncodeExcept(link, KeptInPath));
 }
 
 }  // namespace jdrank

@@ -6,7 +6,8 @@
 
 namespace jdrank {
 
-// "http://" + item host + "/" + the row's link. The link comes from a fetched page, so every byte
+// The row's link on the item host (https, or http on loopback, unless the host names its
+// scheme). The link comes from a fetched page, so every byte
 // that may not stand in a URL path as it is (controls, blanks, non-ASCII, quotes, angle
 // brackets, backslashes ...) is percent-encoded: the address always names the item host.
 std::string ItemPageAddress(std::string_view itemHost, std::string_view link);

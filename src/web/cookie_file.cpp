@@ -1,10 +1,12 @@
 #include "web/cookie_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/text/ascii_text.h"
+#include "web/site_address.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
 
@@ -13,23 +15,6 @@ namespace jdrank {
 namespace {
 
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
-
-// "host:port" without the port, lower case.
-std::string HostName(std::string_view host) {
-    const auto colon = host.rfind(':');
-    if (colon != std::string_view::npos && host.find(']') == std::string_view::npos)
-        host = host.substr(0, colon);
-    return platform::ascii::ToLower(host);
-}
-
-// True when a cookie of `domain` goes to `host`: the same name, or a sub-domain of it.
-bool DomainCovers(std::string domain, const std::string& host) {
-    domain = platform::ascii::ToLower(domain);
-    if (domain.starts_with('.'))
-        domain.erase(0, 1);
-    return !domain.empty() && (host == domain || (host.ends_with(domain) &&
-                                                  host[host.size() - domain.size() - 1] == '.'));
-}
 
 // A Cookie header carries no control byte: a CR or NUL inside an entry would break the request.
 bool HasControlByte(std::string_view entry) {
@@ -41,27 +26,53 @@ bool HasControlByte(std::string_view entry) {
     return false;
 }
 
-// A cookie of a cookies.txt line as a Cookie header entry; nullopt when its name or value
-// holds a ";" (it would add other cookies to the list) or a control byte.
-std::optional<std::string> NetscapeCookie(std::string_view name, std::string_view value) {
-    std::string cookie = std::string(name) + "=" + std::string(value);
-    if (cookie.find(';') != std::string::npos || HasControlByte(cookie))
-        return std::nullopt;
-    return cookie;
-}
-
 bool IsNetscapeLine(std::string_view line) {
     return text::Split(line, "\t").size() == 7;
 }
 
+// The cookie of a cookies.txt line; nullopt when its name or value holds a ";" (it would add
+// other cookies to the header) or a control byte, or it has no domain.
+std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields) {
+    Cookie cookie{.name = std::string(fields[5]), .value = std::string(fields[6])};
+    const std::string entry = cookie.name + "=" + cookie.value;
+    if (entry.find(';') != std::string::npos || HasControlByte(entry))
+        return std::nullopt;
+    std::string_view domain = fields[0];
+    const bool subDomains = domain.starts_with('.') || fields[1] == "TRUE";
+    while (domain.starts_with('.'))
+        domain.remove_prefix(1);
+    cookie.domain = platform::ascii::ToLower(domain);
+    cookie.hostOnly = !subDomains;
+    cookie.path = fields[2].starts_with('/') ? std::string(fields[2]) : "/";
+    cookie.secure = fields[3] == "TRUE";
+    if (cookie.domain.empty())
+        return std::nullopt;
+    return cookie;
+}
+
+// One cookie of a "name=value; name2=value2" line for a host setting: that host only (that
+// port when the setting names one), over https unless the host is loopback.
+Cookie LineCookie(std::string_view entry, std::string_view hostSetting) {
+    const std::string address = SiteAddress(hostSetting, "/");
+    const std::string host = UrlHost(address);
+    const auto equals = entry.find('=');
+    return {.name = CookieName(entry),
+            .value = std::string(platform::ascii::Trim(entry.substr(equals + 1))),
+            .domain = host,
+            .hostOnly = true,
+            .port = UrlHost(address, true) == host ? 0 : UrlPort(address),
+            .path = "/",
+            .secure = !IsLoopbackHost(host)};
+}
+
 }  // namespace
 
-std::optional<std::string> ParseCookieFile(std::string_view fileText,
-                                           const std::vector<std::string>& hosts) {
+std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view fileText,
+                                                   const std::vector<std::string>& hosts) {
     std::vector<std::string> hostNames;
     for (const std::string& host : hosts)
-        hostNames.push_back(HostName(host));
-    std::vector<std::string> cookies;
+        hostNames.push_back(UrlHost(SiteAddress(host, "/")));
+    std::vector<Cookie> cookies;
     bool netscape = false;
     for (std::string_view line : text::Split(fileText, "\n")) {
         line = platform::ascii::Trim(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
@@ -71,28 +82,32 @@ std::optional<std::string> ParseCookieFile(std::string_view fileText,
             continue;
         if (IsNetscapeLine(line)) {
             netscape = true;
-            const auto fields = text::Split(line, "\t");
-            const auto cookie = NetscapeCookie(fields[5], fields[6]);
-            for (const std::string& host : hostNames) {
-                if (cookie && DomainCovers(std::string(fields[0]), host)) {
-                    cookies.push_back(*cookie);
-                    break;
-                }
-            }
+            const auto cookie = NetscapeCookie(text::Split(line, "\t"));
+            const bool forTheSite =
+                cookie && std::any_of(hostNames.begin(), hostNames.end(), [&](const auto& host) {
+                    return CookieDomainCovers(*cookie, host);
+                });
+            if (forTheSite)
+                cookies.push_back(*cookie);
         } else if (!netscape && line.find('=') != std::string_view::npos) {
             for (std::string_view entry : text::Split(line, ";")) {
                 entry = platform::ascii::Trim(entry);
-                if (entry.find('=') != std::string_view::npos && !HasControlByte(entry))
-                    cookies.emplace_back(entry);
+                if (entry.find('=') == std::string_view::npos || CookieName(entry).empty() ||
+                    HasControlByte(entry))
+                    continue;
+                std::vector<Cookie> perHost;
+                for (const std::string& host : hosts) {
+                    Cookie cookie = LineCookie(entry, host);
+                    if (std::find(perHost.begin(), perHost.end(), cookie) == perHost.end())
+                        perHost.push_back(std::move(cookie));
+                }
+                cookies.insert(cookies.end(), perHost.begin(), perHost.end());
             }
         }
     }
     if (cookies.empty())
         return std::nullopt;
-    std::string joined;
-    for (const std::string& cookie : cookies)
-        joined += (joined.empty() ? "" : "; ") + cookie;
-    return joined;
+    return cookies;
 }
 
 std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path) {

@@ -98,6 +98,7 @@ platform::HttpRequest TransportRequest(const std::string& url, const WebOptions&
     request.timeout = options.timeout;
     request.maxBodyBytes = options.maxBodyBytes;
     request.stopRedirectHosts = options.stopRedirectHosts;
+    request.cancel = options.cancel;
     request.post = options.method == HttpMethod::Post;
     if (request.post)
         request.body = options.postBody;
@@ -126,6 +127,8 @@ std::string_view TransportErrorName(TransportError error) {
             return "downgrade";
         case TransportError::TooManyRedirects:
             return "too-many-redirects";
+        case TransportError::Cancelled:
+            return "stopped";
         case TransportError::Other:
             break;
     }

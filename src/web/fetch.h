@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -19,7 +20,8 @@ using platform::kDefaultMaxBodyBytes;
 using platform::kMaxRedirects;
 
 // Short lower-case text for a transport outcome, for reasons and logs: "refused", "timeout",
-// "reset", "too-large", "tls", "resolve", "downgrade", "too-many-redirects", "other"; "" for None.
+// "reset", "too-large", "tls", "resolve", "downgrade", "too-many-redirects", "stopped", "other";
+// "" for None.
 std::string_view TransportErrorName(TransportError error);
 
 struct WebOptions {
@@ -38,6 +40,9 @@ struct WebOptions {
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Redirects toward these hosts are not followed: the 3xx comes back with its Location.
     std::vector<std::string> stopRedirectHosts;
+    // A stop flag looked at while the request waits: once set, the request ends at once with
+    // TransportError::Cancelled. Null: none. Must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct WebResponse {

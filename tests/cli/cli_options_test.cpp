@@ -36,6 +36,14 @@ TEST(CliOptionsTest, ValuesAndFlags) {
     EXPECT_EQ(o.itemHost, "mirror.example");
 }
 
+TEST(CliOptionsTest, HostsMayNameTheirScheme) {
+    const auto parsed = ParseCliOptions(
+        {"--search-host", "http://127.0.0.1:8080", "--item-host", "https://mirror.example"});
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    EXPECT_EQ(std::get<CliOptions>(parsed).searchHost, "http://127.0.0.1:8080");
+    EXPECT_EQ(std::get<CliOptions>(parsed).itemHost, "https://mirror.example");
+}
+
 TEST(CliOptionsTest, BadUsageIsAnError) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pages"},
@@ -45,6 +53,8 @@ TEST(CliOptionsTest, BadUsageIsAnError) {
         {"--price-max", "12元"},
         {"--json=yes"},
         {"--search-host", "http://evil/path"},
+        {"--search-host", "ftp://evil"},
+        {"--item-host", "https://"},
         {"--item-host", ""},
         {"--save", ""},
         {"--demo", "--search-host", "mirror.example"},

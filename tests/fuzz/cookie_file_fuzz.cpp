@@ -9,20 +9,24 @@
 
 #include "fuzz_check.h"
 #include "web/cookie_file.h"
-#include "web/text_util.h"
 
 namespace {
 
 using jdrank::fuzz::Check;
 
-// What goes into a Cookie header line: no line break, no NUL, and "name=value" entries.
-void CheckCookieLine(const std::string& cookies) {
+// What goes into a Cookie header line: no control byte, no ";", a name, and a domain to go to.
+void CheckCookies(const std::vector<jdrank::Cookie>& cookies) {
     Check(!cookies.empty(), "ParseCookieFile: an empty list instead of nullopt");
-    for (const char c : cookies) {
-        Check(c != '\n' && c != '\r' && c != '\0', "ParseCookieFile: a control byte in the list");
+    for (const jdrank::Cookie& cookie : cookies) {
+        const std::string entry = cookie.name + "=" + cookie.value;
+        for (const char c : entry) {
+            const auto byte = static_cast<unsigned char>(c);
+            Check(byte >= 0x20 && byte != 0x7F, "ParseCookieFile: a control byte in a cookie");
+        }
+        Check(!cookie.name.empty(), "ParseCookieFile: a cookie without a name");
+        Check(entry.find(';') == std::string::npos, "ParseCookieFile: a ';' in a cookie");
+        Check(!cookie.domain.empty(), "ParseCookieFile: a cookie without a domain");
     }
-    for (const std::string_view entry : jdrank::text::Split(cookies, "; "))
-        Check(entry.find('=') != std::string::npos, "ParseCookieFile: an entry without '='");
 }
 
 }  // namespace
@@ -34,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hosts.push_back(input.ConsumeRandomLengthString(64));
     const std::string text = input.ConsumeRemainingBytesAsString();
     if (const auto cookies = jdrank::ParseCookieFile(text, hosts))
-        CheckCookieLine(*cookies);
+        CheckCookies(*cookies);
     return 0;
 }

@@ -1,5 +1,5 @@
 // An item page response: the header block (up to the first lone backslash), then the body. The
-// decoded text and the shop cell are always valid UTF-8.
+// decoded text and the shop cell, when there is one, are always valid UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(IsValidUtf8(text), "ItemPageText: not UTF-8");
     const std::string shop = jdrank::ShopNameOnItemPage(text);
     Check(IsValidUtf8(shop), "ShopNameOnItemPage: not UTF-8");
-    Check(!jdrank::ShopCellForItemPage(text).empty(), "an empty shop cell");
+    const auto cell = jdrank::ShopCellForItemPage(text);
+    Check(!cell || (!cell->empty() && IsValidUtf8(*cell)), "an empty or invalid shop cell");
     return 0;
 }

@@ -1,4 +1,4 @@
-// The URL, marker, cookie and text helpers on texts cut from the input.
+// The URL, marker, cookie, cookie jar and text helpers on texts cut from the input.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 
 #include "fuzz_check.h"
 #include "platform/text/ascii_text.h"
+#include "web/cookie_jar.h"
+#include "web/set_cookie.h"
 #include "web/text_util.h"
 #include "web/url_helpers.h"
 
@@ -44,6 +46,21 @@ void Cookies(FuzzedDataProvider& input, const std::string& text) {
     }
 }
 
+// Set-Cookie lines from the text, for an address from the input: the jar keeps to its bounds
+// and every header it gives goes out whole (no control byte).
+void SetCookies(FuzzedDataProvider& input, const std::string& text) {
+    const std::string url = input.ConsumeRandomLengthString(64);
+    jdrank::CookieJar jar;
+    jar.Receive(url, "Set-Cookie: " + text + "\r\nset-cookie:" + text);
+    Check(jar.Size() <= jdrank::CookieJar::kMaxCookies, "CookieJar: too many cookies");
+    Check(jar.Bytes() <= jdrank::CookieJar::kMaxBytes, "CookieJar: too many bytes");
+    for (const char c : jar.HeaderFor(url)) {
+        const auto byte = static_cast<unsigned char>(c);
+        Check(byte >= 0x20 && byte != 0x7F, "CookieJar: a control byte in the header");
+    }
+    jdrank::ParseHttpDate(text);
+}
+
 void Text(FuzzedDataProvider& input, const std::string& text) {
     namespace t = jdrank::text;
     const std::string separator = input.ConsumeRandomLengthString(4);
@@ -68,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Markers(input, text);
     Url(input, text);
     Cookies(input, text);
+    SetCookies(input, text);
     Text(input, text);
     return 0;
 }

@@ -149,7 +149,7 @@ TEST_F(ResultToolsTest, DoubleClickOpensTheRowsItemPageAndNothingBelowTheRows) {
     auto* viewport = hitList_->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, RowPoint(2));
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowPoint(2));
-    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example/3.html"});
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example/3.html"});
 
     const QPoint below(20, viewport->height() - 5);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, below);

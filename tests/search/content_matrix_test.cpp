@@ -81,9 +81,10 @@ struct ContentCase {
     std::function<void(Reply&, const std::string& host)> send;
     Outcome pageStatus;  // result page 1
     std::string_view reason;
-    int products;           // of result page 1
-    Outcome firstLookup;    // the first product's shop status
-    std::string firstName;  // the first product's name, when it is checked
+    int products;                             // of result page 1
+    Outcome firstLookup;                      // the first product's shop status
+    std::string firstName;                    // the first product's name, when it is checked
+    std::string_view firstLookupReason = {};  // when not ok
 };
 
 std::vector<ContentCase> Cases() {
@@ -132,9 +133,16 @@ std::vector<ContentCase> Cases() {
              reply.Send(Utf8Page(TilesPage(Tile(host, 1, blanks + "长名" + blanks))));
          },
          Outcome::Ok, "", 31, Outcome::Ok, "长名"},
-        {"item page: trickle", Place::Item, SendTrickle, Outcome::Ok, "", 60, Outcome::Failed, ""},
+        // Block words in a product's name do not make its page a block page.
+        {"a product named Captcha 验证码学习卡", Place::Search,
+         [](Reply& reply, const std::string& host) {
+             reply.Send(Utf8Page(TilesPage(Tile(host, 1, "Captcha 验证码学习卡 访问频繁"))));
+         },
+         Outcome::Ok, "", 31, Outcome::Ok, "Captcha 验证码学习卡 访问频繁"},
+        {"item page: trickle", Place::Item, SendTrickle, Outcome::Ok, "", 60, Outcome::Failed, "",
+         "timeout"},
         {"item page: 10 MB of garbage", Place::Item, SendGarbage, Outcome::Ok, "", 60,
-         Outcome::Failed, ""},
+         Outcome::Failed, "", "no-marker"},
         {"item page: invalid UTF-8 around the shop", Place::Item,
          [](Reply& reply, const std::string&) {
              reply.Send(
@@ -143,6 +151,26 @@ std::vector<ContentCase> Cases() {
                           "title=\"星河店\">星河店</a>\xFE</html>"));
          },
          Outcome::Ok, "", 60, Outcome::Ok, ""},
+        // Only a page that names its shop or shows it is self-operated gives a shop.
+        {"item page: an unknown shop markup", Place::Item,
+         [](Reply& reply, const std::string&) {
+             reply.Send(
+                 Utf8Page("<html><title>京东</title><div class=\"shop-v3\"><a "
+                          "href=\"//shop.jd.com/9\">星河店</a></div></html>"));
+         },
+         Outcome::Ok, "", 60, Outcome::Failed, "", "no-shop"},
+        {"item page: a withdrawn product", Place::Item,
+         [](Reply& reply, const std::string&) {
+             reply.Send(
+                 Utf8Page("<html><title>京东</title><div class=\"itemover-tip\">"
+                          "该商品已下柜，欢迎挑选其他商品！</div></html>"));
+         },
+         Outcome::Ok, "", 60, Outcome::Failed, "", "no-shop"},
+        {"item page: cut off before the shop", Place::Item,
+         [](Reply& reply, const std::string&) {
+             reply.Send(Utf8Page("<html><title>京东</title><div class=\"crumb\">"));
+         },
+         Outcome::Ok, "", 60, Outcome::Failed, "", "no-shop"},
         {"item page: an unknown charset is read as GBK", Place::Item,
          [](Reply& reply, const std::string&) {
              reply.Send(Response(
@@ -226,6 +254,7 @@ TEST_P(ContentMatrixTest, OutcomeSaysWhatHappened) {
     EXPECT_TRUE(result.hits.empty());
     ASSERT_FALSE(result.items.empty());
     EXPECT_EQ(result.items[0].shopStatus, c.firstLookup);
+    EXPECT_EQ(result.items[0].shopReason, c.firstLookupReason);
     if (c.place == Place::Item && c.firstLookup == Outcome::Ok) {
         EXPECT_EQ(result.items[0].shop, "星河店");
     }

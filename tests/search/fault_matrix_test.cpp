@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "search/rank_search.h"
 #include "support/fault_site.h"
@@ -118,6 +120,55 @@ TEST_P(FaultMatrixTest, OutcomeSaysWhatHappened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, ::testing::ValuesIn(kCases), CaseName);
+
+// Stop while a request waits on a host that never answers, with a time-out far beyond the hang
+// limit: the request in flight ends, the page or lookup says it was stopped, and the search
+// ends. The time from Stop to the end is written to the test's record (stopLatencyMs).
+TEST(FaultMatrixStopTest, StopEndsTheRequestInFlight) {
+    const struct {
+        Fault fault;
+        FaultPlace place;
+    } cases[] = {
+        {Fault::NoAnswer, Search},
+        {Fault::StallAfterHead, Search},
+        {Fault::NoAnswer, Item},
+        {Fault::StallAfterHead, Item},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(FaultName(c.fault)) + (c.place == Search ? " search" : " item"));
+        FaultSite site(c.fault, c.place);
+        RankSearch engine;
+        ASSERT_TRUE(engine.Start({.keyword = std::string(FaultSite::kKeyword),
+                                  .wantedShop = "未知",
+                                  .pages = 1,
+                                  .hosts = {site.SearchHost(), site.ItemHost()},
+                                  .timeout = 10min}));
+        while (site.RequestCount(site.FaultyTarget()) == 0)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(200ms);  // well into the wait
+        const auto stop = Clock::now();
+        engine.Cancel();
+        ASSERT_TRUE(engine.WaitDone(kHangLimit));
+        const auto latency =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop);
+        ::testing::Test::RecordProperty("stopLatencyMs", std::to_string(latency.count()));
+        std::printf("stop latency (%s): %lld ms\n", std::string(FaultName(c.fault)).c_str(),
+                    static_cast<long long>(latency.count()));
+
+        const SearchResult result = engine.Result();
+        EXPECT_TRUE(result.stopped);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(site.RequestCount(site.FaultyTarget()), 1);
+        ASSERT_EQ(result.pages.size(), 1u);
+        if (c.place == Search) {
+            EXPECT_EQ(result.pages[0].status, Failed);
+            EXPECT_EQ(result.pages[0].reason, "stopped");
+        } else {
+            ASSERT_FALSE(result.items.empty());
+            EXPECT_EQ(result.items[0].shopStatus, Outcome::Skipped);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace jdrank::test

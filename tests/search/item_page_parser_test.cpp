@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/charset/charset.h"
 
 namespace jdrank {
@@ -24,6 +26,7 @@ const std::string kMarkupB =
     "<div class=\"name\"><a href=\"//mall.jd.com/index-2.html\" target=\"_blank\" "
     "title=\"京东Apple产品自营旗舰店\" clstag=\"shangpin|keycount|product|dianpuname1\">"
     "京东Apple产品自营旗舰店</a></div>";
+const std::string kSelfOperatedTag = "<div class=\"contact\"><em class=\"u-jd\">自营</em></div>";
 const std::string kMarkupC =
     "<div class=\"shopName\">\r\n<strong>\n<span>\r\n<a href=\"//mall.jd.com/index-3.html\" "
     "target=\"_blank\">海外直邮旗舰店</a>\r\n</span>\n</strong>\r\n</div>";
@@ -32,7 +35,7 @@ struct ItemFixture {
     std::string_view label;
     std::string body;     // bytes as served
     std::string headers;  // raw response header block
-    std::string shopCell;
+    std::optional<std::string> shopCell;
 };
 
 std::string Headers(std::string_view contentType) {
@@ -63,12 +66,37 @@ std::vector<ItemFixture> ItemFixtures() {
          "HTTP/1.1 302 Found\r\nContent-Type: text/html; charset=gbk\r\n\r\n" +
              Headers("text/html; charset=UTF-8"),
          "Qarvo数码专营店"},
-        {"no shop link", Utf8ToGb18030(ItemPageUtf8("<div class=\"contact\">自营</div>")),
+        {"self-operated tag", Utf8ToGb18030(ItemPageUtf8(kSelfOperatedTag)), Headers("text/html"),
+         "京东自营"},
+        {"self-operated tag with more classes",
+         ItemPageUtf8("<span class=\"u-jd tag\" title=\"自营\"> 京东自营 </span>"),
+         Headers("text/html; charset=utf-8"), "京东自营"},
+        {"self-operated text",
+         ItemPageUtf8("<div class=\"contact\"><a href=\"//www.jd.com/\">"
+                      "京东自营</a></div>"),
+         Headers("text/html; charset=utf-8"), "京东自营"},
+        {"empty title in (a), self-operated tag",
+         Utf8ToGb18030(ItemPageUtf8("<a class=\"name\" href=\"x\" target=\"_blank\" title=\"\">"
+                                    "</a>" +
+                                    kSelfOperatedTag)),
          Headers("text/html"), "京东自营"},
+        // No shop markup and no self-operated sign: the shop is not known.
+        {"an unknown shop markup",
+         ItemPageUtf8("<div class=\"shop-v3\"><a href=\"//shop.jd.com/9\">星河店</a></div>"),
+         Headers("text/html; charset=utf-8"), std::nullopt},
+        {"a withdrawn product",
+         ItemPageUtf8("<div class=\"itemover-tip\">该商品已下柜，欢迎挑选其他商品！</div>"),
+         Headers("text/html; charset=utf-8"), std::nullopt},
+        {"a page cut off before the shop",
+         ItemPageUtf8(kMarkupA).substr(0, ItemPageUtf8(kMarkupA).find("<a class")),
+         Headers("text/html; charset=utf-8"), std::nullopt},
+        {"self-operated only in a product name",
+         ItemPageUtf8("<div class=\"sku-name\">京东自营同款手机壳</div>"),
+         Headers("text/html; charset=utf-8"), std::nullopt},
         {"empty title in (a)",
          Utf8ToGb18030(ItemPageUtf8("<a class=\"name\" href=\"x\" target=\"_blank\" title=\"\">"
                                     "</a>")),
-         Headers("text/html"), "京东自营"},
+         Headers("text/html"), std::nullopt},
         {"page that never came through", "", "", "未知名称"},
         {"page without the marker", "<html><body>busy</body></html>", Headers("text/html"),
          "未知名称"},

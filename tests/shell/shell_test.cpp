@@ -187,7 +187,7 @@ TEST_F(ShellTest, DoubleClickOpensTheItemPageOnTheConfiguredItemHost) {
     EXPECT_TRUE(opened_.empty());
     shell_.Ui().HitList().SetSelectedRow(0);
     shell_.Events().listDoubleClicked(shell_.Ui().HitList());
-    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example:8080/55.html"});
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example:8080/55.html"});
 }
 
 TEST_F(ShellTest, SearchButtonSavesTheBoxesAndStartsTheSearch) {
@@ -286,7 +286,14 @@ TEST_F(ShellTest, SettingsTabGivesTheSearchItsTimeOutAndCookiesAndOnlyThePathIsS
     ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const SearchRequest request = shell_.Search().Result().request;
     EXPECT_EQ(request.timeout, std::chrono::seconds(7));
-    EXPECT_EQ(request.cookies, "session=" + std::string(kSecret) + "; theme=dark");
+    ASSERT_TRUE(request.cookies.has_value());
+    std::string sent;
+    for (const Cookie& cookie : *request.cookies)
+        sent += cookie.name + "=" + cookie.value + "@" + cookie.domain + ";";
+    // A one-line cookie file's cookies go to the search host and to the item host.
+    const std::string session = "session=" + std::string(kSecret);
+    EXPECT_EQ(sent, session + "@127.0.0.1;" + session +
+                        "@item.example;theme=dark@127.0.0.1;theme=dark@item.example;");
 
     const auto settings = SettingsPath(program_.path());
     EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框7"), cookieFile.string());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "support/raw_http_server.h"
 
@@ -241,6 +243,44 @@ TEST(FetchTest, BracketedIpv6AddressConnects) {
         << server.requests()[0];
 }
 
+// A stop flag set while the request waits for a server that never answers (or stalls after the
+// head) ends it, long before its time-out; a flag set before the call sends nothing.
+TEST(FetchTest, StopFlagEndsAWaitingRequest) {
+    const struct {
+        const char* name;
+        RawHttpServer::StreamHandler handler;
+        bool setBefore;
+    } cases[] = {
+        {"no answer", [](const std::string&, Reply& r) { r.Pause(10min); }, false},
+        {"stall after the head",
+         [](const std::string&, Reply& r) {
+             r.Send(Head(100) + "part");
+             r.Pause(10min);
+         },
+         false},
+        {"set before the call", [](const std::string&, Reply& r) { r.Send(Ok("body")); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server(c.handler);
+        std::atomic<bool> stop{c.setBefore};
+        WebOptions options;
+        options.timeout = 10min;
+        options.cancel = &stop;
+        std::thread stopper([&] {
+            while (!c.setBefore && server.requests().empty())
+                std::this_thread::sleep_for(10ms);
+            stop = true;
+        });
+        const auto response = Fetch(server.url("/x"), options);
+        stopper.join();
+        EXPECT_EQ(response.transport, TransportError::Cancelled)
+            << TransportErrorName(response.transport);
+        EXPECT_EQ(response.body, "");
+        EXPECT_EQ(server.requests().empty(), c.setBefore);
+    }
+}
+
 TEST(FetchTest, TransportOutcomesHaveShortNames) {
     const std::pair<TransportError, std::string_view> names[] = {
         {TransportError::None, ""},
@@ -252,6 +292,7 @@ TEST(FetchTest, TransportOutcomesHaveShortNames) {
         {TransportError::Resolve, "resolve"},
         {TransportError::Downgrade, "downgrade"},
         {TransportError::TooManyRedirects, "too-many-redirects"},
+        {TransportError::Cancelled, "stopped"},
         {TransportError::Other, "other"},
     };
     for (const auto& [error, name] : names)

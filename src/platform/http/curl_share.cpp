@@ -48,7 +48,9 @@ CURL* MakeStoreHandle() {
 struct ThreadHandles {
     CURL* withStore = MakeStoreHandle();
     CURL* withoutStore = curl_easy_init();
+    CURLM* multi = curl_multi_init();
     ~ThreadHandles() {
+        curl_multi_cleanup(multi);
         curl_easy_cleanup(withStore);
         curl_easy_cleanup(withoutStore);
     }
@@ -61,10 +63,23 @@ CURLSH* CurlShare() {
     return state->share;
 }
 
-CURL* ThreadHandle(bool withCookieStore) {
+namespace {
+
+ThreadHandles& ThisThreadsHandles() {
     CurlShare();  // global initialisation before the first easy handle
     thread_local ThreadHandles handles;
+    return handles;
+}
+
+}  // namespace
+
+CURL* ThreadHandle(bool withCookieStore) {
+    ThreadHandles& handles = ThisThreadsHandles();
     return withCookieStore ? handles.withStore : handles.withoutStore;
+}
+
+CURLM* ThreadMulti() {
+    return ThisThreadsHandles().multi;
 }
 
 }  // namespace jdrank::platform

@@ -14,4 +14,8 @@ CURLSH* CurlShare();
 // Every call sets all its own options; null when libcurl cannot make a handle.
 CURL* ThreadHandle(bool withCookieStore);
 
+// This thread's multi handle, which runs this thread's transfers one at a time and keeps their
+// idle connections; null when libcurl cannot make one.
+CURLM* ThreadMulti();
+
 }  // namespace jdrank::platform

@@ -79,13 +79,24 @@ struct Transfer {
     Clock::duration stallTimeout;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUploaded = 0;
+    const std::atomic<bool>* cancel = nullptr;
     bool stalled = false;
     bool tooLarge = false;
+    bool cancelled = false;
+
+    // Whether the caller's stop flag is set; remembers it for the outcome.
+    bool StopAsked() {
+        cancelled = cancelled || (cancel != nullptr && cancel->load());
+        return cancelled;
+    }
 };
 
-// Ends a transfer that has moved no byte for the stall time-out.
+// Ends a transfer that has moved no byte for the stall time-out, or whose caller asked it to
+// stop.
 int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     auto& t = *static_cast<Transfer*>(transfer);
+    if (t.StopAsked())
+        return 1;
     const auto now = Clock::now();
     if (uploaded != t.lastUploaded) {
         t.lastUploaded = uploaded;
@@ -198,6 +209,8 @@ TransportError Classify(CURLcode code, const Transfer& t) {
         case CURLE_OPERATION_TIMEDOUT:
             return TransportError::Timeout;
         case CURLE_ABORTED_BY_CALLBACK:
+            if (t.cancelled)
+                return TransportError::Cancelled;
             return t.stalled ? TransportError::Timeout : TransportError::Other;
         case CURLE_FILESIZE_EXCEEDED:
             return TransportError::TooLarge;
@@ -225,6 +238,41 @@ TransportError Classify(CURLcode code, const Transfer& t) {
     }
 }
 
+// Runs the configured transfer on this thread's multi handle. The wait for the network wakes
+// at least every kCancelPoll, so that a stop flag ends the transfer promptly even while no
+// byte moves (libcurl's own progress calls come only about once a second then).
+CURLcode Run(CURL* curl, Transfer& transfer) {
+    CURLM* multi = ThreadMulti();
+    if (transfer.StopAsked())
+        return CURLE_ABORTED_BY_CALLBACK;
+    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return curl_easy_perform(curl);
+    std::optional<CURLcode> result;
+    while (!result) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                result = message->data.result;
+        }
+        if (result)
+            break;
+        if (running == 0) {
+            result = CURLE_FAILED_INIT;  // ended without a word: never expected
+        } else if (transfer.StopAsked()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+        } else {
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(kCancelPoll.count()), nullptr);
+        }
+    }
+    curl_multi_remove_handle(multi, curl);  // closes the connection of an unfinished transfer
+    return *result;
+}
+
 // Performs one exchange; `redirect` receives the absolute target of a 3xx with a Location.
 HttpResponse PerformOnce(CURL* curl, const HttpRequest& request, const curl_slist* headers,
                          const std::string& proxy, Transfer& transfer, std::string& redirect) {
@@ -232,7 +280,7 @@ HttpResponse PerformOnce(CURL* curl, const HttpRequest& request, const curl_slis
     response.finalUrl = transfer.url;
     if (!Configure(curl, request, headers, proxy, transfer))
         return response;
-    response.error = Classify(curl_easy_perform(curl), transfer);
+    response.error = Classify(Run(curl, transfer), transfer);
     if (!response.ok())
         return response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
@@ -280,6 +328,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     next.deadline = Clock::now() + limit;
     next.maxBody = request.maxBodyBytes;
     next.stallTimeout = limit;
+    next.cancel = request.cancel;
     for (int redirects = 0;; ++redirects) {
         Transfer transfer = next;
         transfer.lastActivity = Clock::now();

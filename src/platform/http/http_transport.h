@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -21,6 +22,7 @@ enum class TransportError {
     Resolve,           // the host (or proxy) name did not resolve
     Downgrade,         // a redirect from https to http, not followed
     TooManyRedirects,  // more than kMaxRedirects redirects
+    Cancelled,         // the caller's stop flag was set: the transfer was ended
     Other,
 };
 
@@ -45,7 +47,13 @@ struct HttpRequest {
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Redirects toward these hosts (names, any letter case) are not followed.
     std::vector<std::string> stopRedirectHosts;
+    // Looked at while the request waits (every kCancelPoll at least): once true, the transfer
+    // ends as Cancelled. Null: never. Must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+// How long a waiting transfer goes at most without looking at its stop flag.
+inline constexpr std::chrono::milliseconds kCancelPoll{100};
 
 struct HttpResponse {
     TransportError error = TransportError::Other;
