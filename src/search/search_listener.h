@@ -35,6 +35,7 @@ struct SearchResult {
     std::vector<PageOutcome> pages{};
     bool stopped = false;   // the user stopped the search
     std::string summary{};  // the closing line: pages ok / failed / blocked, lookups failed
+    std::string source{};   // where the pages came from: "http" or "browser"
 };
 
 // What the engine tells about a running search. Every call comes from the search's job thread or
@@ -59,8 +60,9 @@ class SearchListener {
     virtual void OnHit(const HitRow& /*hit*/, const ItemRow& /*item*/) {}
     // A hit report line (without a line break), right after its hit. List lock held.
     virtual void OnLogLine(const std::string& /*line*/) {}
-    // The search has ended, its lookups included; the summary line has been shown.
-    virtual void OnFinished() {}
+    // The search has ended, its lookups included; the summary line has been shown. `result` is
+    // the finished search's result.
+    virtual void OnFinished(const SearchResult& /*result*/) {}
 };
 
 }  // namespace jdrank

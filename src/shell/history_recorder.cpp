@@ -12,11 +12,11 @@ std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFol
     return folder / "history.sqlite";
 }
 
-HistoryRecorder::HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui)
-    : file_(std::move(file)), result_(std::move(result)), ui_(ui) {}
+HistoryRecorder::HistoryRecorder(std::filesystem::path file, ui::UiModel& ui)
+    : file_(std::move(file)), ui_(ui) {}
 
-void HistoryRecorder::OnFinished() {
-    const auto recorded = Record(result_());
+void HistoryRecorder::OnFinished(const SearchResult& result) {
+    const auto recorded = Record(result);
     if (!recorded)
         ui_.AppendEditText("编辑框4", std::string(kNotRecorded) + recorded.error() + "\r\n");
     std::function<void()> onRecorded;

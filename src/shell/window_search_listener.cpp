@@ -57,7 +57,7 @@ void WindowSearchListener::OnLogLine(const std::string& line) {
     ui_.AppendEditText("编辑框4", line + "\r\n");
 }
 
-void WindowSearchListener::OnFinished() {
+void WindowSearchListener::OnFinished(const SearchResult& /*result*/) {
     ui_.SetSearchEnabled(true);
 }
 
