@@ -12,6 +12,7 @@
 #include "cli_history.h"
 #include "cli_options.h"
 #include "cli_report.h"
+#include "cli_source.h"
 #include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
@@ -100,9 +101,9 @@ class StatusListener : public SearchListener {
 // searches of one run share `shops`, so a batch looks up each product's shop once.
 // The price filter applies after the run has been recorded, which keeps every hit.
 SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
-                    const std::shared_ptr<ShopCache>& shops) {
+                    const std::shared_ptr<ShopCache>& shops, const PageSourceFactory& sources) {
     StatusListener listener(printer);
-    RankSearch engine(&listener, shops);
+    RankSearch engine(&listener, shops, sources);
     interrupted.store(false);
     const auto previous = std::signal(SIGINT, OnInterrupt);
     engine.Start(request);
@@ -151,14 +152,28 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.history)
         return PrintHistory(options, out, err);
 
+    const auto chosen = ChooseSource(options);
+    if (const auto* error = std::get_if<std::string>(&chosen))
+        return Fail(err, *error, 2);
+    const SourceChoice& source = std::get<SourceChoice>(chosen);
+
     std::unique_ptr<demo::DemoSite> site;
-    // The demo site serves every markup the real site has used, mixed.
-    const auto hosts = ChooseHosts({options.demo, options.searchHost, options.itemHost},
-                                   demo::DemoMarkup::Mixed, site);
+    // The demo site serves every markup the real site has used over plain HTTP, mixed; to a
+    // browser it serves today's script-built search.
+    const auto hosts =
+        ChooseHosts({options.demo, options.searchHost, options.itemHost},
+                    source.browser ? demo::DemoMarkup::ScriptBuilt : demo::DemoMarkup::Mixed, site);
     if (!hosts)
         return Fail(err, "the demo site could not be started", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
+    if (options.login) {
+        interrupted.store(false);
+        const auto previous = std::signal(SIGINT, OnInterrupt);
+        const int status = RunLogin(*source.browser, *hosts, err, interrupted);
+        std::signal(SIGINT, previous);
+        return status;
+    }
 
     SearchRequest request{.keyword = options.keyword,
                           .wantedShop = options.shop,
@@ -182,8 +197,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.batchFile)
         return RunBatch(
             options, request,
-            [&](const SearchRequest& pair) { return Search(pair, printer, shops); }, out, err);
-    SearchResult result = Search(request, printer, shops);
+            [&](const SearchRequest& pair) { return Search(pair, printer, shops, source.factory); },
+            out, err);
+    SearchResult result = Search(request, printer, shops, source.factory);
     RecordSearch(options, result, err);
     FilterHits(result.hits, options);
     const bool saved =

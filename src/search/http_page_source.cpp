@@ -13,10 +13,6 @@ namespace jdrank {
 namespace {
 
 constexpr int kHalfPageTries = 5;
-// Rate limits and verification pages are waited out for about twelve first pauses in all (three
-// doubling waits), and never longer than a minute.
-constexpr int kBlockPatiencePauses = 12;
-constexpr auto kMaxBlockPatience = std::chrono::milliseconds(60'000);
 
 struct HalfPage {
     Outcome outcome = Outcome::Failed;
@@ -36,7 +32,7 @@ HalfPage FetchHalfPage(SiteSession& session, SearchContext& search, const std::s
     HalfPage half;
     int timeouts = 0;
     std::chrono::milliseconds pause = search.Request().rateLimitPause;
-    const auto patience = std::min(kMaxBlockPatience, kBlockPatiencePauses * pause);
+    const auto patience = BlockPatience(pause);
     std::chrono::milliseconds waited{0};
     while (half.attempts < kHalfPageTries && !search.Cancelled()) {
         SiteResponse response = session.Get(address);
