@@ -95,16 +95,24 @@ Browser::~Browser() {
 
 CdpReply Browser::Call(std::string_view method, const Json& params,
                        std::chrono::milliseconds timeout) {
+    if (!client_)
+        return {.error = "closed"};
     return client_->Call(method, params, {}, timeout);
 }
 
 CdpReply Browser::Tab(std::string_view method, const Json& params,
                       std::chrono::milliseconds timeout) {
+    if (!client_)
+        return {.error = "closed"};
     return client_->Call(method, params, sessionId_, timeout);
 }
 
+std::vector<CdpEvent> Browser::TakeEvents() {
+    return client_ ? client_->TakeEvents() : std::vector<CdpEvent>{};
+}
+
 bool Browser::Gone() {
-    return client_->Closed() || process_->Exited();
+    return !client_ || client_->Closed() || process_->Exited();
 }
 
 void Browser::Close() {

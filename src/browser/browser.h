@@ -42,9 +42,11 @@ class Browser {
     CdpReply Tab(std::string_view method, const Json& params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The tab's Network.* and Page.* events since the last call, oldest first.
-    std::vector<CdpEvent> TakeEvents() { return client_->TakeEvents(); }
-    // True once the browser has gone (its pipe closed or its process ended).
+    std::vector<CdpEvent> TakeEvents();
+    // True once the browser has gone (its pipe closed or its process ended) or been closed.
     bool Gone();
+    // Asks the browser to close, kills what is left of it after two seconds; later commands
+    // fail as "closed".
     void Close();
     long ProcessId() const { return process_->Id(); }
 

@@ -46,6 +46,10 @@ CdpReply DevToolsClient::Call(std::string_view method, const Json& params,
         written = process_.Write(text);
     }
     std::unique_lock lock(mutex_);
+    if (!written) {
+        closed_ = true;  // the browser's end of the pipe is gone
+        replied_.notify_all();
+    }
     const bool answered = written && replied_.wait_for(lock, timeout, [&] {
         return closed_ || pending_[id].has_value();
     });

@@ -52,21 +52,21 @@ inline constexpr std::string_view kScrollScript =
 
 // One card as the page draws it.
 struct Card {
-    std::string sku;
-    std::string name;
-    std::string price;  // the price spans joined
-    std::string shop;
+    std::string sku{};
+    std::string name{};
+    std::string price{};  // the price spans joined
+    std::string shop{};
     bool ad = false;
 };
 
 struct PageState {
-    std::string address;
-    std::string title;
+    std::string address{};
+    std::string title{};
     bool shields = false;    // the risk check's script sign
     bool softBlock = false;  // the soft-block notice
     bool noResults = false;  // the site's own "no results" notice
     bool complete = false;   // the document has loaded
-    std::vector<Card> cards;
+    std::vector<Card> cards{};
 };
 // The state the script gave; nullopt when its text is not what the script makes.
 std::optional<PageState> ReadPageState(std::string_view json);
