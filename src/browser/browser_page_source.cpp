@@ -14,8 +14,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPoll = std::chrono::milliseconds(50);
-// A list that has not grown for this long, with no list request under way, is complete.
+// A list that has not grown for this long, with no list request under way, is complete; a page
+// that has drawn no card yet is given longer, its script may still be on its way.
 constexpr auto kSettle = std::chrono::milliseconds(1000);
+constexpr auto kSettleWithoutCards = std::chrono::milliseconds(3000);
 constexpr std::string_view kItemPageHeaders = "Content-Type: text/html; charset=utf-8\r\n";
 
 // The cookies of "name=value; name2=value2".
@@ -216,9 +218,10 @@ SourcePage BrowserPageSource::ReadOnce(SearchContext& search, int pageNumber) {
             cards = state->cards.size();
             lastGrowth = Clock::now();
         }
+        const auto settle = cards == 0 ? kSettleWithoutCards : kSettle;
         if (state && !underWay &&
             (cards >= site::kCardsPerPage ||
-             (state->complete && Clock::now() - lastGrowth >= kSettle)))
+             (state->complete && Clock::now() - lastGrowth >= settle)))
             break;
         if (Clock::now() >= deadline)
             return Finished(pageNumber, Outcome::Failed, "timeout");

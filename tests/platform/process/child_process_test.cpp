@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace jdrank::platform {
 namespace {
@@ -72,10 +73,17 @@ TEST(ChildProcessTest, KillEndsTheProcessesTheChildStarted) {
     const long grandchild = std::stol(pid);
     ASSERT_EQ(::kill(static_cast<pid_t>(grandchild), 0), 0);
     child->Kill();
-    // Killed: gone, or a zombie waiting for whoever adopted it.
-    std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+    // The signal is on its way: the grandchild ends soon (gone, or a zombie waiting for whoever
+    // adopted it).
     std::string text;
-    std::getline(stat, text);
+    for (int wait = 0; wait < 600; ++wait) {
+        std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+        text.clear();
+        std::getline(stat, text);
+        if (text.empty() || text.find(") Z ") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
     EXPECT_TRUE(text.empty() || text.find(") Z ") != std::string::npos) << text;
 }
 
