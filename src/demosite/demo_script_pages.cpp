@@ -98,16 +98,12 @@ Json Product(const DemoProduct& product, int index) {
 
 }  // namespace
 
-std::string ScriptSearchShell(std::string_view keyword, long long halfPage, bool softBlock) {
+std::string ScriptSearchShell(std::string_view keyword, long long halfPage) {
     const std::string title = std::string(keyword) + " - 商品搜索 - 京东";
     std::string page = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                        title +
                        "</title>\n<script>window.commonAppId='search-pc-java';</script>\n"
                        "<style>.plugin_goodsCardWrapper{height:280px}</style>\n</head>\n<body>\n";
-    if (softBlock)
-        return page +
-               "<div class=\"_noDataCen_5kd0a\"><p>抱歉由于访问频繁导致无法搜索，请稍后再试！"
-               "</p></div>\n</body>\n</html>\n";
     page +=
         "<div id=\"J_goodsList\" class=\"_list_8dj2k\"></div>\n"
         "<div id=\"J_end\" class=\"_end_2kd8d\" style=\"height:10px\"></div>\n<script>";

@@ -15,9 +15,8 @@ inline constexpr std::string_view kDemoLoginPath = "/new/login.aspx";
 // The shell of search half page `halfPage`: a title, the script application's name and an
 // inline script that asks the list request for this half page and draws its cards
 // (data-sku, plugin_goodsCardWrapper, hashed class names, the price split over spans), then asks
-// for the next half page once the end of the list is scrolled into view. With `softBlock` the
-// page shows the site's soft-block notice instead.
-std::string ScriptSearchShell(std::string_view keyword, long long halfPage, bool softBlock);
+// for the next half page once the end of the list is scrolled into view.
+std::string ScriptSearchShell(std::string_view keyword, long long halfPage);
 
 // The list answer for one half page, as JSON (served as text/html like the site's): 30 products
 // whose field names vary product by product as the site's have (wareId or skuId; jdPrice,

@@ -135,8 +135,7 @@ struct DemoSite::Impl {
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
                 if (current == DemoMarkup::ScriptBuilt)
-                    out.set_content(ScriptSearchShell(keyword, half, false),
-                                    "text/html; charset=utf-8");
+                    out.set_content(ScriptSearchShell(keyword, half), "text/html; charset=utf-8");
                 else
                     out.set_content(SearchHalfPage(keyword, half, HostName(), current),
                                     "text/html; charset=utf-8");
