@@ -151,6 +151,15 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.alertDrop = static_cast<int>(*places);
              return std::nullopt;
          }},
+        {"--source",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "http" && v != "browser")
+                 return "--source must be http or browser: " + v;
+             o.source = v;
+             return std::nullopt;
+         }},
+        {"--browser", File(&CliOptions::browser, "--browser")},
+        {"--profile", File(&CliOptions::profile, "--profile")},
         {"--search-host", Host(&CliOptions::searchHost)},
         {"--item-host", Host(&CliOptions::itemHost)},
     };
@@ -164,6 +173,8 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--demo", [](CliOptions& o) { o.demo = true; }},
         {"--history", [](CliOptions& o) { o.history = true; }},
         {"--competitors", [](CliOptions& o) { o.competitors = true; }},
+        {"--headless", [](CliOptions& o) { o.headless = true; }},
+        {"--login", [](CliOptions& o) { o.login = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -254,6 +265,16 @@ std::string UsageText() {
            "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
            "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
            "  --timeout SECONDS    give up a request after SECONDS (default 30)\n"
+           "  --source SOURCE      read the search pages over http or through a browser\n"
+           "                       (default: the browser when one is found, http for --demo and\n"
+           "                       other hosts)\n"
+           "  --browser PATH       the Chromium-family browser to drive (default: chromium,\n"
+           "                       google-chrome or microsoft-edge on the PATH)\n"
+           "  --profile DIR        the browser's profile folder, which keeps the login\n"
+           "                       (default data/browser-profile beside the program; private)\n"
+           "  --headless           run the browser without a window (always without a display)\n"
+           "  --login              open the browser at the login page, wait up to 5 minutes for\n"
+           "                       the login; exit status 0 when logged in, 3 when not\n"
            "  --demo-fault NAME    make the demo site fail: " +
            DemoFaultNames() +
            "\n"

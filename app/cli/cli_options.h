@@ -40,6 +40,14 @@ struct CliOptions {
     bool shopGiven = false;
     bool help = false;
     bool version = false;
+    // The page source (--source http|browser; none: the browser when one is found, except for
+    // the demo and other hosts), the browser (--browser), its profile folder (--profile),
+    // --headless, and --login (open the login page and wait for the session).
+    std::optional<std::string> source;
+    std::optional<std::string> browser;
+    std::optional<std::string> profile;
+    bool headless = false;
+    bool login = false;
 };
 
 struct UsageError {

@@ -62,6 +62,7 @@ std::string JsonReport(const CliOptions& options, const SearchResult& result) {
         std::count_if(result.pages.begin(), result.pages.end(),
                       [](const PageOutcome& page) { return page.status == Outcome::Ok; });
     report["complete"] = result.complete;
+    report["source"] = result.source;
     report["pageResults"] = std::move(pages);
     report["startedAt"] = IsoTime(result.startedAt);
     report["finishedAt"] = IsoTime(result.finishedAt);

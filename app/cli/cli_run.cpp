@@ -11,6 +11,7 @@
 #include "cli_interrupt.h"
 #include "cli_options.h"
 #include "cli_report.h"
+#include "cli_source.h"
 #include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
@@ -91,9 +92,10 @@ class StatusListener : public SearchListener {
 // partial result. The searches of one run share `shops`, so a batch looks up each product's shop
 // once. The price filter applies after the run has been recorded, which keeps every hit.
 SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
-                    const std::shared_ptr<ShopCache>& shops, const InterruptWatch& interrupt) {
+                    const std::shared_ptr<ShopCache>& shops, const PageSourceFactory& sources,
+                    const InterruptWatch& interrupt) {
     StatusListener listener(printer);
-    RankSearch engine(&listener, shops);
+    RankSearch engine(&listener, shops, sources);
     engine.Start(request);
     bool stopping = false;
     while (!engine.WaitDone(kProgressInterval)) {
@@ -147,16 +149,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.competitors)
         return PrintCompetitors(options, out, err);
 
+    const auto chosen = ChooseSource(options);
+    if (const auto* error = std::get_if<std::string>(&chosen))
+        return Fail(err, *error, 2);
+    const SourceChoice& source = std::get<SourceChoice>(chosen);
+
     std::unique_ptr<demo::DemoSite> site;
-    // The demo site serves every markup the real site has used, mixed.
-    const auto hosts = ChooseHosts({options.demo, options.searchHost, options.itemHost},
-                                   demo::DemoMarkup::Mixed, site);
+    // The demo site serves every markup the real site has used over plain HTTP, mixed; to a
+    // browser it serves today's script-built search.
+    const auto hosts =
+        ChooseHosts({options.demo, options.searchHost, options.itemHost},
+                    source.browser ? demo::DemoMarkup::ScriptBuilt : demo::DemoMarkup::Mixed, site);
     if (!hosts)
         return Fail(err, "the demo site could not be started", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
     if (site)
         site->MoveRanks(0, NextDemoRun(options));  // ranks move from one demo run to the next
+    const InterruptWatch interrupt;
+    if (options.login)
+        return RunLogin(*source.browser, *hosts, err, [&] { return interrupt.Interrupted(); });
 
     SearchRequest request{.keyword = options.keyword,
                           .wantedShop = options.shop,
@@ -178,16 +190,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     StatusPrinter printer(err, errIsTerminal);
     const auto shops = std::make_shared<ShopCache>();
-    const InterruptWatch interrupt;
     if (options.batchFile) {
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit
         return RunBatch(
             options, base,
-            [&](const SearchRequest& pair) { return Search(pair, printer, shops, interrupt); }, out,
-            err, [&](std::chrono::milliseconds pause) { return !interrupt.WaitFor(pause); });
+            [&](const SearchRequest& pair) {
+                return Search(pair, printer, shops, source.factory, interrupt);
+            },
+            out, err, [&](std::chrono::milliseconds pause) { return !interrupt.WaitFor(pause); });
     }
-    SearchResult result = Search(request, printer, shops, interrupt);
+    SearchResult result = Search(request, printer, shops, source.factory, interrupt);
     const bool recorded = RecordSearch(options, result, err);
     FilterHits(result);
     const bool saved =

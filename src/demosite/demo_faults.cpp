@@ -9,7 +9,7 @@ namespace jdrank::demo {
 
 namespace {
 
-constexpr std::array<std::pair<DemoFault, std::string_view>, 9> kNames = {{
+constexpr std::array<std::pair<DemoFault, std::string_view>, 12> kNames = {{
     {DemoFault::None, "none"},
     {DemoFault::Login, "login"},
     {DemoFault::LoginPage, "login-page"},
@@ -19,11 +19,15 @@ constexpr std::array<std::pair<DemoFault, std::string_view>, 9> kNames = {{
     {DemoFault::Stall, "stall"},
     {DemoFault::HalfPage, "half-page"},
     {DemoFault::ItemError, "item-error"},
+    {DemoFault::SoftBlock, "soft-block"},
+    {DemoFault::List403, "list-403"},
+    {DemoFault::List605, "list-605"},
 }};
 
-constexpr std::array<DemoFault, 8> kFaults = {
+constexpr std::array<DemoFault, 11> kFaults = {
     DemoFault::Login,       DemoFault::LoginPage, DemoFault::RateLimit, DemoFault::Verify,
     DemoFault::ServerError, DemoFault::Stall,     DemoFault::HalfPage,  DemoFault::ItemError,
+    DemoFault::SoftBlock,   DemoFault::List403,   DemoFault::List605,
 };
 
 constexpr std::string_view kLoginPage =
@@ -51,6 +55,11 @@ constexpr std::string_view kErrorPage =
     "charset=\"utf-8\">\n<title>京东(JD.COM)-出错了</title>\n"
     "</head>\n<body>\n<div class=\"error\">抱歉，服务器繁忙，请稍后再试</div>\n"
     "<a href=\"//www.jd.com/\">返回京东首页</a>\n</body>\n</html>\n";
+
+constexpr std::string_view kSoftBlockPage =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>京东</title>\n</head>\n"
+    "<body>\n<div class=\"_noDataCen_5kd0a\"><p>抱歉由于访问频繁导致无法搜索，请稍后再试！</p>"
+    "</div>\n</body>\n</html>\n";
 
 FaultAnswer Page(int status, std::string_view body) {
     return {.status = status, .body = std::string(body)};
@@ -111,10 +120,31 @@ std::optional<FaultAnswer> AnswerUnderFault(DemoFault fault, std::optional<long 
             if (!search)
                 return Page(500, kErrorPage);
             break;
+        case DemoFault::SoftBlock:
+            if (search)
+                return Page(200, kSoftBlockPage);
+            break;
         case DemoFault::None:
+        case DemoFault::List403:
+        case DemoFault::List605:
             break;
     }
     return std::nullopt;
+}
+
+std::optional<FaultAnswer> ListAnswerUnderFault(DemoFault fault) {
+    switch (fault) {
+        case DemoFault::List403:
+            return FaultAnswer{.status = 403};
+        case DemoFault::List605:
+            return Page(200, R"({"code":"605","echo":"the request needs to authenticate"})");
+        case DemoFault::ServerError:
+            return Page(500, kErrorPage);
+        case DemoFault::Stall:
+            return FaultAnswer{.stall = true};
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace jdrank::demo

@@ -18,6 +18,9 @@ enum class DemoFault {
     Stall,      // every request: accepted, never answered (until the site stops or the fault ends)
     HalfPage,   // the second half of every search page (even half pages): 500
     ItemError,  // item pages: 500 with an error page that says 京东 and names no shop
+    SoftBlock,  // search pages: 200 with the soft-block notice inside the page (访问频繁)
+    List403,    // script-built search: the list request answers 403 with an empty body
+    List605,    // script-built search: the list request "needs to authenticate" (code 605)
 };
 
 std::string_view FaultName(DemoFault fault);  // "none", "login", "login-page", …
@@ -37,6 +40,10 @@ struct FaultAnswer {
 // (nullopt), whose full address is `url`. Nullopt when the page is served normally.
 std::optional<FaultAnswer> AnswerUnderFault(DemoFault fault, std::optional<long long> halfPage,
                                             std::string_view url);
+
+// The answer to a list request of the script-built search under `fault`; nullopt when it is
+// served normally.
+std::optional<FaultAnswer> ListAnswerUnderFault(DemoFault fault);
 
 inline constexpr std::string_view kLoginAddress =
     "https://passport.jd.com/new/login.aspx?ReturnUrl=";

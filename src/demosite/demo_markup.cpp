@@ -7,7 +7,7 @@ namespace jdrank::demo {
 
 namespace {
 
-constexpr std::array<std::pair<DemoMarkup, std::string_view>, 12> kNames = {{
+constexpr std::array<std::pair<DemoMarkup, std::string_view>, 13> kNames = {{
     {DemoMarkup::Classic, "classic"},
     {DemoMarkup::HalfWidthYen, "half-width-yen"},
     {DemoMarkup::PromoWithoutLineFeed, "promo-without-line-feed"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<DemoMarkup, std::string_view>, 12> kNames = {{
     {DemoMarkup::Tiles2024, "tiles-2024"},
     {DemoMarkup::ShopIdOnly, "shop-id-only"},
     {DemoMarkup::Mixed, "mixed"},
+    {DemoMarkup::ScriptBuilt, "script-built"},
 }};
 
 }  // namespace
@@ -39,7 +40,7 @@ TileFacts TileFactsOf(DemoMarkup markup, long long halfPage) {
                  : form == 0 ? DemoMarkup::ShopIdOnly
                              : DemoMarkup::Classic;
     }
-    if (markup == DemoMarkup::Tiles2024)
+    if (markup == DemoMarkup::Tiles2024 || markup == DemoMarkup::ScriptBuilt)
         return {.ad = true, .shop = true, .shopId = true};
     if (markup == DemoMarkup::ShopIdOnly)
         return {.shopId = true};

@@ -20,6 +20,8 @@ enum class DemoMarkup {
     ShopIdOnly,            // raw server tiles: an empty <div class="p-shop" data-shopid="N">
     Mixed,                 // all of the above mixed product by product (the tile forms half page
                            // by half page), CR LF and LF mixed
+    ScriptBuilt,           // today's search: a shell whose script asks a JSON list and draws cards;
+                           // read through a browser only (so not among kAllMarkups)
 };
 
 inline constexpr DemoMarkup kAllMarkups[] = {

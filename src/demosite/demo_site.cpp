@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "demosite/demo_pages.h"
+#include "demosite/demo_script_pages.h"
 #include "web/text_encodings.h"
 
 namespace jdrank::demo {
@@ -61,7 +64,7 @@ struct DemoSite::Impl {
 
     // Logs the request and tells how it is answered: the per-address knobs first, then the
     // site-wide fault.
-    Arrival Arrive(const std::string& target, std::optional<long long> halfPage) {
+    Arrival Arrive(const std::string& target, std::optional<long long> halfPage, bool list) {
         std::lock_guard lock(mutex);
         requests.push_back(target);
         Arrival arrival{markup, latency, std::nullopt};
@@ -73,7 +76,9 @@ struct DemoSite::Impl {
             --omit->second;
             arrival.answer = FaultAnswer{.body = std::string(kBusyPage)};
         } else {
-            arrival.answer = AnswerUnderFault(fault, halfPage, "http://" + HostName() + target);
+            arrival.answer =
+                list ? ListAnswerUnderFault(fault)
+                     : AnswerUnderFault(fault, halfPage, "http://" + HostName() + target);
         }
         return arrival;
     }
@@ -88,9 +93,9 @@ struct DemoSite::Impl {
     // Answers a request with `render` unless a fault is due, after the latency.
     template <typename Render>
     void Serve(const httplib::Request& request, httplib::Response& response,
-               std::optional<long long> halfPage, Render render) {
+               std::optional<long long> halfPage, Render render, bool list = false) {
         const std::string target = request.target.empty() ? request.path : request.target;
-        const Arrival arrival = Arrive(target, halfPage);
+        const Arrival arrival = Arrive(target, halfPage, list);
         if (arrival.wait.count() > 0)
             std::this_thread::sleep_for(arrival.wait);
         if (!arrival.answer) {
@@ -110,6 +115,21 @@ struct DemoSite::Impl {
             response.set_content(answer.body, "text/html; charset=utf-8");
     }
 
+    // The script-built search's list request: its body parameter names the keyword and the
+    // half page. The answer is JSON sent as text/html, as the site sends it.
+    void ServeList(const httplib::Request& request, httplib::Response& response) {
+        const auto body = nlohmann::json::parse(request.get_param_value("body"), nullptr, false);
+        const std::string keyword =
+            body.is_object() ? body.value("keyword", std::string()) : std::string();
+        const long long half = body.is_object() ? body.value("page", 0LL) : 0LL;
+        Serve(
+            request, response, std::nullopt,
+            [&](DemoMarkup, httplib::Response& out) {
+                out.set_content(ListAnswer(keyword, half), "text/html; charset=utf-8");
+            },
+            true);
+    }
+
     void Route() {
         server.set_socket_options([this](socket_t socket) {
             httplib::default_socket_options(socket);
@@ -122,9 +142,23 @@ struct DemoSite::Impl {
             const long long half = std::atoll(request.get_param_value("page").c_str());
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
+                if (current == DemoMarkup::ScriptBuilt) {
+                    out.set_content(ScriptSearchShell(keyword, half), "text/html; charset=utf-8");
+                    return;
+                }
                 const auto [run, seed] = RunFor(keyword, half);
                 out.set_content(SearchHalfPage(keyword, half, HostName(), current, run, seed),
                                 "text/html; charset=utf-8");
+            });
+        });
+        server.Get(std::string(kListPath),
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       ServeList(request, response);
+                   });
+        server.Get(std::string(kDemoLoginPath), [this](const httplib::Request& request,
+                                                       httplib::Response& response) {
+            Serve(request, response, std::nullopt, [](DemoMarkup, httplib::Response& out) {
+                out.set_content(DemoLoginPage(), "text/html; charset=utf-8");
             });
         });
         server.Get(R"(/(\d+)\.html)", [this](const httplib::Request& request,

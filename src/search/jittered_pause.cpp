@@ -1,5 +1,6 @@
 #include "search/jittered_pause.h"
 
+#include <algorithm>
 #include <random>
 
 namespace jdrank {
@@ -9,6 +10,12 @@ std::chrono::milliseconds JitteredPause(std::chrono::milliseconds pause) {
     std::uniform_real_distribution<double> factor(0.5, 1.5);
     return std::chrono::milliseconds(
         static_cast<long long>(static_cast<double>(pause.count()) * factor(random)));
+}
+
+std::chrono::milliseconds BlockPatience(std::chrono::milliseconds firstPause) {
+    constexpr int kBlockPatiencePauses = 12;
+    constexpr auto kMaxBlockPatience = std::chrono::milliseconds(60'000);
+    return std::min(kMaxBlockPatience, kBlockPatiencePauses * firstPause);
 }
 
 }  // namespace jdrank

@@ -24,9 +24,8 @@ class ListenerFanOut : public SearchListener {
             listener->OnHit(hit, item);
     }
     void OnLogLine(const std::string& line) override { Each(&SearchListener::OnLogLine, line); }
-    void OnFinished() override {
-        for (SearchListener* listener : listeners_)
-            listener->OnFinished();
+    void OnFinished(const SearchResult& result) override {
+        Each(&SearchListener::OnFinished, result);
     }
 
   private:

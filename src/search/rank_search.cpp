@@ -1,5 +1,7 @@
 #include "search/rank_search.h"
 
+#include "search/http_page_source.h"
+
 namespace jdrank {
 
 namespace {
@@ -13,10 +15,23 @@ SearchListener& NoListener() {
 
 }  // namespace
 
-RankSearch::RankSearch(SearchListener* listener, std::shared_ptr<ShopCache> shops)
+RankSearch::RankSearch(SearchListener* listener, std::shared_ptr<ShopCache> shops,
+                       PageSourceFactory sources)
     : listener_(listener ? listener : &NoListener()),
       shops_(shops ? std::move(shops) : std::make_shared<ShopCache>()) {
+    SetPageSources(std::move(sources));
     currentEngine.store(this);
+}
+
+void RankSearch::SetPageSources(PageSourceFactory sources) {
+    std::lock_guard lock(mutex_);
+    if (!sources) {
+        sources = [](const SearchRequest& request,
+                     const std::atomic<bool>* stop) -> std::unique_ptr<PageSource> {
+            return std::make_unique<HttpPageSource>(request, stop);
+        };
+    }
+    sources_ = std::move(sources);
 }
 
 RankSearch::~RankSearch() {

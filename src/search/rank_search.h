@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "pool/thread_pool.h"
+#include "search/page_source.h"
 #include "search/search_listener.h"
 #include "search/search_request.h"
 #include "search/shop_cache.h"
-#include "search/site_fetch.h"
 
 namespace jdrank {
 
@@ -33,11 +33,16 @@ namespace jdrank {
 // integers (the row and the page), so a lookup finds its engine through Current(): the engine
 // made last, until it is destroyed. The window program makes one at start-up; tests and the
 // command line make one per search.
-class RankSearch {
+//
+// Each search reads its pages from a page source made by the engine's source factory when the
+// search starts (plain HTTP unless another factory is given) and dropped, its browser closed,
+// when the search has ended.
+class RankSearch : public SearchContext {
   public:
     // Searches share `shops` with whoever else holds it; a fresh cache when null.
     explicit RankSearch(SearchListener* listener = nullptr,
-                        std::shared_ptr<ShopCache> shops = nullptr);
+                        std::shared_ptr<ShopCache> shops = nullptr,
+                        PageSourceFactory sources = nullptr);
     // Ends the running search: the job stops between requests and is joined, queued lookups are
     // dropped and running ones are waited for.
     ~RankSearch();
@@ -76,19 +81,23 @@ class RankSearch {
     // events (the window's lists, the result tools) holds it too.
     std::recursive_mutex& ListLock() { return listLock_; }
 
+    // The factory of the later searches' sources; only while no search runs.
+    void SetPageSources(PageSourceFactory sources);
+
     // Steps of the job, called on the job thread and on pool workers.
-    bool Cancelled() const { return cancelled_.load(); }
-    const SearchRequest& Request() const { return result_.request; }  // job thread only
+    bool Cancelled() const override { return cancelled_.load(); }
+    const SearchRequest& Request() const override { return result_.request; }  // job thread only
     SearchListener& Listener() { return *listener_; }
-    SiteSession& Session() { return *session_; }
+    PageSource& Source() { return *source_; }  // the running search's
     // Appends the row (its shop and shop id as the tile shows them, when it does) and gives it
     // its shop or posts its lookup.
     void ListProduct(ItemRow row);
-    void LogLine(const std::string& line);  // a line for the log box
+    void LogLine(const std::string& line) override;  // a line for the log box
+    void Status(const std::string& text) override { listener_->OnStatus(text); }
     void RunLookup(int rowIndex, int pageNumber);
     ShopCache& Shops() { return *shops_; }
     // Waits `pause` unless the search is cancelled first; false when it was.
-    bool PauseUnlessCancelled(std::chrono::milliseconds pause);
+    bool PauseUnlessCancelled(std::chrono::milliseconds pause) override;
 
   private:
     void RunJob(const SearchRequest& request);
@@ -133,7 +142,8 @@ class RankSearch {
     std::thread job_;
     bool jobRunning_ = false;
     Progress counts_;
-    std::unique_ptr<SiteSession> session_;  // the running search's requests
+    PageSourceFactory sources_;
+    std::unique_ptr<PageSource> source_;  // the running search's pages and item pages
     std::atomic<bool> hitFound_{false};
     std::atomic<bool> cancelled_{false};
 };

@@ -14,9 +14,10 @@ constexpr int kMaxWorkers = 20;
 // The pool tells its state only when asked, so its idleness is looked at this often.
 constexpr auto kPoolPollInterval = std::chrono::milliseconds(2);
 
-// A block that later pages would meet too: the search ends at once.
-bool EndsTheSearch(const PageOutcome& page) {
-    return page.status == Outcome::Blocked;
+// A block that later pages would meet too, or a source that cannot go on: the search ends at
+// once.
+bool EndsTheSearch(const SourcePage& page) {
+    return page.outcome.status == Outcome::Blocked || page.endsSearch;
 }
 
 }  // namespace
@@ -55,11 +56,18 @@ void RankSearch::SkipUnrunLookups() {
 void RankSearch::RunJob(const SearchRequest& request) {
     RetirePreviousSearch();
     hitFound_.store(false);
-    session_ = std::make_unique<SiteSession>(request.cookies, request.timeout, &cancelled_);
+    PageSourceFactory sources;
+    {
+        std::lock_guard lock(mutex_);
+        sources = sources_;
+    }
+    source_ = sources(request, &cancelled_);
     {
         // Only now that no lookup of the previous search is left may its results go.
         std::lock_guard lock(listLock_);
-        result_ = {.request = request, .startedAt = std::chrono::system_clock::now()};
+        result_ = {.request = request,
+                   .startedAt = std::chrono::system_clock::now(),
+                   .source = std::string(source_->Name())};
         organicCount_ = 0;
         shopGroups_.clear();
         listener_->OnStarted(request);
@@ -72,12 +80,15 @@ void RankSearch::RunJob(const SearchRequest& request) {
         WaitForIdlePool();
         SkipUnrunLookups();
     }
+    // No lookup is left that could use the source: its browser, if any, is closed now.
+    source_.reset();
     FinishJob();
 }
 
 void RankSearch::ScanPages(const SearchRequest& request) {
     for (int page = 1; page <= request.pages && !Cancelled(); ++page) {
-        const PageOutcome outcome = ResultPageScan(*this, page);
+        const SourcePage scanned = ResultPageScan(*this, *source_, page);
+        const PageOutcome& outcome = scanned.outcome;
         {
             std::lock_guard lock(listLock_);
             result_.pages.push_back(outcome);
@@ -87,7 +98,7 @@ void RankSearch::ScanPages(const SearchRequest& request) {
             ++counts_.pagesScanned;
         }
         listener_->OnPage(outcome);
-        if (EndsTheSearch(outcome))
+        if (EndsTheSearch(scanned))
             break;
         if (request.stopOnHit) {
             // Every lookup of the pages so far decides, so the same search stops at the same
@@ -122,7 +133,7 @@ void RankSearch::FinishJob() {
         listener_->OnLogLine(summary);
     }
     listener_->OnStatus(summary);
-    listener_->OnFinished();
+    listener_->OnFinished(Result());
     std::lock_guard lock(mutex_);
     jobRunning_ = false;
     progress_.notify_all();

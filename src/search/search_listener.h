@@ -37,6 +37,7 @@ struct SearchResult {
     std::vector<PageOutcome> pages{};
     bool stopped = false;   // the user stopped the search
     std::string summary{};  // the closing line: pages and lookups by outcome, hits in range
+    std::string source{};   // where the pages came from: "http" or "browser"
 };
 
 // What the engine tells about a running search. Every call comes from the search's job thread or
@@ -61,8 +62,9 @@ class SearchListener {
     virtual void OnHit(const HitRow& /*hit*/, const ItemRow& /*item*/) {}
     // A hit report line (without a line break), right after its hit. List lock held.
     virtual void OnLogLine(const std::string& /*line*/) {}
-    // The search has ended, its lookups included; the summary line has been shown.
-    virtual void OnFinished() {}
+    // The search has ended, its lookups included; the summary line has been shown. `result` is
+    // the finished search's result.
+    virtual void OnFinished(const SearchResult& /*result*/) {}
 };
 
 }  // namespace jdrank

@@ -114,6 +114,11 @@ std::string ReasonText(const std::string& reason) {
 }
 
 std::string SummaryLine(const SearchResult& result) {
+    // A search read through the browser says so; plain HTTP is the long-standing way.
+    return SummaryText(result) + (result.source == "browser" ? " (浏览器)" : "");
+}
+
+std::string SummaryText(const SearchResult& result) {
     const bool complete = IsComplete(result);
     std::string line = complete ? "任务完成" : result.stopped ? "已停止" : "结果不完整";
     line += ": 页面成功 " + std::to_string(CountPages(result, Outcome::Ok)) + ", 失败 " +

@@ -15,7 +15,10 @@ bool IsComplete(const SearchResult& result);
 // "未在前 N 页找到", with " (价格范围内)" when the range is bounded), otherwise why the result is
 // incomplete (the first page and the first lookup that were not ok, each with its reason).
 // Starts with "任务完成" for a complete search, "已停止" for a stopped one, else "结果不完整".
+// A search read through the browser ends with " (浏览器)".
 std::string SummaryLine(const SearchResult& result);
+// The same without the source.
+std::string SummaryText(const SearchResult& result);
 
 // A page's reason as the user reads it.
 std::string ReasonText(const std::string& reason);

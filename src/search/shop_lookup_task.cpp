@@ -24,7 +24,7 @@ ItemPage FetchItemPage(RankSearch& engine, const std::string& address) {
     ItemPage page;
     int timeouts = 0;
     for (int attempt = 0; attempt < kItemPageTries && !engine.Cancelled(); ++attempt) {
-        SiteResponse response = engine.Session().Get(address);
+        SiteResponse response = engine.Source().ItemPage(address);
         page.outcome = response.outcome;
         page.reason = response.reason;
         if (response.outcome == Outcome::Blocked)

@@ -16,16 +16,15 @@ std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFol
     return file;
 }
 
-HistoryRecorder::HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui)
+HistoryRecorder::HistoryRecorder(std::filesystem::path file, ui::UiModel& ui)
     : file_(std::move(file)),
-      result_(std::move(result)),
       ui_(ui),
       alerts_(
           {}, [this](const std::string& line) { ui_.AppendEditText("编辑框4", line + "\r\n"); },
           [this](const history::Alert&, const std::string& text) { Notify(text); }) {}
 
-void HistoryRecorder::OnFinished() {
-    const auto recorded = Record(result_());
+void HistoryRecorder::OnFinished(const SearchResult& result) {
+    const auto recorded = Record(result);
     if (!recorded)
         ui_.AppendEditText("编辑框4", std::string(kNotRecorded) + recorded.error() + "\r\n");
     std::function<void()> onRecorded;

@@ -25,10 +25,9 @@ inline constexpr std::string_view kNotRecorded = "历史记录未保存：";
 // so; the search's results stand.
 class HistoryRecorder : public SearchListener {
   public:
-    using ResultSource = std::function<SearchResult()>;
-    HistoryRecorder(std::filesystem::path file, ResultSource result, ui::UiModel& ui);
+    HistoryRecorder(std::filesystem::path file, ui::UiModel& ui);
 
-    void OnFinished() override;
+    void OnFinished(const SearchResult& result) override;
 
     // Called (on the job thread) after each search has been recorded; empty: nobody.
     void SetOnRecorded(std::function<void()> onRecorded);
@@ -43,7 +42,6 @@ class HistoryRecorder : public SearchListener {
     void Notify(const std::string& text);
 
     const std::filesystem::path file_;
-    const ResultSource result_;
     ui::UiModel& ui_;
     std::optional<history::HistoryStore> store_;  // opened by the first search
     std::mutex mutex_;                            // guards onRecorded_ and onAlert_

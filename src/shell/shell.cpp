@@ -27,8 +27,7 @@ Shell::Shell(ShellOptions options)
           *ui_, *colours_, [this] { return runner_ && runner_->Running(); })) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
     if (options_.historyFile) {
-        recorder_ = std::make_unique<HistoryRecorder>(
-            *options_.historyFile, [this] { return search_->Result(); }, *ui_);
+        recorder_ = std::make_unique<HistoryRecorder>(*options_.historyFile, *ui_);
         listeners.push_back(recorder_.get());
     }
     listeners.insert(listeners.end(), options_.observers.begin(), options_.observers.end());

@@ -60,7 +60,7 @@ void WindowSearchListener::OnLogLine(const std::string& line) {
     ui_.AppendEditText("编辑框4", line + "\r\n");
 }
 
-void WindowSearchListener::OnFinished() {
+void WindowSearchListener::OnFinished(const SearchResult& /*result*/) {
     using namespace hit_column;
     ui::ListModel& hits = ui_.HitList();
     hits.SortRows(firstHitRow_, [](const Cells& a, const Cells& b) {

@@ -26,7 +26,7 @@ class WindowSearchListener : public SearchListener {
     void OnShopResolved(const ItemRow& row) override;
     void OnHit(const HitRow& hit, const ItemRow& item) override;
     void OnLogLine(const std::string& line) override;
-    void OnFinished() override;
+    void OnFinished(const SearchResult& result) override;
 
   private:
     ui::UiModel& ui_;

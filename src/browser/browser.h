@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "browser/devtools_client.h"
+#include "platform/process/child_process.h"
+
+namespace jdrank::browser {
+
+// How to start the browser.
+struct BrowserOptions {
+    std::string program;            // the browser's path
+    std::filesystem::path profile;  // its user data folder
+    bool headless = false;          // run without a window (always, when there is no display)
+    std::string startAddress = "about:blank";
+};
+
+// True when a window can be shown: $DISPLAY or $WAYLAND_DISPLAY is set.
+bool HasDisplay();
+
+// The command line the browser is started with (after its program).
+std::vector<std::string> BrowserArguments(const BrowserOptions& options);
+
+// A running Chromium-family browser driven through its DevTools protocol on
+// --remote-debugging-pipe, attached to its one tab. Closing it (or destroying it) asks it to
+// close, and kills its processes when they do not end within two seconds.
+class Browser {
+  public:
+    // Starts the browser and attaches to its tab; nullptr, with `error` set, when it cannot.
+    static std::unique_ptr<Browser> Launch(const BrowserOptions& options, std::string& error);
+    ~Browser();
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    // A command to the browser itself.
+    CdpReply Call(std::string_view method, const Json& params = Json::object(),
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // A command to the tab.
+    CdpReply Tab(std::string_view method, const Json& params = Json::object(),
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The tab's Network.* and Page.* events since the last call, oldest first.
+    std::vector<CdpEvent> TakeEvents();
+    // True once the browser has gone (its pipe closed or its process ended) or been closed.
+    bool Gone();
+    // Asks the browser to close, kills what is left of it after two seconds; later commands
+    // fail as "closed".
+    void Close();
+    long ProcessId() const { return process_->Id(); }
+
+  private:
+    Browser() = default;
+    bool Attach(std::string& error);
+
+    std::unique_ptr<platform::ChildProcess> process_;
+    std::unique_ptr<DevToolsClient> client_;
+    std::string sessionId_;
+    bool closed_ = false;
+};
+
+}  // namespace jdrank::browser

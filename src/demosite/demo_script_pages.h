@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jdrank::demo {
+
+// Today's script-built search, as the demo site serves it under DemoMarkup::ScriptBuilt.
+
+// The list request's path and the sign that names it.
+inline constexpr std::string_view kListPath = "/api";
+// The login page a loopback stand-in of the site serves, and the session cookie it sets.
+inline constexpr std::string_view kDemoLoginPath = "/new/login.aspx";
+
+// The shell of search half page `halfPage`: a title, the script application's name and an
+// inline script that asks the list request for this half page and draws its cards
+// (data-sku, plugin_goodsCardWrapper, hashed class names, the price split over spans), then asks
+// for the next half page once the end of the list is scrolled into view.
+std::string ScriptSearchShell(std::string_view keyword, long long halfPage);
+
+// The list answer for one half page, as JSON (served as text/html like the site's): 30 products
+// whose field names vary product by product as the site's have (wareId or skuId; jdPrice,
+// realPrice or finalPrice.estimatedPrice; isAdv or extensionId; shopId as text or number), and one
+// whose price and shop only its card shows.
+std::string ListAnswer(std::string_view keyword, long long halfPage);
+
+// The list answer of a request that needs a logged-in session.
+inline constexpr std::string_view kNeedsLoginAnswer =
+    R"({"code":"605","echo":"the request needs to authenticate"})";
+
+// A login page: pressing 登录 sets the session cookie on the demo's host.
+std::string DemoLoginPage();
+
+}  // namespace jdrank::demo

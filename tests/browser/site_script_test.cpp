@@ -1,0 +1,94 @@
+#include "browser/site_script.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/browser_login.h"
+
+namespace jdrank::browser::site {
+namespace {
+
+struct AnswerCase {
+    const char* label;
+    const char* ware;  // one product of the answer's wareList
+    ProductEntry expected;
+};
+
+class ListAnswerVariants : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ListAnswerVariants, EveryReportedFieldNameIsRead) {
+    const std::string body = std::string(R"({"code":"0","data":{"resultCount":1,"wareList":[)") +
+                             GetParam().ware + "]}}";
+    const ListAnswer answer = ReadListAnswer(200, body);
+    ASSERT_FALSE(answer.refusal);
+    ASSERT_EQ(answer.products.size(), 1u);
+    ASSERT_TRUE(answer.products.contains("100"));
+    EXPECT_EQ(answer.products.at("100"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ListAnswerVariants,
+    ::testing::Values(
+        AnswerCase{
+            "wareId_jdPrice_isAdv",
+            R"({"wareId":"100","wareName":"A <font class=\"skcolor_ljg\">k</font> B",)"
+            R"("jdPrice":"5297.40","shopName":"S &amp; T","shopId":"7","isAdv":true})",
+            {.name = "A k B", .price = "5297.40", .ad = true, .shop = "S & T", .shopId = "7"}},
+        AnswerCase{"skuId_number_realPrice_extensionId",
+                   R"({"skuId":100,"wareName":"N","realPrice":12.5,"shopId":7,)"
+                   R"("extensionId":"ext-1"})",
+                   {.name = "N", .price = "12.5", .ad = true, .shopId = "7"}},
+        AnswerCase{"finalPrice_not_an_ad",
+                   R"({"wareId":"100","wareName":"N","finalPrice":{"estimatedPrice":"9.90"},)"
+                   R"("isAdv":0,"extensionId":""})",
+                   {.name = "N", .price = "9.90"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ListAnswerTest, RefusalsAreBlocks) {
+    EXPECT_EQ(ReadListAnswer(403, "").refusal, "rate-limited");
+    EXPECT_EQ(
+        ReadListAnswer(200, R"({"code":"605","echo":"the request needs to authenticate"})").refusal,
+        "login");
+    EXPECT_FALSE(ReadListAnswer(200, "not json").refusal);
+    EXPECT_TRUE(ReadListAnswer(200, "not json").products.empty());
+}
+
+TEST(JoinCardTest, TheAnswerWinsAndTheCardFillsTheGaps) {
+    const Card card{
+        .sku = "5", .name = "Card name", .price = "¥5297.4", .shop = "Card shop", .ad = true};
+    const ProductEntry answered{.name = "Answer name", .shopId = "9"};
+    EXPECT_EQ(JoinCard(card, &answered), (ProductEntry{.name = "Answer name",
+                                                       .price = "5297.4",
+                                                       .link = "5.html",
+                                                       .ad = true,
+                                                       .shop = "Card shop",
+                                                       .shopId = "9"}));
+    EXPECT_EQ(JoinCard(card, nullptr).name, "Card name");
+}
+
+TEST(BlockTest, TheSiteShowsItsBlocksThus) {
+    EXPECT_EQ(BlockOfAddress("https://passport.jd.com/new/login.aspx?ReturnUrl=x"), "login");
+    EXPECT_EQ(BlockOfAddress("https://cfe.m.jd.com/privatedomain/risk_handler/03101900/?x"),
+              "verify");
+    EXPECT_EQ(BlockOfAddress("https://search.jd.com/Search?keyword=a"), std::nullopt);
+    EXPECT_EQ(BlockOfPage({.title = "京东验证"}), "verify");
+    EXPECT_EQ(BlockOfPage({.shields = true}), "verify");
+    EXPECT_EQ(BlockOfPage({.softBlock = true}), "rate-limited");
+    EXPECT_EQ(BlockOfPage({.title = "k - 商品搜索 - 京东"}), std::nullopt);
+}
+
+TEST(SessionTest, OnlyASessionCookieOfTheSiteCounts) {
+    const SiteHosts site;
+    const SiteHosts loopback{"127.0.0.1:8080", "127.0.0.1:8080"};
+    const auto cookie = [](const char* name, const char* domain) {
+        return Json::array({{{"name", name}, {"value", "v"}, {"domain", domain}}});
+    };
+    EXPECT_TRUE(HoldsSession(cookie("thor", ".jd.com"), site));
+    EXPECT_TRUE(HoldsSession(cookie("pt_key", "jd.com"), site));
+    EXPECT_FALSE(HoldsSession(cookie("thor", ".notjd.com"), site));
+    EXPECT_FALSE(HoldsSession(cookie("other", ".jd.com"), site));
+    EXPECT_TRUE(HoldsSession(cookie("thor", "127.0.0.1"), loopback));
+    EXPECT_FALSE(HoldsSession(cookie("thor", "127.0.0.1"), site));
+}
+
+}  // namespace
+}  // namespace jdrank::browser::site
