@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
-#include "search/jittered_pause.h"
+#include "search/block_back_off.h"
 #include "web/text_encodings.h"
 
 namespace jdrank::browser {
@@ -255,20 +255,14 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
         return page;
     }
     // A rate limit or verification page is waited out as for plain requests; a login wall is not.
-    std::chrono::milliseconds pause = request_.rateLimitPause;
-    const auto patience = BlockPatience(pause);
-    std::chrono::milliseconds waited{0};
+    BlockBackOff backOff(request_.rateLimitPause);
     int attempts = 0;
     for (;;) {
         SourcePage page = ReadOnce(search, pageNumber);
         page.outcome.attempts = ++attempts;
-        if (page.outcome.status != Outcome::Blocked || page.outcome.reason == "login")
+        if (page.outcome.status != Outcome::Blocked || page.outcome.reason == "login" ||
+            !backOff.Wait(search, pageNumber, page.outcome.reason))
             return page;
-        const auto wait = JitteredPause(pause);
-        if (waited + wait > patience || !search.PauseUnlessCancelled(wait))
-            return page;
-        waited += wait;
-        pause *= 2;
     }
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <future>
 
+#include "search/block_back_off.h"
 #include "search/empty_page.h"
 #include "search/item_page_parser.h"
-#include "search/jittered_pause.h"
 #include "web/site_address.h"
 #include "web/text_encodings.h"
 
@@ -29,12 +29,11 @@ bool HasMarker(const std::string& text) {
 // One half page: tried up to five times while it fails (a time-out only twice), and waited out
 // with growing pauses while the site rate-limits or asks for verification. A login wall is not
 // tried again.
-HalfPage FetchHalfPage(SiteSession& session, SearchContext& search, const std::string& address) {
+HalfPage FetchHalfPage(SiteSession& session, SearchContext& search, int pageNumber,
+                       const std::string& address) {
     HalfPage half;
     int timeouts = 0;
-    std::chrono::milliseconds pause = search.Request().rateLimitPause;
-    const auto patience = BlockPatience(pause);
-    std::chrono::milliseconds waited{0};
+    BlockBackOff backOff(search.Request().rateLimitPause);
     while (half.attempts < kHalfPageTries && !search.Cancelled()) {
         SiteResponse response = session.Get(address);
         ++half.attempts;
@@ -47,12 +46,8 @@ HalfPage FetchHalfPage(SiteSession& session, SearchContext& search, const std::s
             half.outcome = Outcome::Failed;
             half.reason = "no-marker";
         } else if (response.outcome == Outcome::Blocked) {
-            const auto wait = JitteredPause(pause);
-            if (response.reason == "login" || waited + wait > patience ||
-                !search.PauseUnlessCancelled(wait))
+            if (response.reason == "login" || !backOff.Wait(search, pageNumber, response.reason))
                 return half;
-            waited += wait;
-            pause *= 2;
             --half.attempts;  // waiting out a block is not a failed try
             continue;
         } else if (response.timedOut && ++timeouts > 1) {
@@ -110,9 +105,9 @@ SourcePage HttpPageSource::ReadPage(SearchContext& search, int pageNumber) {
     const std::int64_t secondHalf = 2 * static_cast<std::int64_t>(pageNumber);
     const std::string& host = request.hosts.searchHost;
     auto first = std::async(std::launch::async, FetchHalfPage, std::ref(session_), std::ref(search),
-                            HalfPageAddress(host, request.keyword, secondHalf - 1));
-    const HalfPage second =
-        FetchHalfPage(session_, search, HalfPageAddress(host, request.keyword, secondHalf));
+                            pageNumber, HalfPageAddress(host, request.keyword, secondHalf - 1));
+    const HalfPage second = FetchHalfPage(session_, search, pageNumber,
+                                          HalfPageAddress(host, request.keyword, secondHalf));
     const HalfPage firstHalf = first.get();
 
     SourcePage page{.outcome = Combine(pageNumber, firstHalf, second)};

@@ -93,7 +93,11 @@ class RankSearch : public SearchContext {
     // its shop or posts its lookup.
     void ListProduct(ItemRow row);
     void LogLine(const std::string& line) override;  // a line for the log box
-    void Status(const std::string& text) override { listener_->OnStatus(text); }
+    // Sources may report from both half pages' threads at once; listeners hear one at a time.
+    void Status(const std::string& text) override {
+        std::lock_guard lock(statusMutex_);
+        listener_->OnStatus(text);
+    }
     void RunLookup(int rowIndex, int pageNumber);
     ShopCache& Shops() { return *shops_; }
     // Waits `pause` unless the search is cancelled first; false when it was.
@@ -137,6 +141,7 @@ class RankSearch : public SearchContext {
     std::map<std::string, ShopGroup> shopGroups_;
     std::shared_ptr<ShopCache> shops_;
 
+    std::mutex statusMutex_;
     mutable std::mutex mutex_;  // guards the fields below
     std::condition_variable progress_;
     std::thread job_;
