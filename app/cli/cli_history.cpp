@@ -15,6 +15,8 @@
 #include "history/iso_time.h"
 #include "history/run_from_result.h"
 #include "history/run_summary.h"
+#include "platform/process/process.h"
+#include "platform/text/utf8_path.h"
 #include "search/jittered_pause.h"
 #include "search/text_number.h"
 
@@ -52,7 +54,7 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::PathFromUtf8(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     std::ostringstream text;
@@ -63,11 +65,7 @@ std::optional<std::string> ReadText(const std::string& path) {
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return program.parent_path();
-    return std::filesystem::current_path(error);
+    return platform::ProgramFolder();
 }
 
 std::optional<std::string> HistoryFileFor(const CliOptions& options) {
@@ -78,7 +76,7 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     const auto folder = ProgramFolder() / "data";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return (folder / "history.sqlite").string();
+    return platform::Utf8FromPath(folder / "history.sqlite");
 }
 
 void RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
+#include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
@@ -33,12 +33,6 @@ namespace jdrank::cli {
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    interrupted.store(true);
-}
 
 // Writes the status texts and, on a terminal, a progress line that each status text replaces.
 class StatusPrinter {
@@ -103,15 +97,13 @@ SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
                     const std::shared_ptr<ShopCache>& shops) {
     StatusListener listener(printer);
     RankSearch engine(&listener, shops);
-    interrupted.store(false);
-    const auto previous = std::signal(SIGINT, OnInterrupt);
+    const platform::InterruptWatch interrupt;
     engine.Start(request);
     while (!engine.WaitDone(kProgressInterval)) {
-        if (interrupted.load())
+        if (interrupt.Interrupted())
             engine.Cancel();
         printer.Progress(engine.CurrentProgress());
     }
-    std::signal(SIGINT, previous);
     printer.Done();
     return engine.Result();
 }
@@ -187,7 +179,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     RecordSearch(options, result, err);
     FilterHits(result.hits, options);
     const bool saved =
-        !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
+        !options.saveFile || WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
     if (options.json) {
         out << JsonReport(options, result) << '\n';
     } else {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the test programs of the Windows cross build (scripts/windows.sh --test) under Wine, in a
+# fresh Wine prefix made in a temporary folder and removed afterwards. The tests talk to servers
+# on the loopback address only. Any failing test program fails the run.
+set -euo pipefail
+build=${1:?usage: windows_tests.sh BUILD_DIR}
+
+# Test cases that cannot run under Wine, each with its reason.
+declare -A excluded=(
+)
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/jdrank-wine.XXXXXX")
+export WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installer prompts while the prefix is made.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+echo "== Wine prefix $WINEPREFIX"
+wine wineboot --init >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1  # one server for every test program
+
+failed=()
+mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort)
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests" >&2; exit 1; }
+for exe in "${programs[@]}"; do
+  name=$(basename "$exe" .exe)
+  filter=${excluded[$name]:-}
+  args=(--gtest_brief=1)
+  [ -n "$filter" ] && args+=("--gtest_filter=-$filter")
+  start=$SECONDS
+  if (cd "$(dirname "$exe")" && timeout 900 wine "$exe" "${args[@]}") >"$build/$name.log" 2>&1; then
+    echo "   ok   $name ($((SECONDS - start)) s)"
+  else
+    echo "   FAIL $name ($((SECONDS - start)) s), log: $build/$name.log"
+    tail -n 40 "$build/$name.log"
+    failed+=("$name")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== failed under Wine: ${failed[*]}" >&2
+  exit 1
+fi
+echo "== all Windows tests passed under Wine"
