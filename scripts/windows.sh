@@ -163,7 +163,18 @@ else
   cmake --build "$build" -j "$jobs" --target jdrank-cli
 fi
 
-# The package: the program (no DLL besides Windows' own) and a short README.
+# The program may need only DLLs that every Windows 10/11 system has.
+system_dlls=" advapi32.dll bcrypt.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll \
+shell32.dll shlwapi.dll user32.dll winhttp.dll ws2_32.dll "
+for dll in $(x86_64-w64-mingw32-objdump -p "$build/app/cli/jdrank-cli.exe" |
+             awk '/DLL Name:/ { print tolower($3) }' | sort -u); do
+  case $system_dlls in
+    *" $dll "*) ;;
+    *) echo "jdrank-cli.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+
+# The package: the program and a short README.
 package=$build/package
 rm -rf "$package" && mkdir -p "$package"
 x86_64-w64-mingw32-strip -o "$package/jdrank-cli.exe" "$build/app/cli/jdrank-cli.exe"

@@ -97,7 +97,7 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     std::vector<RunSummary> runs;
     std::error_code error;
     // A history file that does not exist yet holds no runs; reading does not create it.
-    if (std::filesystem::exists(file, error)) {
+    if (std::filesystem::exists(platform::PathFromUtf8(file), error)) {
         auto store = history::HistoryStore::Open(file);
         auto found =
             store ? store->Runs(

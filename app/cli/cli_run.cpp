@@ -179,7 +179,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     RecordSearch(options, result, err);
     FilterHits(result.hits, options);
     const bool saved =
-        !options.saveFile || WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
+        !options.saveFile ||
+        WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
     if (options.json) {
         out << JsonReport(options, result) << '\n';
     } else {

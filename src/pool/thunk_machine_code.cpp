@@ -38,10 +38,15 @@ constexpr unsigned char kLoadObject = 0x0D;
 constexpr unsigned char kMoveArgument = 0xFE;
 constexpr unsigned char kLoadObject = 0x3D;
 #endif
+// One line per instruction.
+// clang-format off
 constexpr std::array<unsigned char, 32> kTemplate = {
-    0x48, 0x89, kMoveArgument, 0x48, 0x8D, kLoadObject, 0x0E, 0x00, 0x00, 0x00, 0x48, 0xB8, 0, 0,
-    0,    0,    0,             0,    0,    0,           0xFF, 0xE0, 0xCC, 0xCC, 0,    0,    0, 0,
-    0,    0,    0,             0};
+    0x48, 0x89, kMoveArgument,                        // mov  second argument, first argument
+    0x48, 0x8D, kLoadObject, 0x0E, 0x00, 0x00, 0x00,  // lea  first argument, object word
+    0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0,               // mov  rax, method
+    0xFF, 0xE0, 0xCC, 0xCC,                           // jmp  rax, padding
+    0, 0, 0, 0, 0, 0, 0, 0};                          // the object word
+// clang-format on
 
 }  // namespace
 

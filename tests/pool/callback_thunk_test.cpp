@@ -270,10 +270,9 @@ TEST(CallbackThunk, CallLeavesCalleeSavedRegistersAndTheStackAsTheyWere) {
     EXPECT_EQ(platform::MappedExecutableBlocks(), mappedBefore + 1);  // machine code is used
     std::uint64_t after[10] = {};
     EXPECT_EQ(jdrank_call_with_marked_registers(thunk.Address(), buffer, after), buffer + 53);
-    const std::uint64_t expected[8] = {0x1111111111111111u, 0x2222222222222222u,
-                                       0x7777777777777777u, 0x8888888888888888u,
-                                       0x3333333333333333u, 0x4444444444444444u,
-                                       0x5555555555555555u, 0x6666666666666666u};
+    const std::uint64_t expected[8] = {
+        0x1111111111111111u, 0x2222222222222222u, 0x7777777777777777u, 0x8888888888888888u,
+        0x3333333333333333u, 0x4444444444444444u, 0x5555555555555555u, 0x6666666666666666u};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(after[i], expected[i]) << "register " << i;
     EXPECT_EQ(after[8], after[9]);

@@ -127,7 +127,8 @@ char32_t Utf8CodePoint(std::string_view s) {
         case 3:
             return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
         default:
-            return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
+            return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 |
+                   (b(3) & 0x3Fu);
     }
 }
 
@@ -190,7 +191,8 @@ Step NextUnitStep(std::string_view bytes, const Charset& charset) {
     const auto read = [&](std::size_t at) {
         char32_t value = 0;
         for (std::size_t i = 0; i < unit; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[at + (charset.bigEndian ? i : unit - 1 - i)]);
+            const auto byte =
+                static_cast<unsigned char>(bytes[at + (charset.bigEndian ? i : unit - 1 - i)]);
             value = value << 8 | byte;
         }
         return value;
@@ -266,8 +268,8 @@ std::optional<std::string> Encode(const std::u32string& points, const Charset& c
         case Kind::Utf32:
             for (const char32_t c : points) {
                 const bool pair = charset.kind == Kind::Utf16 && c >= 0x10000;
-                const std::array<char32_t, 2> units = {
-                    pair ? 0xD800 + ((c - 0x10000) >> 10) : c, 0xDC00 + ((c - 0x10000) & 0x3FF)};
+                const std::array<char32_t, 2> units = {pair ? 0xD800 + ((c - 0x10000) >> 10) : c,
+                                                       0xDC00 + ((c - 0x10000) & 0x3FF)};
                 const std::size_t size = charset.kind == Kind::Utf16 ? 2 : 4;
                 for (std::size_t u = 0; u < (pair ? 2u : 1u); ++u) {
                     for (std::size_t i = 0; i < size; ++i) {

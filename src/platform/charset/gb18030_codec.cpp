@@ -30,9 +30,9 @@ std::uint32_t FourByteIndex(unsigned char b1, unsigned char b2, unsigned char b3
 }
 
 char32_t BmpFourByte(std::uint32_t index) {
-    const auto* run = std::upper_bound(
-        std::begin(kFourByteRuns), std::end(kFourByteRuns), index,
-        [](std::uint32_t i, const FourByteRun& r) { return i < r.index; });
+    const auto* run =
+        std::upper_bound(std::begin(kFourByteRuns), std::end(kFourByteRuns), index,
+                         [](std::uint32_t i, const FourByteRun& r) { return i < r.index; });
     --run;  // the first run starts at index 0
     return run->codePoint == 0 ? 0 : static_cast<char32_t>(run->codePoint + index - run->index);
 }
@@ -61,7 +61,8 @@ struct EncodeTables {
             const char32_t cp = kTwoByte[i];
             if (cp == 0)
                 continue;
-            const auto bytes = static_cast<std::uint32_t>((0x81 + i / kTrails) << 8 | (0x40 + i % kTrails));
+            const auto bytes =
+                static_cast<std::uint32_t>((0x81 + i / kTrails) << 8 | (0x40 + i % kTrails));
             if (cp < 0x10000) {
                 if (bmp[cp] == 0 || (bmp[cp] & 0x80000000u) != 0)
                     bmp[cp] = bytes;

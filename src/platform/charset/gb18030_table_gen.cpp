@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     std::fprintf(out, "const FourByteRun kFourByteRuns[] = {");
     column = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const bool continues = i > 0 && (points[i] == 0 ? points[i - 1] == 0
-                                                        : points[i - 1] != 0 && points[i] == points[i - 1] + 1);
+        const bool continues =
+            i > 0 && (points[i] == 0 ? points[i - 1] == 0
+                                     : points[i - 1] != 0 && points[i] == points[i - 1] + 1);
         if (!continues)
             std::fprintf(out, "%s{%zu,0x%X},", column++ % 6 == 0 ? "\n" : "", i, points[i]);
     }

@@ -1,6 +1,7 @@
 // The transport of the Windows build, over WinHTTP (synchronous calls): the same outcomes,
 // time-outs, redirect rules, body limit, cookie store and certificate checks as the libcurl one.
 #include <windows.h>
+#include <winsock2.h>
 
 #include <shlwapi.h>
 #include <winhttp.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/http/http_transport.h"
 #include "platform/http/redirect_policy.h"
@@ -79,9 +81,10 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
     });
 }
 
-// The agent line (unless a caller's line names the agent), then the caller's lines in order.
-std::wstring HeaderText(const HttpRequest& request) {
-    std::string text;
+// Host first, as the address names it; then the agent line (unless a caller's line names the
+// agent), then the caller's lines in order.
+std::wstring HeaderText(const HttpRequest& request, const std::string& host) {
+    std::string text = "Host: " + host + "\r\n";
     if (!request.agent.empty() && !HasHeader(request.headerLines, "User-Agent"))
         text += "User-Agent: " + request.agent + "\r\n";
     for (const auto& line : request.headerLines) {
@@ -118,14 +121,22 @@ TransportError Classify(DWORD error, const Transfer& t) {
     if (Clock::now() >= t.deadline)
         return TransportError::Timeout;
     switch (error) {
+        // Besides its own codes WinHTTP may pass on the socket's (Wine does).
         case ERROR_WINHTTP_CANNOT_CONNECT:
+        case WSAECONNREFUSED:
             return TransportError::Refused;
         case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT:
             return TransportError::Timeout;
         case ERROR_WINHTTP_CONNECTION_ERROR:
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        case WSAECONNRESET:
+        case WSAECONNABORTED:
+        case ERROR_NETNAME_DELETED:
+        case ERROR_CONNECTION_ABORTED:
             return TransportError::Reset;
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case WSAHOST_NOT_FOUND:
             return TransportError::Resolve;
         case ERROR_WINHTTP_SECURE_FAILURE:
         case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
@@ -146,7 +157,9 @@ TransportError Classify(DWORD error, const Transfer& t) {
 // The parts of an absolute http or https address.
 struct UrlParts {
     bool secure = false;
-    std::wstring host;
+    std::wstring host;     // without the brackets of an IPv6 address
+    std::string hostLine;  // the Host header's value: host (an IPv6 one in brackets) and port,
+                           // unless it is the scheme's own
     INTERNET_PORT port = 0;
     std::wstring pathAndQuery;
 };
@@ -166,6 +179,12 @@ std::optional<UrlParts> SplitUrl(const std::string& url) {
     result.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     result.host.assign(parts.lpszHostName, parts.dwHostNameLength);
     result.port = parts.nPort;
+    if (result.host.size() > 2 && result.host.front() == L'[' && result.host.back() == L']')
+        result.host = result.host.substr(1, result.host.size() - 2);
+    const bool ipv6 = result.host.find(L':') != std::wstring::npos;
+    result.hostLine = ipv6 ? "[" + Utf8FromWide(result.host) + "]" : Utf8FromWide(result.host);
+    if (result.port != (result.secure ? 443 : 80))
+        result.hostLine += ":" + std::to_string(result.port);
     result.pathAndQuery.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
     result.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     if (result.pathAndQuery.empty() || result.pathAndQuery[0] != L'/')
@@ -275,10 +294,9 @@ HttpResponse PerformOnce(HINTERNET session, const HttpRequest& request, const Tr
     Handle connection(WinHttpConnect(session, url->host.c_str(), url->port, 0));
     if (!connection)
         return response;
-    Handle handle(WinHttpOpenRequest(connection.get(), t.post ? L"POST" : L"GET",
-                                     url->pathAndQuery.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                     WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                     url->secure ? WINHTTP_FLAG_SECURE : 0));
+    Handle handle(WinHttpOpenRequest(
+        connection.get(), t.post ? L"POST" : L"GET", url->pathAndQuery.c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, url->secure ? WINHTTP_FLAG_SECURE : 0));
     if (!handle)
         return response;
     HINTERNET req = handle.get();
@@ -287,7 +305,8 @@ HttpResponse PerformOnce(HINTERNET session, const HttpRequest& request, const Tr
               SetTimeouts(req, t);
     if (!request.useCookieStore) {
         DWORD noCookies = WINHTTP_DISABLE_COOKIES;
-        ok = ok && WinHttpSetOption(req, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
+        ok = ok &&
+             WinHttpSetOption(req, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
     }
     std::wstring proxyName;
     if (request.proxy && !request.proxy->empty()) {
@@ -295,11 +314,9 @@ HttpResponse PerformOnce(HINTERNET session, const HttpRequest& request, const Tr
         WINHTTP_PROXY_INFO proxy{WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyName.data(), nullptr};
         ok = ok && WinHttpSetOption(req, WINHTTP_OPTION_PROXY, &proxy, sizeof proxy);
     }
-    const auto headers = HeaderText(request);
-    if (!headers.empty()) {
-        ok = ok && WinHttpAddRequestHeaders(req, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                            WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
-    }
+    const auto headers = HeaderText(request, url->hostLine);
+    ok = ok && WinHttpAddRequestHeaders(req, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                        WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
     if (!ok)
         return response;
     const auto body = t.post ? request.body : std::string_view();

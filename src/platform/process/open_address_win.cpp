@@ -10,7 +10,8 @@ namespace jdrank::platform {
 
 bool OpenAddress(const std::string& address) {
     // Only web addresses: a file name or another scheme would start a program.
-    if (!ascii::StartsWithNoCase(address, "http://") && !ascii::StartsWithNoCase(address, "https://"))
+    if (!ascii::StartsWithNoCase(address, "http://") &&
+        !ascii::StartsWithNoCase(address, "https://"))
         return false;
     for (const char c : address) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == '"' || c == 0x7F)

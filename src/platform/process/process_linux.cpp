@@ -1,8 +1,8 @@
 #include <csignal>
 #include <system_error>
 
-#include "platform/process/process.h"
 #include "platform/process/interrupt_flag.h"
+#include "platform/process/process.h"
 
 namespace jdrank::platform {
 

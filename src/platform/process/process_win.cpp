@@ -35,7 +35,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 std::filesystem::path ProgramFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD size = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        const DWORD size =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (size == 0)
             break;
         if (size < name.size()) {
