@@ -6,13 +6,26 @@ set -euo pipefail
 build=$(cd "${1:?usage: windows_tests.sh BUILD_DIR}" && pwd)
 
 # Test cases that cannot run under Wine, each with its reason.
-# WinHTTP writes the request head itself: it adds "Connection: Keep-Alive" and puts Host after
-# the caller's lines, so the tests of libcurl's exact request bytes cannot hold.
-exact_head='WebRequestTest.SendsTheDefaultRequestExactly:WebRequestTest.CallerHeadersComeFirstAndNameTheAgent'
-exact_head+=':WebRequestTest.PostsTheBodyWithoutExpect:WebRequestTest.GivenCookiesAreSentMergedAndKeptFromTheStore'
+# WinHTTP writes the request head itself: it adds "Connection: Keep-Alive" and writes an empty
+# header value as "Name: ", so the tests of libcurl's exact request bytes cannot hold.
+# Wine's WinHTTP ignores a proxy set on a request, never times out a TLS handshake that gets no
+# answer (the test would hang) and does not connect to an IPv6 address literal.
+web_request_excluded=(
+  WebRequestTest.SendsTheDefaultRequestExactly
+  WebRequestTest.CallerHeadersComeFirstAndNameTheAgent
+  WebRequestTest.PostsTheBodyWithoutExpect
+  WebRequestTest.GivenCookiesAreSentMergedAndKeptFromTheStore
+  WebRequestTest.ProxyReceivesTheRequest
+  WebRequestTest.RedirectToHttpsIsFollowed
+)
+web_fetch_excluded=(
+  FetchTest.GivenCookiesComeBackMerged
+  FetchTest.BracketedIpv6AddressConnects
+)
+join() { local IFS=:; echo "$*"; }
 declare -A excluded=(
-  [web_request_test]="$exact_head"
-  [web_fetch_test]='FetchTest.GivenCookiesComeBackMerged'
+  [web_request_test]=$(join "${web_request_excluded[@]}")
+  [web_fetch_test]=$(join "${web_fetch_excluded[@]}")
 )
 
 export WINEPREFIX

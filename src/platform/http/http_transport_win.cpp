@@ -109,12 +109,17 @@ DWORD TimeoutMs(Clock::duration limit, const Transfer& t) {
     return static_cast<DWORD>(std::clamp<long long>(ms, 1, 0x7FFFFFFF));
 }
 
+// Every wait of the exchange ends at the stall time-out or the deadline, the wait for the
+// response head (a time-out of its own in WinHTTP) included.
 bool SetTimeouts(HINTERNET request, const Transfer& t) {
     const auto connect = std::min<Clock::duration>(kConnectTimeout, t.stallTimeout);
+    DWORD responseHead = TimeoutMs(t.stallTimeout, t);
     return WinHttpSetTimeouts(request, static_cast<int>(TimeoutMs(t.stallTimeout, t)),
                               static_cast<int>(TimeoutMs(connect, t)),
                               static_cast<int>(TimeoutMs(t.stallTimeout, t)),
-                              static_cast<int>(TimeoutMs(t.stallTimeout, t)));
+                              static_cast<int>(TimeoutMs(t.stallTimeout, t))) &&
+           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseHead,
+                            sizeof responseHead);
 }
 
 TransportError Classify(DWORD error, const Transfer& t) {
