@@ -79,6 +79,10 @@ Written WriteNewFile(const fs::path& path, std::string_view bytes, const fs::pat
 // and security; when it fails the old file stays as it was. A target that does not exist yet
 // is moved to instead.
 bool MoveOver(const fs::path& temporary, const fs::path& target) {
+    // A folder is never replaced (Wine's ReplaceFileW would do it).
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr))
         return true;
