@@ -251,8 +251,13 @@ bool ReadBody(HINTERNET request, const Transfer& t, std::optional<std::uint64_t>
         const DWORD receive = TimeoutMs(t.stallTimeout, t);
         WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, const_cast<DWORD*>(&receive),
                          sizeof receive);
+        // Asking what has arrived first keeps each read from waiting for a full chunk (Wine's
+        // WinHTTP would), so the deadline is checked while a body trickles in.
+        DWORD available = 0;
         DWORD read = 0;
-        if (!WinHttpReadData(request, chunk, sizeof chunk, &read)) {
+        if (!WinHttpQueryDataAvailable(request, &available) ||
+            !WinHttpReadData(request, chunk, std::clamp<DWORD>(available, 1, sizeof chunk),
+                             &read)) {
             response.error = Classify(GetLastError(), t);
             return false;
         }
