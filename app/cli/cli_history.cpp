@@ -16,6 +16,7 @@
 #include "history/run_from_result.h"
 #include "history/run_summary.h"
 #include "platform/ini/bounded_file.h"
+#include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
 #include "search/jittered_pause.h"
 #include "search/text_number.h"
@@ -91,11 +92,7 @@ history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return program.parent_path();
-    return std::filesystem::current_path(error);
+    return platform::ProgramFolder();
 }
 
 std::optional<std::string> HistoryFileFor(const CliOptions& options) {
@@ -106,7 +103,7 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     const auto folder = ProgramFolder() / "data";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return (folder / "history.sqlite").string();
+    return platform::Utf8FromPath(folder / "history.sqlite");
 }
 
 bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {

@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
+#include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
@@ -204,7 +206,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const bool recorded = RecordSearch(options, result, err);
     FilterHits(result);
     const bool saved =
-        !options.saveFile || WriteResultsFile(*options.saveFile, ResultsText(result.hits));
+        !options.saveFile ||
+        WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
     if (options.json) {
         out << JsonPrintable(JsonReport(options, result)) << '\n';
     } else {

@@ -1,9 +1,8 @@
 #include <cstdio>
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "cli_run.h"
+#include "platform/process/process.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -16,7 +15,8 @@
 #endif
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    jdrank::platform::PrepareConsole();
+    const auto args = jdrank::platform::ProgramArguments(argc, argv);
     const bool terminal = JDRANK_ISATTY(JDRANK_FILENO(stderr)) != 0;
     return jdrank::cli::RunCli(args, std::cout, std::cerr, terminal);
 }

@@ -2,6 +2,7 @@
 
 #include "history/history_csv.h"
 #include "platform/ini/replace_file.h"
+#include "platform/text/utf8_path.h"
 
 namespace jdrank::history {
 
@@ -14,7 +15,7 @@ Status ExportHistory(HistoryStore& store, const std::optional<WatchPair>& pair,
     if (!runs)
         return Status::Fail(runs.error());
     if (!platform::ReplaceFileContents(file, HistoryCsv(*runs, true)))
-        return Status::Fail("cannot write " + file.string());
+        return Status::Fail("cannot write " + platform::Utf8FromPath(file));
     return Done{};
 }
 

@@ -16,9 +16,9 @@ using ThunkMethod = void* (*)(void* const& self, void* arg);
 // `static constexpr ThunkMethod kThunkMethods[]` whose entries are numbered from 1. Method
 // number 0, a number past the end of the table and a null entry give no thunk.
 //
-// On x86-64 (System V) the thunk is a few bytes of machine code in a block of its own that load
-// the method's two arguments and jump to it, so the method returns straight to the thunk's
-// caller: the block is needed only to enter the method, and the method may release its own
+// On x86-64 (System V and Windows x64) the thunk is a few bytes of machine code in a block of its
+// own that load the method's two arguments and jump to it, so the method returns straight to the
+// thunk's caller: the block is needed only to enter the method, and the method may release its own
 // thunk. Elsewhere a fixed set of plain trampolines stands in, one per live thunk.
 //
 // A thunk must stay alive until every call made through it has entered its method.

@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/threading/executable_memory.h"
 #include "pool/thunk_code.h"
 
@@ -197,6 +201,92 @@ TEST(CallbackThunkDeathTest, CodeIsNotWritableOnceBuilt) {
     auto* code = reinterpret_cast<volatile unsigned char*>(thunk.Address());
     EXPECT_DEATH(code[0] = 0xC3, "");
     EXPECT_EQ(code[0], 0x48);  // still the thunk's first byte
+}
+
+#elif defined(__x86_64__) && defined(_WIN32)
+
+// Windows x64: calls `routine(arg)` with known values in every callee-saved general register
+// and the caller's home area for four arguments below the return address, and reports in
+// after[0..7] RBX, RBP, RDI, RSI, R12 to R15 as the call left them and, in after[8..9], the
+// stack pointer before and after the call.
+extern "C" void* jdrank_call_with_marked_registers(CallbackThunk::Routine routine, void* arg,
+                                                   std::uint64_t* after);
+asm(R"(
+    .text
+    .p2align 4
+    .globl jdrank_call_with_marked_registers
+    .def jdrank_call_with_marked_registers; .scl 2; .type 32; .endef
+jdrank_call_with_marked_registers:
+    push %rbp
+    push %rbx
+    push %rdi
+    push %rsi
+    push %r12
+    push %r13
+    push %r14
+    push %r15
+    push %r8
+    sub $32, %rsp
+    mov %rsp, 64(%r8)
+    mov %rcx, %rax
+    mov %rdx, %rcx
+    movabs $0x1111111111111111, %rbx
+    movabs $0x2222222222222222, %rbp
+    movabs $0x7777777777777777, %rdi
+    movabs $0x8888888888888888, %rsi
+    movabs $0x3333333333333333, %r12
+    movabs $0x4444444444444444, %r13
+    movabs $0x5555555555555555, %r14
+    movabs $0x6666666666666666, %r15
+    call *%rax
+    mov 32(%rsp), %r8
+    mov %rbx, 0(%r8)
+    mov %rbp, 8(%r8)
+    mov %rdi, 16(%r8)
+    mov %rsi, 24(%r8)
+    mov %r12, 32(%r8)
+    mov %r13, 40(%r8)
+    mov %r14, 48(%r8)
+    mov %r15, 56(%r8)
+    mov %rsp, 72(%r8)
+    add $32, %rsp
+    pop %r8
+    pop %r15
+    pop %r14
+    pop %r13
+    pop %r12
+    pop %rsi
+    pop %rdi
+    pop %rbx
+    pop %rbp
+    ret
+)");
+
+TEST(CallbackThunk, CallLeavesCalleeSavedRegistersAndTheStackAsTheyWere) {
+    Target target{.id = 5};
+    const int mappedBefore = platform::MappedExecutableBlocks();
+    CallbackThunk thunk = CallbackThunk::Build(target, 3);
+    ASSERT_TRUE(thunk);
+    EXPECT_EQ(platform::MappedExecutableBlocks(), mappedBefore + 1);  // machine code is used
+    std::uint64_t after[10] = {};
+    EXPECT_EQ(jdrank_call_with_marked_registers(thunk.Address(), buffer, after), buffer + 53);
+    const std::uint64_t expected[8] = {
+        0x1111111111111111u, 0x2222222222222222u, 0x7777777777777777u, 0x8888888888888888u,
+        0x3333333333333333u, 0x4444444444444444u, 0x5555555555555555u, 0x6666666666666666u};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(after[i], expected[i]) << "register " << i;
+    EXPECT_EQ(after[8], after[9]);
+    EXPECT_EQ(target.seenArg, buffer);
+    EXPECT_EQ(target.seenObject, &target);
+}
+
+TEST(CallbackThunk, CodeIsReadAndExecuteOnlyOnceBuilt) {
+    Target target;
+    CallbackThunk thunk = CallbackThunk::Build(target, 1);
+    ASSERT_TRUE(thunk);
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_NE(VirtualQuery(reinterpret_cast<const void*>(thunk.Address()), &info, sizeof info), 0u);
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ));
 }
 
 #endif

@@ -4,7 +4,14 @@
 // site; the rest of the site is the demo site's. Every outcome is stated, with bounds on time
 // and memory.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <functional>
@@ -222,9 +229,15 @@ class ContentSite {
 };
 
 long PeakRssKb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 class ContentMatrixTest : public ::testing::TestWithParam<ContentCase> {};

@@ -36,11 +36,13 @@ TEST_F(SettingsFileTest, DirectoryHelpers) {
     EXPECT_TRUE(DirectoryExists(data + "/"));
     EXPECT_FALSE(DirectoryExists(data + "/missing"));
     std::string nested = (program_.path() / "a" / "b").string();
+    const auto separator =
+        std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));
     EnsureDirectory(nested);
-    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + "/");
+    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + separator);
     EXPECT_TRUE(std::filesystem::is_directory(program_.path() / "a" / "b"));
     EnsureDirectory(nested);
-    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + "/");
+    EXPECT_EQ(nested, (program_.path() / "a" / "b").string() + separator);
 }
 
 TEST_F(SettingsFileTest, SavesEveryBoxAsOneLineOfTheSection) {

@@ -1,10 +1,15 @@
 #include "support/raw_http_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -17,10 +22,40 @@ namespace {
 
 constexpr int kPollMillis = 20;
 
+#ifdef _WIN32
+// Winsock: sockets are handles (they fit the int this server keeps) and need a start-up.
+const bool winsockStarted = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+
+int poll(pollfd* fds, unsigned long count, int timeout) {
+    return WSAPoll(fds, count, timeout);
+}
+void close(int socket) {
+    closesocket(static_cast<SOCKET>(socket));
+}
+bool WouldBlock() {
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
+}
+int SendSome(int socket, std::string_view bytes) {
+    return send(static_cast<SOCKET>(socket), bytes.data(),
+                static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 16)), 0);
+}
+#else
+bool WouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+ssize_t SendSome(int socket, std::string_view bytes) {
+    return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+#endif
+
 // Waits until `fd` is readable or the server stops; false when stopping.
 bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
     while (!stopping) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p{static_cast<decltype(pollfd::fd)>(fd), POLLIN, 0};
         if (poll(&p, 1, kPollMillis) > 0)
             return true;
     }
@@ -41,11 +76,11 @@ bool RawHttpServer::Reply::Send(std::string_view bytes) {
     while (!bytes.empty()) {
         if (stopping_ || reset_)
             return false;
-        pollfd p{connection_, POLLOUT, 0};
+        pollfd p{static_cast<decltype(pollfd::fd)>(connection_), POLLOUT, 0};
         if (poll(&p, 1, kPollMillis) <= 0)
             continue;
-        const auto n = send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        const auto n = SendSome(connection_, bytes);
+        if (n < 0 && WouldBlock())
             continue;
         if (n <= 0)
             return false;
@@ -65,7 +100,8 @@ void RawHttpServer::Reply::Pause(std::chrono::milliseconds time) {
 
 void RawHttpServer::Reply::Reset() {
     const linger abort{1, 0};  // closing now sends RST
-    setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    setsockopt(connection_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+               sizeof abort);
     reset_ = true;
 }
 
@@ -96,7 +132,7 @@ void RawHttpServer::Listen(Loopback loopback) {
         v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         length = sizeof v4;
     }
-    listener_ = socket(address.ss_family, SOCK_STREAM, 0);
+    listener_ = static_cast<int>(socket(address.ss_family, SOCK_STREAM, 0));
     auto* raw = reinterpret_cast<sockaddr*>(&address);
     if (listener_ < 0 || bind(listener_, raw, length) != 0 || listen(listener_, 16) != 0 ||
         getsockname(listener_, raw, &length) != 0) {
@@ -109,7 +145,7 @@ void RawHttpServer::Listen(Loopback loopback) {
 }
 
 bool RawHttpServer::HasIpv6Loopback() {
-    const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    const int probe = static_cast<int>(socket(AF_INET6, SOCK_STREAM, 0));
     if (probe < 0)
         return false;
     sockaddr_in6 address{};
@@ -153,7 +189,7 @@ void RawHttpServer::Forget(int connection) {
 
 void RawHttpServer::AcceptLoop() {
     while (WaitReadable(listener_, stopping_)) {
-        const int connection = accept(listener_, nullptr, nullptr);
+        const int connection = static_cast<int>(accept(listener_, nullptr, nullptr));
         if (connection < 0)
             continue;
         std::lock_guard lock(mutex_);
@@ -167,7 +203,7 @@ void RawHttpServer::Serve(int connection) {
     std::string pending;
     char buffer[4096];
     while (WaitReadable(connection, stopping_)) {
-        const auto n = recv(connection, buffer, sizeof buffer, 0);
+        const auto n = recv(connection, buffer, static_cast<int>(sizeof buffer), 0);
         if (n <= 0)
             return;
         pending.append(buffer, static_cast<std::size_t>(n));

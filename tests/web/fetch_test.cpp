@@ -226,7 +226,8 @@ TEST(FetchTest, GivenCookiesComeBackMerged) {
     const auto response = Fetch(server.url(), options);
     EXPECT_EQ(response.cookies, "b=3; c=4; a=1");
     EXPECT_EQ(response.receivedCookies, "b=3; c=4");
-    EXPECT_TRUE(server.requests()[0].ends_with("\r\nCookie: a=1; b=2\r\n\r\n"));
+    EXPECT_TRUE(server.requests()[0].ends_with("\r\nCookie: a=1; b=2\r\n\r\n"))
+        << server.requests()[0];
 }
 
 TEST(FetchTest, BracketedIpv6AddressConnects) {

@@ -9,6 +9,9 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
 #include <cstdio>
 #include <memory>
 #else
@@ -34,9 +37,10 @@ enum class Written {
 fs::path TemporaryName(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    auto name = file.filename();
+    fs::path name = ".";  // built as a path: a narrow string would lose non-ASCII on Windows
+    name += file.filename();
     name += "." + std::to_string(random()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-    return file.parent_path() / ("." + name.string());
+    return file.parent_path() / name;
 }
 
 // The file a path names once every symbolic link on its last component is followed (a link to a
@@ -66,8 +70,25 @@ Written WriteNewFile(const fs::path& path, std::string_view bytes, const fs::pat
         return errno == EEXIST ? Written::NameTaken : Written::NotCreated;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
         return Written::Failed;
-    const bool ok = std::fflush(out.get()) == 0 && std::fclose(out.release()) == 0;
+    const bool ok = std::fflush(out.get()) == 0 && _commit(_fileno(out.get())) == 0 &&
+                    std::fclose(out.release()) == 0;
     return ok ? Written::Done : Written::Failed;
+}
+
+// Puts the written file in the target's place. ReplaceFileW keeps the old file's attributes
+// and security; when it fails the old file stays as it was. A target that does not exist yet
+// is moved to instead.
+bool MoveOver(const fs::path& temporary, const fs::path& target) {
+    // A folder is never replaced (Wine's ReplaceFileW would do it).
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr))
+        return true;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void SyncFolder(const fs::path&) {}
@@ -116,6 +137,12 @@ Written WriteNewFile(const fs::path& path, std::string_view bytes, const fs::pat
     return ok ? Written::Done : Written::Failed;
 }
 
+bool MoveOver(const fs::path& temporary, const fs::path& target) {
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    return !error;
+}
+
 // Makes the rename itself durable.
 void SyncFolder(const fs::path& folder) {
     Descriptor dir(
@@ -141,8 +168,7 @@ bool ReplaceFileContents(const fs::path& file, std::string_view bytes) {
             return false;
         std::error_code error;
         if (written == Written::Done) {
-            fs::rename(temporary, *target, error);
-            if (!error) {
+            if (MoveOver(temporary, *target)) {
                 SyncFolder(target->parent_path());
                 return true;
             }

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
+#include "platform/text/utf8_path.h"
 #include "support/temp_dir.h"
 
 namespace jdrank::platform {
@@ -40,13 +43,28 @@ TEST(ReplaceFileContents, AFailedWriteLeavesTheOldFile) {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const fs::path& folder) {
+[[maybe_unused]] std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
+
+TEST(ReplaceFileContents, WorksInFoldersWithChineseNames) {
+    test::TempDir dir;
+    const auto folder = dir.path() / PathFromUtf8("数据 文件夹");
+    fs::create_directory(folder);
+    const auto file = folder / PathFromUtf8("结果.txt");
+    ASSERT_TRUE(ReplaceFileContents(file, "old"));
+    ASSERT_TRUE(ReplaceFileContents(file, "new"));
+    EXPECT_EQ(test::ReadFileBytes(file), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+}
+
+// Permission bits, symbolic links and the file size limit are POSIX matters; Windows keeps a
+// replaced file's attributes and security through ReplaceFileW.
+#ifndef _WIN32
 
 TEST(ReplaceFileContents, KeepsTheReplacedFilesPermissions) {
     test::TempDir dir;
@@ -117,6 +135,8 @@ TEST(ReplaceFileContents, AWriteThatFailsHalfWayLeavesNoTemporaryFile) {
     EXPECT_EQ(test::ReadFileBytes(file), "old");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hits.txt"}));
 }
+
+#endif
 
 }  // namespace
 }  // namespace jdrank::platform

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Cross-builds jdrank-cli.exe for 64-bit Windows with MinGW-w64 and packs it into
+# build/windows/jdrank-windows.zip. With --test it also builds the test programs that do not need
+# Qt and runs them under Wine (a fresh Wine prefix in a temporary folder, no network).
+#
+# Installs what it needs, adds a deb-src entry when the machine has none, and cross-builds PCRE2
+# and SQLite from Debian's source packages into build/windows-deps (again only when the
+# packaged version changes).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+run_tests=false
+for arg in "$@"; do
+  case $arg in
+    --test) run_tests=true ;;
+    *) echo "usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+  esac
+done
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+packages=(
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl zip
+  cmake ninja-build pkg-config ccache googletest nlohmann-json3-dev g++
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+# Debian's source packages: a deb-src entry beside the first deb entry, when there is none.
+has_deb_src() {
+  grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+added_src=false
+if ! has_deb_src; then
+  echo "== adding a deb-src entry for Debian's source packages"
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  $sudo tee /etc/apt/sources.list.d/jdrank-deb-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  added_src=true
+fi
+if [ ${#missing[@]} -gt 0 ] || $added_src; then
+  $sudo apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "== installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+deps=$root/build/windows-deps
+prefix=$deps/prefix
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+launcher=$(command -v ccache || true)
+jobs=$(nproc)
+mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+
+source_version() {
+  apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'
+}
+
+# Unpacks Debian's source package $1 at version $2 into $deps/src and prints its folder.
+fetch_source() {
+  local dir=$deps/src/$1-$2
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq "$1=$2" >/dev/null 2>&1) || {
+      echo "apt-get source $1=$2 failed" >&2; exit 1; }
+    touch "$dir/.unpacked"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+build_pcre2() {
+  local version=$1 src
+  src=$(fetch_source pcre2 "$version")
+  cmake -S "$src" -B "$deps/build/pcre2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON -DPCRE2_BUILD_PCRE2GREP=OFF \
+    -DPCRE2_BUILD_TESTS=OFF ${launcher:+-DCMAKE_C_COMPILER_LAUNCHER=$launcher} >/dev/null
+  cmake --build "$deps/build/pcre2" -j "$jobs" --target install >/dev/null
+  cat >"$prefix/lib/pkgconfig/libpcre2-8.pc" <<EOF
+prefix=$prefix
+Name: libpcre2-8
+Description: PCRE2 8-bit library, static, cross-built from Debian's pcre2 $version
+Version: ${version%%-*}
+Libs: -L\${prefix}/lib -lpcre2-8
+Cflags: -I\${prefix}/include -DPCRE2_STATIC
+EOF
+}
+
+build_sqlite3() {
+  local version=$1 src out=$deps/build/sqlite3
+  src=$(fetch_source sqlite3 "$version")
+  rm -rf "$out" && mkdir -p "$out"
+  # The amalgamation is generated with the build machine's compiler and tclsh, then compiled
+  # for Windows.
+  (cd "$out" && "$src/configure" >/dev/null && make -s sqlite3.c >/dev/null)
+  $launcher x86_64-w64-mingw32-gcc-posix -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" \
+    -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_WAL_SYNCHRONOUS=1 -DSQLITE_OMIT_LOAD_EXTENSION
+  x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libsqlite3.a" "$out/sqlite3.o"
+  cp "$out/sqlite3.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/sqlite3.pc" <<EOF
+prefix=$prefix
+Name: SQLite
+Description: SQLite, static, cross-built from Debian's sqlite3 $version
+Version: ${version%%-*}
+Libs: -L\${prefix}/lib -lsqlite3
+Cflags: -I\${prefix}/include
+EOF
+}
+
+# cpp-httplib: Debian's binary package splits the library into a shared object; the source
+# package holds the single header that needs nothing else.
+build_cpp-httplib() {
+  local src
+  src=$(fetch_source cpp-httplib "$1")
+  cp "$src/httplib.h" "$prefix/include/httplib.h"
+  cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+Name: cpp-httplib
+Description: cpp-httplib, header only, from Debian's cpp-httplib $1 source package
+Version: ${1%%+*}
+Libs: -lws2_32
+Cflags: -I\${prefix}/include
+EOF
+}
+
+for package in pcre2 sqlite3 cpp-httplib; do
+  version=$(source_version "$package")
+  [ -n "$version" ] || { echo "no source package $package (deb-src missing?)" >&2; exit 1; }
+  stamp=$prefix/.$package-$version
+  if [ ! -f "$stamp" ]; then
+    echo "== cross-building $package $version"
+    rm -f "$prefix"/."$package"-*
+    "build_$package" "$version"
+    touch "$stamp"
+  fi
+done
+
+# nlohmann-json is header only: Debian's header folder, seen through the prefix so that no other
+# header of the build machine reaches the cross compiler.
+ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
+
+build=$root/build/windows
+echo "== $build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF >/dev/null
+if $run_tests; then
+  cmake --build "$build" -j "$jobs"
+else
+  cmake --build "$build" -j "$jobs" --target jdrank-cli
+fi
+
+# The program may need only DLLs that every Windows 10/11 system has.
+system_dlls=" advapi32.dll bcrypt.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll \
+shell32.dll shlwapi.dll user32.dll winhttp.dll ws2_32.dll "
+for dll in $(x86_64-w64-mingw32-objdump -p "$build/app/cli/jdrank-cli.exe" |
+             awk '/DLL Name:/ { print tolower($3) }' | sort -u); do
+  case $system_dlls in
+    *" $dll "*) ;;
+    *) echo "jdrank-cli.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+
+# The package: the program and a short README.
+package=$build/package
+rm -rf "$package" && mkdir -p "$package"
+x86_64-w64-mingw32-strip -o "$package/jdrank-cli.exe" "$build/app/cli/jdrank-cli.exe"
+cp "$root/docs/windows-readme.txt" "$package/README.txt"
+rm -f "$build/jdrank-windows.zip"
+(cd "$package" && zip -q -X "$build/jdrank-windows.zip" jdrank-cli.exe README.txt)
+echo "== $build/jdrank-windows.zip"
+
+if $run_tests; then
+  bash "$root/scripts/windows_tests.sh" "$build"
+fi
