@@ -5,6 +5,7 @@
 
 #include "browser/browser_finder.h"
 #include "search/block_back_off.h"
+#include "web/cookie.h"
 #include "web/text_encodings.h"
 
 namespace jdrank::browser {
@@ -113,10 +114,16 @@ void BrowserPageSource::SeedCookies() {
     if (!request_.cookies)
         return;
     for (const std::string& host : {request_.hosts.searchHost, request_.hosts.itemHost}) {
-        for (const auto& [name, value] : CookiePairs(*request_.cookies))
-            browser_->Tab(
-                "Network.setCookie",
-                {{"name", name}, {"value", value}, {"url", site::SiteAddress(host, "/")}});
+        const std::string url = site::SiteAddress(host, "/");
+        for (const Cookie& cookie : *request_.cookies) {
+            if (!CookieGoesTo(cookie, url))
+                continue;
+            browser_->Tab("Network.setCookie", {{"name", cookie.name},
+                                                {"value", cookie.value},
+                                                {"url", url},
+                                                {"path", cookie.path},
+                                                {"secure", cookie.secure}});
+        }
     }
 }
 

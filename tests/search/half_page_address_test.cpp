@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "search/result_page_scan.h"
+#include "search/http_page_source.h"
 
 namespace jdrank {
 namespace {
