@@ -21,24 +21,6 @@ constexpr auto kSettle = std::chrono::milliseconds(1000);
 constexpr auto kSettleWithoutCards = std::chrono::milliseconds(3000);
 constexpr std::string_view kItemPageHeaders = "Content-Type: text/html; charset=utf-8\r\n";
 
-// The cookies of "name=value; name2=value2".
-std::vector<std::pair<std::string, std::string>> CookiePairs(std::string_view cookies) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    while (!cookies.empty()) {
-        const auto end = cookies.find(';');
-        std::string_view entry = cookies.substr(0, end);
-        cookies.remove_prefix(end == std::string_view::npos ? cookies.size() : end + 1);
-        while (!entry.empty() && entry.front() == ' ')
-            entry.remove_prefix(1);
-        const auto equals = entry.find('=');
-        if (equals == std::string_view::npos || equals == 0)
-            continue;
-        pairs.emplace_back(std::string(entry.substr(0, equals)),
-                           std::string(entry.substr(equals + 1)));
-    }
-    return pairs;
-}
-
 SourcePage Finished(int pageNumber, Outcome status, std::string reason) {
     return {.outcome = {.page = pageNumber, .status = status, .reason = std::move(reason)}};
 }

@@ -16,6 +16,7 @@
 #include "support/row_printers.h"
 #include "support/search_hooks.h"
 #include "support/temp_dir.h"
+#include "web/cookie_file.h"
 
 namespace jdrank::test {
 namespace {
@@ -65,14 +66,15 @@ class BrowserSourceTest : public ::testing::Test {
     }
 
     SearchResult Search(int pages, std::optional<std::string> cookies = std::nullopt) {
-        SearchRequest request{.keyword = kKeyword,
-                              .wantedShop = std::string(demo::kDemoShop),
-                              .pages = pages,
-                              .stopOnHit = false,
-                              .hosts = {site.Host(), site.Host()},
-                              .cookies = std::move(cookies),
-                              .timeout = 30s,
-                              .rateLimitPause = 10ms};
+        SearchRequest request{
+            .keyword = kKeyword,
+            .wantedShop = std::string(demo::kDemoShop),
+            .pages = pages,
+            .stopOnHit = false,
+            .hosts = {site.Host(), site.Host()},
+            .cookies = cookies ? ParseCookieFile(*cookies, {site.Host()}) : std::nullopt,
+            .timeout = 30s,
+            .rateLimitPause = 10ms};
         EXPECT_TRUE(engine.Start(request));
         EXPECT_TRUE(engine.WaitDone(180s));
         return engine.Result();

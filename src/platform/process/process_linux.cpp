@@ -11,7 +11,7 @@ namespace {
 using Handler = void (*)(int);
 Handler previousHandler = SIG_DFL;
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnProcessInterrupt(int) {
     RaiseInterruptFlag();
 }
 
@@ -33,7 +33,7 @@ void PrepareConsole() {}
 
 InterruptWatch::InterruptWatch() {
     ClearInterruptFlag();
-    previousHandler = std::signal(SIGINT, OnInterrupt);
+    previousHandler = std::signal(SIGINT, OnProcessInterrupt);
 }
 
 InterruptWatch::~InterruptWatch() {
