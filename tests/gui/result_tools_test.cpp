@@ -124,7 +124,7 @@ TEST_F(ResultToolsTest, AHeaderClickSortsTheListNumbersAsNumbers) {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, RowPoint(1));
     EXPECT_EQ(hits.SelectedRow(), 4);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowPoint(1));
-    EXPECT_EQ(opened_, std::vector<std::string>{"http://item.example/5.html"});
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example/5.html"});
 
     // A cell the model changes reaches its own row wherever the list shows it.
     hits.SetCell(5, 1, "改过的");
