@@ -130,7 +130,6 @@ struct FileMarks {
 };
 
 Result<FileMarks> ReadMarks(Database& db) {
-    FileMarks marks;
     auto id = QueryInt(db, "PRAGMA application_id");
     auto version = UserVersion(db);
     auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
