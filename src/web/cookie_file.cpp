@@ -98,6 +98,8 @@ std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view fileText,
                 std::vector<Cookie> perHost;
                 for (const std::string& host : hosts) {
                     Cookie cookie = LineCookie(entry, host);
+                    if (cookie.domain.empty())
+                        continue;  // a host setting that names no host takes no cookie
                     if (std::find(perHost.begin(), perHost.end(), cookie) == perHost.end())
                         perHost.push_back(std::move(cookie));
                 }

@@ -81,6 +81,15 @@ TEST(CookieFileTest, EachCookieKeepsItsScope) {
                   {.name = "s", .value = "1", .domain = "127.0.0.1", .port = 8443}}));
 }
 
+// A host setting that names no host takes no cookie: every cookie has a domain to go to.
+TEST(CookieFileTest, HostSettingsWithoutAHostTakeNoCookie) {
+    EXPECT_EQ(ParseCookieFile("thor=ABC", {"", ":8080"}), std::nullopt);
+    const auto cookies = ParseCookieFile("thor=ABC", {"", "search.jd.com"});
+    ASSERT_TRUE(cookies);
+    ASSERT_EQ(cookies->size(), 1u);
+    EXPECT_EQ(cookies->front().domain, "search.jd.com");
+}
+
 TEST(CookieFileTest, OnlyARegularFileIsRead) {
     test::TempDir dir;
     std::ofstream(dir / "cookies.txt", std::ios::binary) << "a=1\n";
