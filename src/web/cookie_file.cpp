@@ -31,7 +31,7 @@ bool IsNetscapeLine(std::string_view line) {
 }
 
 // The cookie of a cookies.txt line; nullopt when its name or value holds a ";" (it would add
-// other cookies to the header) or a control byte, or it has no domain.
+// other cookies to the header) or a control byte, or it has no name or no domain.
 std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields) {
     Cookie cookie{.name = std::string(fields[5]), .value = std::string(fields[6])};
     const std::string entry = cookie.name + "=" + cookie.value;
@@ -45,7 +45,7 @@ std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields
     cookie.hostOnly = !subDomains;
     cookie.path = fields[2].starts_with('/') ? std::string(fields[2]) : "/";
     cookie.secure = fields[3] == "TRUE";
-    if (cookie.domain.empty())
+    if (cookie.name.empty() || cookie.domain.empty())
         return std::nullopt;
     return cookie;
 }

@@ -88,6 +88,9 @@ TEST(CookieFileTest, HostSettingsWithoutAHostTakeNoCookie) {
     ASSERT_TRUE(cookies);
     ASSERT_EQ(cookies->size(), 1u);
     EXPECT_EQ(cookies->front().domain, "search.jd.com");
+    // A cookies.txt line without a name is left out too.
+    EXPECT_EQ(ParseCookieFile(".jd.com\tTRUE\t/\tFALSE\t0\t\tvalue\n", {"search.jd.com"}),
+              std::nullopt);
 }
 
 TEST(CookieFileTest, OnlyARegularFileIsRead) {
