@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// What a program asks of the system it runs on: its arguments, its folder, its console, Ctrl-C.
+// What a program asks of the system it runs on: its arguments, its folder, its console.
 namespace jdrank::platform {
 
 // The command-line arguments after the program name, as UTF-8 (on Windows read from the
@@ -17,17 +17,5 @@ std::filesystem::path ProgramFolder();
 // Lets UTF-8 text written to the console show as such (Windows consoles use the local code
 // page otherwise) and lets the terminal's cursor escapes work.
 void PrepareConsole();
-
-// While one is alive, Ctrl-C (and on Windows Ctrl-Break) raises its flag instead of ending the
-// program. One at a time.
-class InterruptWatch {
-  public:
-    InterruptWatch();
-    ~InterruptWatch();
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-    bool Interrupted() const;
-};
 
 }  // namespace jdrank::platform

@@ -1,21 +1,8 @@
-#include <csignal>
 #include <system_error>
 
-#include "platform/process/interrupt_flag.h"
 #include "platform/process/process.h"
 
 namespace jdrank::platform {
-
-namespace {
-
-using Handler = void (*)(int);
-Handler previousHandler = SIG_DFL;
-
-extern "C" void OnProcessInterrupt(int) {
-    RaiseInterruptFlag();
-}
-
-}  // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -30,18 +17,5 @@ std::filesystem::path ProgramFolder() {
 }
 
 void PrepareConsole() {}
-
-InterruptWatch::InterruptWatch() {
-    ClearInterruptFlag();
-    previousHandler = std::signal(SIGINT, OnProcessInterrupt);
-}
-
-InterruptWatch::~InterruptWatch() {
-    std::signal(SIGINT, previousHandler);
-}
-
-bool InterruptWatch::Interrupted() const {
-    return InterruptFlagRaised();
-}
 
 }  // namespace jdrank::platform

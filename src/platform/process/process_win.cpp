@@ -2,23 +2,10 @@
 
 #include <shellapi.h>
 
-#include "platform/process/interrupt_flag.h"
 #include "platform/process/process.h"
 #include "platform/text/wide_text.h"
 
 namespace jdrank::platform {
-
-namespace {
-
-// Runs on a thread the system starts for the console event.
-BOOL WINAPI OnConsoleControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-        return FALSE;
-    RaiseInterruptFlag();
-    return TRUE;
-}
-
-}  // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
@@ -60,19 +47,6 @@ void PrepareConsole() {
         if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
             SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     }
-}
-
-InterruptWatch::InterruptWatch() {
-    ClearInterruptFlag();
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-}
-
-InterruptWatch::~InterruptWatch() {
-    SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-}
-
-bool InterruptWatch::Interrupted() const {
-    return InterruptFlagRaised();
 }
 
 }  // namespace jdrank::platform
