@@ -15,7 +15,6 @@ namespace jdrank::platform {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 60;
-std::atomic<long long> requestTimeoutMs{30000};
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -292,80 +291,30 @@ HttpResponse PerformOnce(CURL* curl, const HttpRequest& request, const curl_slis
     return response;
 }
 
-// Whether the redirect from `from` to `to` is followed; sets the reason when it is refused.
-bool MayFollow(const std::string& from, const std::string& to, const HttpRequest& request,
-               HttpResponse& response) {
-    switch (DecideRedirect(from, to, request.stopRedirectHosts)) {
-        case RedirectStep::Follow:
-            return true;
-        case RedirectStep::Downgrade:
-            response.error = TransportError::Downgrade;
-            return false;
-        case RedirectStep::Stop:
-            break;
-    }
-    return false;
-}
-
-// After 301, 302 and 303 a POST becomes a GET, as browsers do.
-bool KeepsPost(long status) {
-    return status != 301 && status != 302 && status != 303;
-}
-
 }  // namespace
 
 HttpResponse PerformHttp(const HttpRequest& request) {
-    HttpResponse response;
     CURL* curl = ThreadHandle(request.useCookieStore);
     auto headers = HeaderList(request);
     if (curl == nullptr || !headers)
-        return response;
+        return {};
     const auto proxy = ProxyUrl(request.proxy);
     const auto limit = request.timeout.value_or(RequestTimeout());
     Transfer next;
-    next.url = request.url;
-    next.post = request.post;
     next.deadline = Clock::now() + limit;
     next.maxBody = request.maxBodyBytes;
     next.stallTimeout = limit;
     next.cancel = request.cancel;
-    for (int redirects = 0;; ++redirects) {
-        Transfer transfer = next;
-        transfer.lastActivity = Clock::now();
-        std::string target;
-        response = PerformOnce(curl, request, headers->get(), proxy, transfer, target);
-        if (!response.ok() || target.empty())
-            break;
-        response.location = target;
-        if (!request.followRedirects || !MayFollow(transfer.url, target, request, response))
-            break;
-        if (redirects == kMaxRedirects) {
-            response.error = TransportError::TooManyRedirects;
-            break;
-        }
-        next.url = target;
-        next.post = next.post && KeepsPost(response.status);
-    }
-    if (!response.ok())
-        response.body.clear();
+    auto response =
+        FollowRedirects(request, [&](const std::string& url, bool post, std::string& redirect) {
+            Transfer transfer = next;
+            transfer.url = url;
+            transfer.post = post;
+            transfer.lastActivity = Clock::now();
+            return PerformOnce(curl, request, headers->get(), proxy, transfer, redirect);
+        });
     Detach(curl);
     return response;
-}
-
-void SetRequestTimeout(std::chrono::milliseconds timeout) {
-    requestTimeoutMs = timeout.count();
-}
-
-std::chrono::milliseconds RequestTimeout() {
-    return std::chrono::milliseconds(requestTimeoutMs.load());
-}
-
-void SetStallTimeout(std::chrono::seconds timeout) {
-    SetRequestTimeout(timeout);
-}
-
-std::chrono::seconds StallTimeout() {
-    return std::chrono::duration_cast<std::chrono::seconds>(RequestTimeout());
 }
 
 void ClearCookieStore() {

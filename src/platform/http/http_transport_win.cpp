@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/http/http_transport.h"
 #include "platform/http/redirect_policy.h"
@@ -25,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(60);
 constexpr std::size_t kReadChunk = 64 * 1024;
-std::atomic<long long> requestTimeoutMs{30000};
 
 struct HandleCloser {
     void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -101,6 +104,9 @@ struct Transfer {
     Clock::time_point deadline;
     Clock::duration stallTimeout;
     std::size_t maxBody = kDefaultMaxBodyBytes;
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool StopAsked() const { return cancel != nullptr && cancel->load(); }
 };
 
 DWORD TimeoutMs(Clock::duration limit, const Transfer& t) {
@@ -268,6 +274,10 @@ bool ReadBody(HINTERNET request, const Transfer& t, std::optional<std::uint64_t>
             return false;
         }
         body.append(chunk, read);
+        if (t.StopAsked()) {
+            response.error = TransportError::Cancelled;
+            return false;
+        }
         if (Clock::now() >= t.deadline) {
             response.error = TransportError::Timeout;
             return false;
@@ -335,7 +345,7 @@ HttpResponse PerformOnce(HINTERNET session, const HttpRequest& request, const Tr
                             body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
                             bodySize, bodySize, 0) ||
         !WinHttpReceiveResponse(req, nullptr)) {
-        response.error = Classify(GetLastError(), t);
+        response.error = t.StopAsked() ? TransportError::Cancelled : Classify(GetLastError(), t);
         return response;
     }
     DWORD status = 0;
@@ -356,73 +366,74 @@ HttpResponse PerformOnce(HINTERNET session, const HttpRequest& request, const Tr
     return response;
 }
 
-bool MayFollow(const std::string& from, const std::string& to, const HttpRequest& request,
-               HttpResponse& response) {
-    switch (DecideRedirect(from, to, request.stopRedirectHosts)) {
-        case RedirectStep::Follow:
-            return true;
-        case RedirectStep::Downgrade:
-            response.error = TransportError::Downgrade;
-            return false;
-        case RedirectStep::Stop:
-            break;
-    }
-    return false;
+// The whole exchange on this thread, redirects included.
+HttpResponse Perform(const HttpRequest& request) {
+    const Session session = SessionFor(request.useCookieStore);
+    if (!session)
+        return {};
+    const auto limit = request.timeout.value_or(RequestTimeout());
+    Transfer next;
+    next.deadline = Clock::now() + limit;
+    next.stallTimeout = limit;
+    next.maxBody = request.maxBodyBytes;
+    next.cancel = request.cancel;
+    return FollowRedirects(request, [&](const std::string& url, bool post, std::string& redirect) {
+        Transfer transfer = next;
+        transfer.url = url;
+        transfer.post = post;
+        return PerformOnce(session.get(), request, transfer, redirect);
+    });
 }
 
-// After 301, 302 and 303 a POST becomes a GET, as browsers do.
-bool KeepsPost(long status) {
-    return status != 301 && status != 302 && status != 303;
+// A request that runs on a thread of its own while the caller watches the caller's stop flag.
+// A synchronous WinHTTP call cannot be cut short safely from another thread (closing its
+// handle there races with the calls still using it), so a stopped caller leaves at once and the
+// thread ends by itself: at its next step, which its own stop flag ends, or at the request's
+// time-outs. The thread holds everything it uses.
+struct BackgroundCall {
+    std::string body;  // the POST body
+    HttpRequest request;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<HttpResponse> response;  // guarded by mutex
+};
+
+HttpResponse PerformStoppable(const HttpRequest& request) {
+    auto call = std::make_shared<BackgroundCall>();
+    call->body = std::string(request.body);
+    call->request = request;
+    call->request.body = call->body;
+    call->request.cancel = &call->stop;
+    try {
+        std::thread([call] {
+            auto response = Perform(call->request);
+            std::lock_guard lock(call->mutex);
+            call->response = std::move(response);
+            call->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return Perform(request);  // no thread to spare: the request runs here
+    }
+    std::unique_lock lock(call->mutex);
+    while (
+        !call->finished.wait_for(lock, kCancelPoll, [&] { return call->response.has_value(); })) {
+        if (request.cancel->load()) {
+            call->stop = true;
+            return Stopped(request.url);
+        }
+    }
+    return std::move(*call->response);
 }
 
 }  // namespace
 
 HttpResponse PerformHttp(const HttpRequest& request) {
-    HttpResponse response;
-    const Session session = SessionFor(request.useCookieStore);
-    if (!session)
-        return response;
-    const auto limit = request.timeout.value_or(RequestTimeout());
-    Transfer next;
-    next.url = request.url;
-    next.post = request.post;
-    next.deadline = Clock::now() + limit;
-    next.stallTimeout = limit;
-    next.maxBody = request.maxBodyBytes;
-    for (int redirects = 0;; ++redirects) {
-        std::string target;
-        response = PerformOnce(session.get(), request, next, target);
-        if (!response.ok() || target.empty())
-            break;
-        response.location = target;
-        if (!request.followRedirects || !MayFollow(next.url, target, request, response))
-            break;
-        if (redirects == kMaxRedirects) {
-            response.error = TransportError::TooManyRedirects;
-            break;
-        }
-        next.url = target;
-        next.post = next.post && KeepsPost(response.status);
-    }
-    if (!response.ok())
-        response.body.clear();
-    return response;
-}
-
-void SetRequestTimeout(std::chrono::milliseconds timeout) {
-    requestTimeoutMs = timeout.count();
-}
-
-std::chrono::milliseconds RequestTimeout() {
-    return std::chrono::milliseconds(requestTimeoutMs.load());
-}
-
-void SetStallTimeout(std::chrono::seconds timeout) {
-    SetRequestTimeout(timeout);
-}
-
-std::chrono::seconds StallTimeout() {
-    return std::chrono::duration_cast<std::chrono::seconds>(RequestTimeout());
+    if (request.cancel == nullptr)
+        return Perform(request);
+    if (request.cancel->load())
+        return Stopped(request.url);
+    return PerformStoppable(request);
 }
 
 void ClearCookieStore() {

@@ -1,10 +1,6 @@
 #include "platform/http/redirect_policy.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 #include "platform/text/ascii_text.h"
 
@@ -12,25 +8,28 @@ namespace jdrank::platform {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-// The scheme and host of an absolute URL, lower-case (an IPv6 host in brackets); empty parts
-// when it does not parse.
-std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    std::pair<std::string, std::string> parts;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        return parts;
-    for (auto [part, out] :
-         {std::pair{CURLUPART_SCHEME, &parts.first}, std::pair{CURLUPART_HOST, &parts.second}}) {
-        char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, 0) == CURLUE_OK)
-            *out = ascii::ToLower(text);
-        curl_free(text);
+// Whether the redirect from `from` to `to` is followed; sets the reason when it is refused.
+bool MayFollow(const std::string& from, const std::string& to, const HttpRequest& request,
+               HttpResponse& response) {
+    switch (DecideRedirect(from, to, request.stopRedirectHosts)) {
+        case RedirectStep::Follow:
+            return true;
+        case RedirectStep::Downgrade:
+            response.error = TransportError::Downgrade;
+            return false;
+        case RedirectStep::Stop:
+            break;
     }
-    return parts;
+    return false;
+}
+
+// After 301, 302 and 303 a POST becomes a GET, as browsers do.
+bool KeepsPost(long status) {
+    return status != 301 && status != 302 && status != 303;
+}
+
+bool StopAsked(const HttpRequest& request) {
+    return request.cancel != nullptr && request.cancel->load();
 }
 
 }  // namespace
@@ -45,6 +44,41 @@ RedirectStep DecideRedirect(const std::string& from, const std::string& to,
         return ascii::EqualsNoCase(toHost, host);
     });
     return stop ? RedirectStep::Stop : RedirectStep::Follow;
+}
+
+HttpResponse Stopped(const std::string& url) {
+    HttpResponse response;
+    response.error = TransportError::Cancelled;
+    response.finalUrl = url;
+    return response;
+}
+
+HttpResponse FollowRedirects(const HttpRequest& request, const Exchange& exchange) {
+    HttpResponse response;
+    std::string url = request.url;
+    bool post = request.post;
+    for (int redirects = 0;; ++redirects) {
+        if (StopAsked(request)) {
+            response = Stopped(url);
+            break;
+        }
+        std::string target;
+        response = exchange(url, post, target);
+        if (!response.ok() || target.empty())
+            break;
+        response.location = target;
+        if (!request.followRedirects || !MayFollow(url, target, request, response))
+            break;
+        if (redirects == kMaxRedirects) {
+            response.error = TransportError::TooManyRedirects;
+            break;
+        }
+        url = target;
+        post = post && KeepsPost(response.status);
+    }
+    if (!response.ok())
+        response.body.clear();
+    return response;
 }
 
 }  // namespace jdrank::platform

@@ -2,19 +2,12 @@
 
 #include <winhttp.h>
 
-#include <algorithm>
-#include <utility>
-
 #include "platform/http/redirect_policy.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/wide_text.h"
 
 namespace jdrank::platform {
 
-namespace {
-
-// The scheme and host of an absolute URL, lower-case (an IPv6 host in brackets); empty parts
-// when it does not parse.
 std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
     const auto wide = WideFromUtf8(url);
     URL_COMPONENTS parts{};
@@ -30,20 +23,6 @@ std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
     if (host.find(':') != std::string::npos && !host.starts_with('['))
         host = "[" + host + "]";
     return {ascii::ToLower(Utf8FromWide({parts.lpszScheme, parts.dwSchemeLength})), host};
-}
-
-}  // namespace
-
-RedirectStep DecideRedirect(const std::string& from, const std::string& to,
-                            const std::vector<std::string>& stopHosts) {
-    const auto target = SchemeAndHost(to);
-    const auto& toHost = target.second;
-    if (SchemeAndHost(from).first == "https" && target.first != "https")
-        return RedirectStep::Downgrade;
-    const bool stop = std::any_of(stopHosts.begin(), stopHosts.end(), [&](const std::string& host) {
-        return ascii::EqualsNoCase(toHost, host);
-    });
-    return stop ? RedirectStep::Stop : RedirectStep::Follow;
 }
 
 }  // namespace jdrank::platform
