@@ -11,15 +11,21 @@ constexpr auto kCloseGrace = std::chrono::seconds(2);
 constexpr auto kTabWait = std::chrono::seconds(10);
 constexpr auto kTabPoll = std::chrono::milliseconds(50);
 
+#ifndef _WIN32
 bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 }  // namespace
 
 bool HasDisplay() {
+#ifdef _WIN32
+    return true;  // a Windows desktop session always has one
+#else
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+#endif
 }
 
 std::vector<std::string> BrowserArguments(const BrowserOptions& options) {

@@ -18,7 +18,8 @@ struct BrowserOptions {
     std::string startAddress = "about:blank";
 };
 
-// True when a window can be shown: $DISPLAY or $WAYLAND_DISPLAY is set.
+// True when a window can be shown: always on Windows, elsewhere when $DISPLAY or
+// $WAYLAND_DISPLAY is set.
 bool HasDisplay();
 
 // The command line the browser is started with (after its program).

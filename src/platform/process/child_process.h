@@ -11,10 +11,13 @@ namespace jdrank::platform {
 
 // A child program with a pair of message pipes besides its standard streams: what we write
 // arrives on its descriptor 3, what it writes to its descriptor 4 is what we read (the layout
-// Chromium's --remote-debugging-pipe expects). Its standard input reads nothing and its output
-// is thrown away. The child and whatever it starts run in a process group of their own, so a
-// Ctrl-C at the terminal reaches only us and Kill ends them all. The destructor kills and reaps
-// the child when it is still running.
+// Chromium's --remote-debugging-pipe expects). On Windows the child inherits the two pipe
+// handles and nothing else, and finds their values in a last argument the start adds,
+// "--remote-debugging-io-pipes=<read>,<write>" (Chromium's form there). Its standard input
+// reads nothing and its output is thrown away. The child and whatever it starts run in a
+// process group of their own (on Windows a job object), so a Ctrl-C at the terminal reaches
+// only us and Kill ends them all. The destructor kills and reaps the child when it is still
+// running.
 class ChildProcess {
   public:
     ~ChildProcess();

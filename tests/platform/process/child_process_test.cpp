@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "child_output.h"
+
 namespace jdrank::platform {
 namespace {
 
@@ -18,19 +20,6 @@ std::unique_ptr<ChildProcess> Shell(const std::string& script) {
     auto child = ChildProcess::Start("/bin/sh", {"-c", script}, error);
     EXPECT_NE(child, nullptr) << error;
     return child;
-}
-
-// Reads until `size` bytes or the end of the pipe.
-std::string ReadBytes(ChildProcess& child, std::size_t size) {
-    std::string text;
-    char buffer[256];
-    while (text.size() < size) {
-        const long got = child.Read(buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
 }
 
 TEST(ChildProcessTest, WhatIsWrittenToDescriptorThreeComesBackFromFour) {

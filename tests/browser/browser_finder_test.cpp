@@ -1,0 +1,146 @@
+#include "browser/browser_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/utf8_path.h"
+#include "support/temp_dir.h"
+
+namespace jdrank::browser {
+namespace {
+
+using platform::PathFromUtf8;
+using platform::Utf8FromPath;
+using std::filesystem::path;
+
+void MakeFile(const path& file, bool program = true) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "#!/bin/sh\n";
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, program ? perms::owner_all : perms::owner_read);
+}
+
+#ifdef _WIN32
+// Sets an environment variable for the rest of the test and restores it afterwards.
+class ScopedVariable {
+  public:
+    ScopedVariable(const wchar_t* name, const path& value) : name_(name) {
+        if (const wchar_t* old = _wgetenv(name))
+            old_ = old;
+        _wputenv_s(name, value.c_str());
+    }
+    ~ScopedVariable() { _wputenv_s(name_, old_ ? old_->c_str() : L""); }
+
+  private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+// Chrome before Edge; for each, Program Files, Program Files (x86), then the user's own
+// folder; then the PATH. The user's folder may have a Chinese name.
+TEST(BrowserFinderTest, LooksInTheInstallFoldersOfChromeAndEdgeThenOnThePath) {
+    const std::string chrome = "Google/Chrome/Application/chrome.exe";
+    const std::string edge = "Microsoft/Edge/Application/msedge.exe";
+    const struct {
+        const char* name;
+        std::vector<std::string> files;  // below the temporary folder
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"nothing installed", {}, std::nullopt},
+        {"edge for all users", {"x86/" + edge}, "x86/" + edge},
+        {"edge in the user's folder", {"用户/" + edge}, "用户/" + edge},
+        {"chrome before edge", {"x86/" + edge, "用户/" + chrome}, "用户/" + chrome},
+        {"64-bit folder first", {"x86/" + chrome, "pf/" + chrome}, "pf/" + chrome},
+        {"only on the path", {"bin/msedge.exe"}, "bin/msedge.exe"},
+        {"install folder before the path", {"bin/chrome.exe", "pf/" + edge}, "pf/" + edge},
+        {"a folder is no program", {"pf/" + chrome + "/"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir root;
+        const ScopedVariable programFiles(L"ProgramFiles", root.path() / "pf");
+        const ScopedVariable programFilesX86(L"ProgramFiles(x86)", root.path() / "x86");
+        const ScopedVariable localAppData(L"LocalAppData", root.path() / PathFromUtf8("用户"));
+        const ScopedVariable pathVariable(L"PATH", root.path() / "bin");
+        for (const auto& file : c.files) {
+            if (file.ends_with('/'))
+                std::filesystem::create_directories(root.path() / PathFromUtf8(file));
+            else
+                MakeFile(root.path() / PathFromUtf8(file));
+        }
+        const auto found = FindBrowser(std::nullopt);
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << found.value_or("");
+        if (c.expected) {
+            EXPECT_TRUE(std::filesystem::equivalent(PathFromUtf8(*found),
+                                                    root.path() / PathFromUtf8(*c.expected)))
+                << *found;
+        }
+    }
+}
+
+TEST(BrowserFinderTest, AGivenProgramIsTakenWhenItIsOne) {
+    test::TempDir root;
+    const path program = root.path() / PathFromUtf8("浏览器/chrome.exe");
+    MakeFile(program);
+    EXPECT_EQ(FindBrowser(Utf8FromPath(program)), Utf8FromPath(program));
+    EXPECT_EQ(FindBrowser(Utf8FromPath(root.path() / "missing.exe")), std::nullopt);
+    EXPECT_EQ(FindBrowser(Utf8FromPath(program.parent_path())), std::nullopt);
+}
+#else
+// Sets PATH for the rest of the test and restores it afterwards.
+class ScopedPath {
+  public:
+    explicit ScopedPath(const std::string& value) {
+        if (const char* old = std::getenv("PATH"))
+            old_ = old;
+        ::setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+  private:
+    std::string old_;
+};
+
+// The first name of the list that any PATH folder holds as a program; files that are not
+// programs do not count.
+TEST(BrowserFinderTest, LooksForEachNameOnThePath) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, bool> > files;  // below the temporary folder
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"nothing", {}, std::nullopt},
+        {"chrome", {{"a/google-chrome", true}}, "a/google-chrome"},
+        {"chromium before chrome", {{"a/google-chrome", true}, {"b/chromium", true}}, "b/chromium"},
+        {"not a program", {{"a/chromium", false}, {"b/microsoft-edge", true}}, "b/microsoft-edge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir root;
+        const ScopedPath path((root.path() / "a").string() + "::" + (root.path() / "b").string());
+        for (const auto& [file, program] : c.files)
+            MakeFile(root.path() / file, program);
+        const auto found = FindBrowser(std::nullopt);
+        EXPECT_EQ(found,
+                  c.expected ? std::optional((root.path() / *c.expected).string()) : std::nullopt);
+    }
+}
+
+TEST(BrowserFinderTest, AGivenProgramIsTakenWhenItIsOne) {
+    test::TempDir root;
+    MakeFile(root.path() / "browser");
+    MakeFile(root.path() / "text", false);
+    const auto given = (root.path() / "browser").string();
+    EXPECT_EQ(FindBrowser(given), given);
+    EXPECT_EQ(FindBrowser((root.path() / "text").string()), std::nullopt);
+    EXPECT_EQ(FindBrowser((root.path() / "missing").string()), std::nullopt);
+}
+#endif
+
+}  // namespace
+}  // namespace jdrank::browser
