@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ini/private_folder.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
 
@@ -109,13 +110,7 @@ std::filesystem::path DefaultProfileFolder(const std::filesystem::path& programF
 }
 
 bool MakePrivateFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error))
-        return false;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
-    return !error;
+    return platform::MakePrivateFolder(folder);
 }
 
 }  // namespace jdrank::browser
