@@ -190,7 +190,9 @@ TEST_F(CliHistoryTest, BatchFilesThatAreNoBatchAreRefused) {
     std::filesystem::create_directory(dir_ / "folder");
     const std::pair<std::string, std::string> cases[] = {
         {(dir_ / "folder").string(), "is not a regular file"},
+#ifndef _WIN32
         {"/dev/zero", "is not a regular file"},
+#endif
         {WriteBatch(""), "there is no keyword,shop line"},
         {WriteBatch("keyword,shop\n\n"), "there is no keyword,shop line"},
     };

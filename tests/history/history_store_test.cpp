@@ -318,7 +318,8 @@ TEST_F(HistoryStoreTest, RefusedFilesAreLeftUnchanged) {
 }
 
 // "file:..." and ":memory:" are file names in the current folder, not SQLite URIs or an
-// in-memory database: the runs are still there when the file is opened again.
+// in-memory database: the runs are still there when the file is opened again. On Windows such
+// a name may be refused instead.
 TEST_F(HistoryStoreTest, NamesThatLookLikeUrisArePaths) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
@@ -326,6 +327,10 @@ TEST_F(HistoryStoreTest, NamesThatLookLikeUrisArePaths) {
         SCOPED_TRACE(name);
         {
             auto store = HistoryStore::Open(name);
+#ifdef _WIN32
+            if (!store.ok())
+                continue;  // not a file name on Windows (':' and '?' are not allowed): refused
+#endif
             ASSERT_TRUE(store.ok()) << store.error();
             ASSERT_TRUE(store->Record(FullRun()).ok());
         }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 namespace jdrank {
 namespace {
@@ -11,22 +13,29 @@ namespace {
 using std::chrono::minutes;
 using TimePoint = RunSchedule::TimePoint;
 
+// Sets the TZ variable (none: removes it) and makes the C library read it again.
+void SetZone(const std::optional<std::string>& zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone->c_str() : "");
+    _tzset();
+#else
+    if (zone)
+        setenv("TZ", zone->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
 // Local times in a fixed zone without daylight saving (China Standard Time).
 class RunScheduleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (const char* zone = std::getenv("TZ"))
             savedZone_ = zone;
-        setenv("TZ", "CST-8", 1);
-        tzset();
+        SetZone("CST-8");
     }
-    void TearDown() override {
-        if (savedZone_)
-            setenv("TZ", savedZone_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    void TearDown() override { SetZone(savedZone_); }
     static TimePoint At(int day, int hour, int minute) {
         std::tm local{};
         local.tm_year = 2026 - 1900;
