@@ -33,4 +33,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppre
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   run build/tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDRANK_SANITIZE=thread -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF
 bash scripts/fuzz.sh
+echo "== windows"
+bash scripts/windows.sh --test
 echo "== all tests passed"

@@ -154,9 +154,13 @@ ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
 
 build=$root/build/windows
 echo "== $build"
+# Optimised without debug information (the packed program is stripped, and leaving it out
+# makes the build much cheaper), several sources of a target compiled as one (see
+# cmake/windows_libraries.cmake for the targets left out).
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-  -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF >/dev/null
 if $run_tests; then
   cmake --build "$build" -j "$jobs"
 else

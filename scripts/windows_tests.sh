@@ -22,10 +22,21 @@ web_fetch_excluded=(
   FetchTest.GivenCookiesComeBackMerged
   FetchTest.BracketedIpv6AddressConnects
 )
+# The peer program of the shared history file test is started through a POSIX shell (popen with
+# single-quoted words), and the lock loss that test guards against is one of POSIX systems.
+history_excluded=(
+  SharedFileTest.NoRunIsLostWhenThisProcessTouchesTheFiles
+)
+# Wine keeps no access list of its own for a file: it reads back one made from the Unix mode.
+ini_excluded=(
+  PrivateFolderTest.NewAndExistingFoldersBecomePrivate
+)
 join() { local IFS=:; echo "$*"; }
 declare -A excluded=(
   [web_request_test]=$(join "${web_request_excluded[@]}")
   [web_fetch_test]=$(join "${web_fetch_excluded[@]}")
+  [history_test]=$(join "${history_excluded[@]}")
+  [ini_profile_test]=$(join "${ini_excluded[@]}")
 )
 
 export WINEPREFIX
@@ -40,23 +51,57 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Debian's wine package runs 64-bit programs through /usr/bin/wine, which picks wine64; the
+# wine64 name itself is not always on the PATH.
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "wine is not installed (scripts/windows.sh installs it)" >&2; exit 1; }
+
 echo "== Wine prefix $WINEPREFIX"
-wine wineboot --init >/dev/null 2>&1
+"$wine" wineboot --init >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1 || true  # one server for every test program
 
-failed=()
-mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort)
-[ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests" >&2; exit 1; }
-for exe in "${programs[@]}"; do
+# The test programs run side by side, as many at once as there are processors; each writes its
+# log to $build/<name>.log.
+run_one() {  # run_one <program>
+  local exe=$1 name filter start
   name=$(basename "$exe" .exe)
   filter=${excluded[$name]:-}
-  args=(--gtest_brief=1)
+  local args=(--gtest_brief=1)
   [ -n "$filter" ] && args+=("--gtest_filter=-$filter")
   start=$SECONDS
-  if (cd "$(dirname "$exe")" && timeout 900 wine "$exe" "${args[@]}") >"$build/$name.log" 2>&1; then
+  rm -f "$build/$name.failed"
+  if (cd "$(dirname "$exe")" && timeout 900 "$wine" "$exe" "${args[@]}") >"$build/$name.log" 2>&1; then
     echo "   ok   $name ($((SECONDS - start)) s)"
   else
     echo "   FAIL $name ($((SECONDS - start)) s), log: $build/$name.log"
+    touch "$build/$name.failed"
+  fi
+}
+
+mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort)
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests" >&2; exit 1; }
+# The longest programs start first, so that the run ends soon after the longest one.
+slow=" fault_matrix_test cli_fault_test rank_search_test content_matrix_test "
+ordered=()
+for exe in "${programs[@]}"; do
+  [[ $slow == *" $(basename "$exe" .exe) "* ]] && ordered+=("$exe")
+done
+for exe in "${programs[@]}"; do
+  [[ $slow == *" $(basename "$exe" .exe) "* ]] || ordered+=("$exe")
+done
+programs=("${ordered[@]}")
+parallel=${JDRANK_WINE_JOBS:-$(nproc)}
+for exe in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_one "$exe" &
+done
+wait
+
+failed=()
+for exe in "${programs[@]}"; do
+  name=$(basename "$exe" .exe)
+  if [ -f "$build/$name.failed" ]; then
+    echo "== $name"
     tail -n 40 "$build/$name.log"
     failed+=("$name")
   fi
