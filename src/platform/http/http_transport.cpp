@@ -299,7 +299,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     if (curl == nullptr || !headers)
         return {};
     const auto proxy = ProxyUrl(request.proxy);
-    const auto limit = request.timeout.value_or(RequestTimeout());
+    const auto limit = request.timeout;
     Transfer next;
     next.deadline = Clock::now() + limit;
     next.maxBody = request.maxBodyBytes;

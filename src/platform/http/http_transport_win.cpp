@@ -371,7 +371,7 @@ HttpResponse Perform(const HttpRequest& request) {
     const Session session = SessionFor(request.useCookieStore);
     if (!session)
         return {};
-    const auto limit = request.timeout.value_or(RequestTimeout());
+    const auto limit = request.timeout;
     Transfer next;
     next.deadline = Clock::now() + limit;
     next.stallTimeout = limit;
