@@ -67,7 +67,17 @@ int main(int argc, char** argv) {
         historyFile = jdrank::DefaultHistoryPath(folder);
     if (demoSite)
         demoSite->MoveRanks(0, NextDemoRun(historyFile));
-    jdrank::gui::GuiSession session(
-        {.shell = {.hosts = *hosts, .programFolder = folder, .historyFile = historyFile}});
+    jdrank::gui::GuiSession session({.shell = {
+                                         .hosts = *hosts,
+                                         .programFolder = folder,
+                                         .historyFile = historyFile,
+                                         // The demo serves the browser its script-built search.
+                                         .sourceChosen =
+                                             [&demoSite](std::string_view source) {
+                                                 if (demoSite)
+                                                     demoSite->SetMarkup(
+                                                         jdrank::DemoMarkupFor(source));
+                                             },
+                                     }});
     return session.Run();
 }

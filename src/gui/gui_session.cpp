@@ -43,6 +43,8 @@ GuiSession::GuiSession(GuiSessionOptions options)
                                   window_->statusBar(), shell_);
     alerts_ = new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())),
                                shell_.Recorder(), shell_.Ui());
+    browser_ =
+        new BrowserPanel(tabs->Page(QString::fromUtf8(kSettingsTab.data())), window_.get(), shell_);
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -65,6 +67,7 @@ bool GuiSession::End() {
     history_ = nullptr;
     alerts_ = nullptr;
     schedule_ = nullptr;
+    browser_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();
 }

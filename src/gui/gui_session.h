@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gui/alert_outlets.h"
+#include "gui/browser_panel.h"
 #include "gui/history_tab.h"
 #include "gui/main_window.h"
 #include "gui/qt_message_presenter.h"
@@ -36,6 +37,7 @@ class GuiSession {
     HistoryTab& History() { return *history_; }
     AlertOutlets& Alerts() { return *alerts_; }
     SchedulePanel& Schedule() { return *schedule_; }
+    BrowserPanel& Browser() { return *browser_; }
 
     // The window's created handler: the window shows, the settings load, the reminders come up.
     void Start();
@@ -55,6 +57,7 @@ class GuiSession {
     HistoryTab* history_ = nullptr;      // owned by its tab page
     AlertOutlets* alerts_ = nullptr;     // owned by the 设置 page
     SchedulePanel* schedule_ = nullptr;  // owned by the history tab page
+    BrowserPanel* browser_ = nullptr;    // owned by the 设置 page
 };
 
 }  // namespace jdrank::gui

@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,11 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
         }
         case ControlKind::ListView:
             return CreateList(entry, container);
+        case ControlKind::ComboBox: {
+            auto* box = new QComboBox(container);
+            box->addItems(text.split(QLatin1Char('|')));
+            return box;
+        }
         case ControlKind::HyperLink:
             helpLink_ = new QLabel(text, container);
             helpLink_->setTextFormat(Qt::PlainText);

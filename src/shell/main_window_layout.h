@@ -25,6 +25,7 @@ enum class ControlKind {
     HyperLink,
     StatusBar,  // docked along the window's bottom edge
     Chart,      // a line chart (the history tab's ranks over time)
+    ComboBox,   // a drop-down list; its text holds the entries, "|"-separated
 };
 
 struct ControlLayout {

@@ -36,6 +36,8 @@ Shell::Shell(ShellOptions options)
     runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
     history_ = std::make_unique<HistoryTabModel>(options_.historyFile,
                                                  HistoryPathIn(options_.programFolder));
+    browser_ = std::make_unique<WindowBrowser>(options_.hosts, options_.programFolder,
+                                               options_.sourceChosen);
 }
 
 Shell::~Shell() = default;
@@ -75,6 +77,10 @@ bool Shell::StartSearch() {
     SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
     request.timeout = std::get<SessionSettings>(settings).timeout;
     request.cookies = std::get<SessionSettings>(settings).cookies;
+    if (const auto problem = browser_->PrepareSearch(*search_)) {
+        ShowMessage(*problem, message_style::kOk, kWindowTitle);
+        return false;
+    }
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
@@ -92,6 +98,10 @@ bool Shell::RunWatchList() {
         request.wantedShop = pair.shop;
         request.pages = pair.pages;
         requests.push_back(std::move(request));
+    }
+    if (const auto problem = browser_->PrepareSearch(*search_)) {
+        ui_->AppendEditText("编辑框4", *problem + "\r\n");
+        return false;
     }
     return runner_->Start(std::move(requests), options_.watchPause);
 }

@@ -17,6 +17,7 @@
 #include "shell/row_colouring.h"
 #include "shell/ui_model.h"
 #include "shell/watch_runner.h"
+#include "shell/window_browser.h"
 #include "shell/window_search_listener.h"
 #include "tools/item_page.h"
 #include "tools/price_filter.h"
@@ -38,6 +39,8 @@ struct ShellOptions {
     std::optional<std::filesystem::path> historyFile = {};
     // The pause between the watch list's searches, jittered by ±50 %.
     std::chrono::milliseconds watchPause = std::chrono::seconds(5);
+    // Hears the page source ("http" or "browser") of each search before it starts.
+    WindowBrowser::SourceChosen sourceChosen = {};
 };
 
 // What the open dialog is asked to show. The filter lists description|pattern pairs.
@@ -101,6 +104,8 @@ class Shell {
     RowColouring& Colours() { return *colours_; }
     RankSearch& Search() { return *search_; }
     HistoryTabModel& History() { return *history_; }
+    // The 设置 tab's page source, its browser, the login and the session check.
+    WindowBrowser& Browser() { return *browser_; }
     // Records the window's searches; nullptr when they are not recorded.
     HistoryRecorder* Recorder() { return recorder_.get(); }
     const ShellOptions& Options() const { return options_; }
@@ -153,6 +158,7 @@ class Shell {
     std::unique_ptr<RankSearch> search_;
     std::unique_ptr<WatchRunner> runner_;
     std::unique_ptr<HistoryTabModel> history_;
+    std::unique_ptr<WindowBrowser> browser_;
 };
 
 }  // namespace jdrank
