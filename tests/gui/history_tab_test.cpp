@@ -256,8 +256,35 @@ TEST_F(HistoryTabTest, TheCompetitorViewListsTheShopsOfTheSelectedPairsLatestCom
         }
     }
     EXPECT_EQ(wanted, 1);
+    // Below the table, the chart of the five best shops other than the wanted one, then the
+    // wanted shop; the table names each in its line's colour.
+    EXPECT_TRUE(Tab().CompetitorChart()->isVisible());
+    QStringList shops;
+    QString wantedShop;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString shop = list->topLevelItem(row)->text(0);
+        if (shop.startsWith(QStringLiteral("★ ")))
+            wantedShop = shop.mid(2);
+        else if (shops.size() < 5)
+            shops << shop;
+    }
+    shops << wantedShop;
+    EXPECT_EQ(Tab().CompetitorChart()->LineNames(), shops);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const auto* item = list->topLevelItem(row);
+        const QString shop =
+            item->text(0).startsWith(QStringLiteral("★ ")) ? item->text(0).mid(2) : item->text(0);
+        const int line = static_cast<int>(shops.indexOf(shop));
+        if (line < 0)
+            continue;
+        EXPECT_EQ(
+            item->foreground(0).color(),
+            gui::RankChart::ShopColour(static_cast<std::size_t>(line), line == shops.size() - 1))
+            << row;
+    }
     Click("按钮20");
     EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(Tab().CompetitorChart()->isVisible());
     EXPECT_TRUE(Tab().Chart()->isVisible());
 }
 
