@@ -16,7 +16,8 @@ struct RankLine {
     std::optional<int> history::ChartPoint::*rank;
     QString name;
     QColor colour;
-    qreal width = 2;
+    qreal width = 0;  // 0: the chart theme's pen
+    qreal dotSize = 7;
 };
 
 const QColor kShopColours[] = {QColor(0x1f, 0x6f, 0xd0), QColor(0xff, 0x8c, 0x1a),
@@ -36,13 +37,16 @@ void AddRankLine(QChart* chart, const std::vector<history::ChartPoint>& points,
     dots->setName(line.name);
     dots->setColor(line.colour);
     dots->setBorderColor(line.colour);
-    dots->setMarkerSize(4 + 1.5 * line.width);
+    dots->setMarkerSize(line.dotSize);
     Attach(chart, dots, x, y);
     for (const auto& segment : history::ChartSegments(points, line.rank)) {
         auto* series = new QLineSeries;
-        QPen pen(line.colour);
-        pen.setWidthF(line.width);
-        series->setPen(pen);
+        series->setColor(line.colour);
+        if (line.width > 0) {
+            QPen pen(line.colour);
+            pen.setWidthF(line.width);
+            series->setPen(pen);
+        }
         for (const auto& sample : segment) {
             series->append(static_cast<qreal>(sample.time), sample.rank);
             dots->append(static_cast<qreal>(sample.time), sample.rank);
@@ -145,7 +149,7 @@ void RankChart::ShowShops(const std::vector<history::ShopRankLine>& lines, const
         const history::ShopRankLine& line = lines[i];
         AddRankLine(axes.chart, line.points,
                     {&history::ChartPoint::bestRank, QString::fromStdString(line.shop),
-                     ShopColour(i, line.wanted), line.wanted ? 3.0 : 1.5},
+                     ShopColour(i, line.wanted), line.wanted ? 3.0 : 1.5, line.wanted ? 8.0 : 5.0},
                     axes.x, axes.y);
         lowest = std::max(lowest, LowestRank(line.points));
         if (!line.points.empty()) {
