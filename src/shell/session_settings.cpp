@@ -9,12 +9,12 @@ namespace jdrank {
 
 std::variant<SessionSettings, std::string_view> ReadSessionSettings(const ui::UiModel& ui,
                                                                     const SiteHosts& hosts) {
-    const auto seconds =
-        WholeNumberIn(ui.EditText("编辑框8"), kMinTimeoutSeconds, kMaxTimeoutSeconds);
+    const auto seconds = WholeNumberIn(ui.EditText(ui::EditField::TimeoutSeconds),
+                                       kMinTimeoutSeconds, kMaxTimeoutSeconds);
     if (!seconds)
         return kBadTimeout;
     SessionSettings settings{.timeout = std::chrono::seconds(*seconds), .cookies = std::nullopt};
-    const std::string path(platform::ascii::Trim(ui.EditText("编辑框7")));
+    const std::string path(platform::ascii::Trim(ui.EditText(ui::EditField::CookieFile)));
     if (path.empty())
         return settings;
     const auto text = ReadCookieFileBytes(platform::PathFromUtf8(path));

@@ -19,8 +19,8 @@ inline constexpr std::string_view kBadCookieFile =
 inline constexpr int kMinTimeoutSeconds = 1;
 inline constexpr int kMaxTimeoutSeconds = 600;
 
-// What the settings tab adds to a search: the time-out of 编辑框8 and, when 编辑框7 names a
-// cookie file, that file's cookies for the search and item hosts.
+// What the settings tab adds to a search: the time-out box's seconds and, when the cookie file
+// box names a file, that file's cookies for the search and item hosts.
 struct SessionSettings {
     std::chrono::milliseconds timeout;
     std::optional<std::vector<Cookie>> cookies;

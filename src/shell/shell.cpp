@@ -2,7 +2,6 @@
 
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
-#include "search/row_cells.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
 #include "shell/session_settings.h"
@@ -12,9 +11,9 @@
 namespace jdrank {
 
 SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
-    return {.keyword = ui.EditText("编辑框1"),
-            .wantedShop = ui.EditText("编辑框2"),
-            .pages = PageCount(ui.EditText("编辑框3")).value_or(0),
+    return {.keyword = ui.EditText(ui::EditField::Keyword),
+            .wantedShop = ui.EditText(ui::EditField::WantedShop),
+            .pages = PageCount(ui.EditText(ui::EditField::Pages)).value_or(0),
             .stopOnHit = ui.Checked(),
             .hosts = hosts};
 }
@@ -44,12 +43,13 @@ void Shell::OnWindowCreated() {
     if (ports_.showAndEnableWindow)
         ports_.showAndEnableWindow();
     LoadEditBoxes(*ui_, SettingsPath(options_.programFolder));
-    ui_->SetEditText("编辑框4", "");
+    ui_->SetEditText(ui::EditField::Log, "");
     if (options_.historyFile && !history_->Problem().empty())
-        ui_->AppendEditText("编辑框4", "历史记录无法打开：" + history_->Problem() + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log,
+                            "历史记录无法打开：" + history_->Problem() + "\r\n");
     if (const auto problem = SettingsFileProblem(SettingsPath(options_.programFolder));
         !problem.empty())
-        ui_->AppendEditText("编辑框4", problem + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log, problem + "\r\n");
     ShowMessage(kFirstReminder);
     ShowMessage(kSecondReminder);
 }
@@ -63,7 +63,7 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
 bool Shell::StartSearch() {
     if (search_->Running() || runner_->Running())
         return false;
-    if (!PageCount(ui_->EditText("编辑框3"))) {
+    if (!PageCount(ui_->EditText(ui::EditField::Pages))) {
         ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
         return false;
     }
@@ -116,20 +116,20 @@ std::string ShownHitsText(int shown, int total) {
 }
 
 void Shell::FilterHits() {
-    const auto bounds = PriceBoundsFromBoxes(ui_->EditText("编辑框5"), ui_->EditText("编辑框6"));
+    const auto bounds = PriceBoundsFromBoxes(ui_->EditText(ui::EditField::PriceLow),
+                                             ui_->EditText(ui::EditField::PriceHigh));
     if (!bounds) {
         ShowMessage(kBadPrices, message_style::kOk, kWindowTitle);
         return;
     }
-    ui::ListModel& list = ui_->HitList();
+    ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
     if (bounds->Open()) {
         list.SetRowFilter({});
     } else {
-        list.SetRowFilter([bounds = *bounds](const Cells& cells) {
-            return PriceInBounds(cells[hit_column::kPrice], bounds);
-        });
+        list.SetRowFilter(
+            [bounds = *bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
     }
     ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }
@@ -139,10 +139,7 @@ void Shell::SaveHits() {
     SaveResults(
         [this] {
             std::lock_guard lock(search_->ListLock());
-            std::vector<HitRow> hits;
-            for (const Cells& cells : ui_->HitList().ShownRows())
-                hits.push_back(HitRowFromCells(cells));
-            return hits;
+            return ui_->HitList().ShownRows();
         },
         options_.programFolder, ports_.saveDialog,
         [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
@@ -151,22 +148,29 @@ void Shell::SaveHits() {
 void Shell::ChooseCookieFile() {
     if (!ports_.openDialog)
         return;
-    const std::filesystem::path current = platform::PathFromUtf8(ui_->EditText("编辑框7"));
+    const std::filesystem::path current =
+        platform::PathFromUtf8(ui_->EditText(ui::EditField::CookieFile));
     const std::filesystem::path folder =
         current.has_parent_path() ? current.parent_path() : options_.programFolder;
     const std::string chosen = ports_.openDialog({.initialFolder = platform::Utf8FromPath(folder),
                                                   .title = std::string(kCookieFileDialogTitle),
                                                   .filter = std::string(kCookieFileFilter)});
     if (!chosen.empty())
-        ui_->SetEditText("编辑框7", chosen);
+        ui_->SetEditText(ui::EditField::CookieFile, chosen);
 }
 
-void Shell::OpenSelectedItem(const ui::ListModel& list) {
-    const int row = list.SelectedRow();
-    if (row < 0 || !ports_.openUrl)
+void Shell::OpenSelectedItem(ui::ListId list) {
+    if (!ports_.openUrl)
         return;
-    // Both lists keep the link in the same column.
-    ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, list.Cell(row, item_column::kLink)));
+    std::optional<std::string> link;
+    if (list == ui::ListId::Items) {
+        if (const auto item = ui_->ItemList().Selected())
+            link = item->link;
+    } else if (const auto hit = ui_->HitList().Selected()) {
+        link = hit->link;
+    }
+    if (link)
+        ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, *link));
 }
 
 WindowEvents Shell::Events() {
@@ -174,7 +178,7 @@ WindowEvents Shell::Events() {
         .searchClicked = [this] { StartSearch(); },
         .filterClicked = [this] { FilterHits(); },
         .saveClicked = [this] { SaveHits(); },
-        .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
+        .listDoubleClicked = [this](ui::ListId list) { OpenSelectedItem(list); },
         .stopClicked =
             [this] {
                 // The requests in flight end first; the summary line replaces this text.
