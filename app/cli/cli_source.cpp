@@ -4,7 +4,7 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
-#include "cli_history.h"
+#include "platform/process/process.h"
 
 namespace jdrank::cli {
 
@@ -30,7 +30,7 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
     browser::BrowserSourceOptions browser{
         .program = *program,
         .profile = options.profile ? std::filesystem::path(*options.profile)
-                                   : browser::DefaultProfileFolder(ProgramFolder()),
+                                   : browser::DefaultProfileFolder(platform::ProgramFolder()),
         .headless = options.headless};
     return SourceChoice{
         .name = "browser", .factory = browser::BrowserPageSources(browser), .browser = browser};

@@ -4,17 +4,19 @@
 #include "platform/text/utf8_path.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
-#include "shell/session_settings.h"
 #include "shell/settings_file.h"
 #include "tools/price_filter.h"
+#include "workflow/data_folder.h"
 
 namespace jdrank {
 
-SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
+workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts) {
     return {.keyword = ui.EditText(ui::EditField::Keyword),
             .wantedShop = ui.EditText(ui::EditField::WantedShop),
-            .pages = PageCount(ui.EditText(ui::EditField::Pages)).value_or(0),
+            .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
+            .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
+            .cookieFile = ui.EditText(ui::EditField::CookieFile),
             .hosts = hosts};
 }
 
@@ -34,7 +36,7 @@ Shell::Shell(ShellOptions options)
     search_ = std::make_unique<RankSearch>(listener_.get());
     runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
     history_ = std::make_unique<HistoryTabModel>(options_.historyFile,
-                                                 HistoryPathIn(options_.programFolder));
+                                                 workflow::HistoryPathIn(options_.programFolder));
 }
 
 Shell::~Shell() = default;
@@ -60,55 +62,42 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
     return jdrank::ShowMessage(*ports_.topWindows, *ports_.presenter, text, style, title);
 }
 
+std::optional<SearchRequest> Shell::BuildOrSay(const workflow::SearchInputs& inputs) {
+    auto built = workflow::BuildSearchRequest(inputs);
+    if (const auto* problem = std::get_if<workflow::InputProblem>(&built)) {
+        ShowMessage(problem->message, message_style::kOk, kWindowTitle);
+        return std::nullopt;
+    }
+    return std::get<SearchRequest>(std::move(built));
+}
+
 bool Shell::StartSearch() {
     if (search_->Running() || runner_->Running())
         return false;
-    if (!PageCount(ui_->EditText(ui::EditField::Pages))) {
-        ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
+    const auto request = BuildOrSay(WindowInputs(*ui_, options_.hosts));
+    if (!request)
         return false;
-    }
-    const auto settings = ReadSessionSettings(*ui_, options_.hosts);
-    if (const auto* message = std::get_if<std::string_view>(&settings)) {
-        ShowMessage(*message, message_style::kOk, kWindowTitle);
-        return false;
-    }
-    SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
-    request.timeout = std::get<SessionSettings>(settings).timeout;
-    request.cookies = std::get<SessionSettings>(settings).cookies;
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
-    return search_->Start(request);
+    return search_->Start(*request);
 }
 
 bool Shell::RunWatchList() {
     if (search_->Running() || runner_->Running())
         return false;
     std::vector<SearchRequest> requests;
-    const SearchRequest window = CaptureSearchRequest(*ui_, options_.hosts);
     for (const history::WatchPair& pair : history_->Pairs()) {
-        SearchRequest request = window;
-        request.keyword = pair.keyword;
-        request.wantedShop = pair.shop;
-        request.pages = pair.pages;
-        requests.push_back(std::move(request));
+        workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts);
+        inputs.keyword = pair.keyword;
+        inputs.wantedShop = pair.shop;
+        inputs.pages = std::to_string(pair.pages);
+        auto request = BuildOrSay(inputs);
+        if (!request)
+            return false;
+        requests.push_back(std::move(*request));
     }
     return runner_->Start(std::move(requests), options_.watchPause);
-}
-
-std::optional<PriceBounds> PriceBoundsFromBoxes(std::string_view low, std::string_view high) {
-    const auto bound = [](std::string_view text) -> std::optional<std::optional<double>> {
-        if (platform::ascii::Trim(text).empty())
-            return std::optional<double>();
-        if (const auto value = PriceBound(text))
-            return value;
-        return std::nullopt;
-    };
-    const auto lowBound = bound(low);
-    const auto highBound = bound(high);
-    if (!lowBound || !highBound || (*lowBound && *highBound && **lowBound > **highBound))
-        return std::nullopt;
-    return PriceBounds{*lowBound, *highBound};
 }
 
 std::string ShownHitsText(int shown, int total) {
@@ -116,12 +105,14 @@ std::string ShownHitsText(int shown, int total) {
 }
 
 void Shell::FilterHits() {
-    const auto bounds = PriceBoundsFromBoxes(ui_->EditText(ui::EditField::PriceLow),
-                                             ui_->EditText(ui::EditField::PriceHigh));
-    if (!bounds) {
-        ShowMessage(kBadPrices, message_style::kOk, kWindowTitle);
+    const auto checked = workflow::CheckPrices(ui_->EditText(ui::EditField::PriceLow),
+                                               ui_->EditText(ui::EditField::PriceHigh));
+    if (const auto* problem = std::get_if<workflow::InputProblem>(&checked)) {
+        ShowMessage(problem->message, message_style::kOk, kWindowTitle);
         return;
     }
+    const PriceRange& range = std::get<PriceRange>(checked);
+    const auto bounds = std::optional(PriceBounds{range.min, range.max});
     ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());

@@ -83,7 +83,7 @@ TEST_F(ResultToolsTest, FilterButtonShowsThePricesWithinTheBoxesBoundsAndHidesTh
     Click("按钮2");
     EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));  // refused: no change
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, kBadPrices);
+    EXPECT_EQ(presenter_.shown[0].text, workflow::kBadPrices);
 }
 
 // A click on a header sorts by that column, numbers by their value; a second click turns the

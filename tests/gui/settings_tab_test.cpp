@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
-#include "shell/session_settings.h"
+#include "workflow/search_inputs.h"
 
 namespace jdrank::test {
 namespace {
@@ -36,7 +36,7 @@ TEST_F(SettingsTabTest, TimeOutTypedInTheBoxIsCheckedAtTheClick) {
     QTest::keyClicks(timeout, "0");
     Click("按钮1");
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, kBadTimeout);
+    EXPECT_EQ(presenter_.shown[0].text, workflow::kBadTimeout);
     EXPECT_FALSE(session_->GetShell().Search().Running());
 }
 

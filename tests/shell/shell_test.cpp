@@ -10,7 +10,6 @@
 
 #include "fake_windows.h"
 #include "platform/ini/ini_profile.h"
-#include "shell/session_settings.h"
 #include "shell/settings_file.h"
 #include "support/search_hooks.h"
 #include "support/temp_dir.h"
@@ -145,7 +144,7 @@ TEST_F(ShellTest, FilterButtonShowsTheHitsWithinTheBoundBoxesAndKeepsTheRest) {
         presenter_.shown.clear();
         shell_.Events().filterClicked();
         ASSERT_EQ(presenter_.shown.size(), 1u) << low << "-" << high;
-        EXPECT_EQ(presenter_.shown[0].text, kBadPrices);
+        EXPECT_EQ(presenter_.shown[0].text, workflow::kBadPrices);
         EXPECT_EQ(shell_.Ui().HitList().ShownRowCount(), 0);
     }
 }
@@ -323,14 +322,14 @@ TEST_F(ShellTest, BadTimeOutOrCookieFileIsRefusedWithAMessage) {
         std::string_view message;
     };
     const Case cases[] = {
-        {"0", "", kBadTimeout},
-        {"601", "", kBadTimeout},
-        {"abc", "", kBadTimeout},
-        {"1.5", "", kBadTimeout},
-        {"", "", kBadTimeout},
-        {"30", (program_ / "missing.txt").string(), kBadCookieFile},
-        {"30", program_.path().string(), kBadCookieFile},  // a folder
-        {"30", noCookies.string(), kBadCookieFile},
+        {"0", "", workflow::kBadTimeout},
+        {"601", "", workflow::kBadTimeout},
+        {"abc", "", workflow::kBadTimeout},
+        {"1.5", "", workflow::kBadTimeout},
+        {"", "", workflow::kBadTimeout},
+        {"30", (program_ / "missing.txt").string(), workflow::kBadCookieFile},
+        {"30", program_.path().string(), workflow::kBadCookieFile},  // a folder
+        {"30", noCookies.string(), workflow::kBadCookieFile},
     };
     shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     for (const Case& c : cases) {
@@ -360,7 +359,7 @@ TEST_F(ShellTest, CookieFileButtonPutsTheChosenPathInItsBox) {
     EXPECT_EQ(shell_.Ui().EditText(ui::EditField::CookieFile), (program_ / "cookies.txt").string());
 }
 
-TEST(CaptureSearchRequest, PageCountTextsWithoutAPositiveNumberScanNothing) {
+TEST(WindowInputs, ThePageBoxGoesThroughThePageRuleAsTyped) {
     ui::UiModel model;
     for (const auto& [text, pages] : std::vector<std::pair<std::string, int>>{{"3", 3},
                                                                               {" 12 ", 12},
@@ -371,7 +370,11 @@ TEST(CaptureSearchRequest, PageCountTextsWithoutAPositiveNumberScanNothing) {
                                                                               {"-3", 0},
                                                                               {"101", 0}}) {
         model.SetEditText(ui::EditField::Pages, text);
-        EXPECT_EQ(CaptureSearchRequest(model, {}).pages, pages) << text;
+        const auto checked = workflow::CheckPages(WindowInputs(model, {}).pages);
+        if (pages == 0)
+            EXPECT_TRUE(std::holds_alternative<workflow::InputProblem>(checked)) << text;
+        else
+            EXPECT_EQ(std::get<int>(checked), pages) << text;
     }
 }
 
