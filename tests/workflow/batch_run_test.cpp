@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 namespace jdrank::workflow {
 namespace {
@@ -96,14 +95,15 @@ TEST(BatchRunTest, AStoppedSearchOrACancelEndsTheBatch) {
 
 TEST(BatchRunTest, ACancelEndsAPauseAtOnce) {
     Recorded steps;
+    std::promise<void> firstDone;
+    BatchSteps told = steps.Steps();
+    told.finished = [&](const SearchResult&) { firstDone.set_value(); };
     BatchRun batch;
-    auto ran = std::async(std::launch::async, [&] {
-        return batch.Run(Requests(2), std::chrono::hours(1), steps.Steps());
-    });
-    while (ran.wait_for(10ms) != std::future_status::ready && steps.log.size() < 2) {
-    }
+    auto ran = std::async(std::launch::async,
+                          [&] { return batch.Run(Requests(2), std::chrono::hours(1), told); });
+    firstDone.get_future().wait();  // the batch is now in its hour-long pause, or about to be
     batch.Cancel();
-    const BatchEnd end = ran.get();  // no hour-long wait
+    const BatchEnd end = ran.get();
     EXPECT_EQ(end.searched, 1u);
     EXPECT_TRUE(end.stopped);
 }
