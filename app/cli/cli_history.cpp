@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <system_error>
-#include <thread>
 
 #include "cli_text.h"
 #include "history/alert_dispatch.h"
@@ -18,8 +17,9 @@
 #include "platform/ini/bounded_file.h"
 #include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
-#include "search/jittered_pause.h"
 #include "search/text_number.h"
+#include "workflow/data_folder.h"
+#include "workflow/run_recorder.h"
 
 namespace jdrank::cli {
 
@@ -77,11 +77,6 @@ history::Result<std::string> ReadBatchText(const std::string& path) {
     return R::Fail("cannot read the batch file " + path);
 }
 
-bool SleepFor(std::chrono::milliseconds pause) {
-    std::this_thread::sleep_for(pause);
-    return true;
-}
-
 // Alerts as lines on `err`, and to the webhook when one is given.
 history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
     return history::AlertDispatcher(
@@ -91,44 +86,24 @@ history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
 
 }  // namespace
 
-std::filesystem::path ProgramFolder() {
-    return platform::ProgramFolder();
-}
-
 std::optional<std::string> HistoryFileFor(const CliOptions& options) {
-    if (options.db)
-        return *options.db;
-    if (options.demo)
-        return std::nullopt;
-    const auto folder = ProgramFolder() / "data";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return platform::Utf8FromPath(folder / "history.sqlite");
+    const auto chosen =
+        options.db ? std::optional(platform::PathFromUtf8(*options.db)) : std::nullopt;
+    const auto file = workflow::HistoryFileFor(chosen, options.demo, platform::ProgramFolder());
+    return file ? std::optional(options.db.value_or(platform::Utf8FromPath(*file))) : std::nullopt;
 }
 
 bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
     const auto file = HistoryFileFor(options);
     if (!file)
         return true;
-    auto store = history::HistoryStore::Open(*file);
-    const history::RunRecord run = history::RunFromResult(result);
-    auto recorded = store ? store->Record(run) : history::Result<std::int64_t>::Fail(store.error());
-    if (!recorded) {
+    history::AlertDispatcher alerts = Alerts(options, err);
+    const auto recorded =
+        workflow::RunRecorder(platform::PathFromUtf8(*file), alerts).Record(result);
+    if (!recorded)
         err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
             << '\n';
-        return false;
-    }
-    Alerts(options, err).AfterRecorded(store.value(), run, recorded.value());
-    return true;
-}
-
-int NextDemoRun(const CliOptions& options) {
-    std::error_code error;
-    if (!options.db || !std::filesystem::exists(platform::PathFromUtf8(*options.db), error))
-        return 1;
-    auto store = history::HistoryStore::Open(*options.db);
-    const auto count = store ? store->RunCount() : history::Result<std::int64_t>::Fail("");
-    return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
+    return recorded.ok();
 }
 
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
@@ -157,7 +132,7 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
 }
 
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-             std::ostream& out, std::ostream& err, const PauseFunction& pause) {
+             std::ostream& out, std::ostream& err, const BatchStop& stop) {
     const auto text = ReadBatchText(*options.batchFile);
     if (!text) {
         err << "jdrank-cli: " << PrintableText(text.error()) << '\n';
@@ -171,64 +146,69 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             << '\n';
         return 2;
     }
-    std::optional<history::HistoryStore> store;
-    bool allRecorded = true;
-    if (const auto file = HistoryFileFor(options)) {
-        auto opened = history::HistoryStore::Open(*file);
-        if (opened)
-            store.emplace(std::move(opened.value()));
-        else
-            err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
-                << '\n';
-        allRecorded = opened.ok();
-    }
-    history::AlertDispatcher alerts = Alerts(options, err);
-    std::vector<RunSummary> runs;
-    bool allComplete = true;
-    const std::size_t count = pairs->size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const history::WatchPair& pair = (*pairs)[i];
-        const auto wait = i == 0 ? std::chrono::milliseconds(0)
-                                 : JitteredPause(std::chrono::milliseconds(
-                                       static_cast<long long>(options.pauseSeconds * 1000)));
-        // A Ctrl-C in the pause, or one that came after the last search had ended, ends the
-        // batch as it would during a search.
-        if (!(pause ? pause(wait) : SleepFor(wait))) {
-            err << "jdrank-cli: the batch was stopped after pair " << i << "/" << count << '\n';
-            allComplete = false;
-            break;
-        }
-        err << "第 " << i + 1 << "/" << count << " 组: " << PrintableText(pair.keyword) << " / "
-            << PrintableText(pair.shop) << '\n';
+    std::vector<SearchRequest> requests;
+    for (const history::WatchPair& pair : *pairs) {
         SearchRequest request = base;
         request.keyword = pair.keyword;
         request.wantedShop = pair.shop;
         request.pages = pair.pages;
-        const SearchResult result = search(request);
-        const history::RunRecord run = history::RunFromResult(result);
-        allComplete = allComplete && run.complete;
-        runs.push_back(history::SummaryOf(run));
-        if (store) {
-            auto watched = store->Watch(pair);
-            auto recorded =
-                watched ? store->Record(run) : history::Result<std::int64_t>::Fail(watched.error());
-            if (!recorded)
-                err << "jdrank-cli: the search was not recorded: "
-                    << PrintableText(recorded.error()) << '\n';
-            else
-                alerts.AfterRecorded(*store, run, recorded.value());
-            allRecorded = allRecorded && recorded.ok();
-        }
-        if (result.stopped) {
-            err << "jdrank-cli: the batch was stopped after pair " << i + 1 << "/" << count << '\n';
-            allComplete = false;
-            break;
+        requests.push_back(std::move(request));
+    }
+    // A file that cannot be opened is said once, and the searches run unrecorded.
+    std::optional<std::string> file = HistoryFileFor(options);
+    bool allRecorded = true;
+    if (file) {
+        if (auto opened = history::HistoryStore::Open(*file); !opened) {
+            err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
+                << '\n';
+            file.reset();
+            allRecorded = false;
         }
     }
+    history::AlertDispatcher alerts = Alerts(options, err);
+    std::optional<workflow::RunRecorder> recorder;
+    if (file)
+        recorder.emplace(platform::PathFromUtf8(*file), alerts);
+
+    std::vector<RunSummary> runs;
+    SearchRequest next;
+    workflow::BatchRun ownBatch;
+    workflow::BatchRun& batch = stop.batch ? *stop.batch : ownBatch;
+    const workflow::BatchEnd end = batch.Run(
+        requests, std::chrono::milliseconds(static_cast<long long>(options.pauseSeconds * 1000)),
+        {.start =
+             [&](const SearchRequest& request) {
+                 // A Ctrl-C that came after the last search had ended ends the batch as one
+                 // during a search would.
+                 if (stop.requested && stop.requested())
+                     return false;
+                 next = request;
+                 return true;
+             },
+         .finish = [&] { return search(next); },
+         .starting =
+             [&](std::size_t number, std::size_t count, const SearchRequest& request) {
+                 err << "第 " << number << "/" << count << " 组: " << PrintableText(request.keyword)
+                     << " / " << PrintableText(request.wantedShop) << '\n';
+             },
+         .finished =
+             [&](const SearchResult& result) {
+                 runs.push_back(history::SummaryOf(history::RunFromResult(result)));
+                 if (!recorder)
+                     return;
+                 const auto recorded = recorder->Record(result, true);
+                 if (!recorded)
+                     err << "jdrank-cli: the search was not recorded: "
+                         << PrintableText(recorded.error()) << '\n';
+                 allRecorded = allRecorded && recorded.ok();
+             }});
+    if (end.stopped)
+        err << "jdrank-cli: the batch was stopped after pair " << end.searched << "/"
+            << requests.size() << '\n';
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;
-    return allComplete ? 0 : 3;
+    return end.allComplete ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

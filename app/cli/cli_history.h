@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -9,11 +7,9 @@
 
 #include "cli_options.h"
 #include "search/search_listener.h"
+#include "workflow/batch_run.h"
 
 namespace jdrank::cli {
-
-// The folder holding the running program (the settings file's folder is "data" under it).
-std::filesystem::path ProgramFolder();
 
 // The history file a search records into: --db when given, otherwise data/history.sqlite
 // beside the program; none for a demo search without --db.
@@ -23,26 +19,27 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options);
 // written gets a message on `err` and false; the search's own result stands.
 bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
 
-// The number the demo site gives the next search when its ranks move: one more than the runs
-// recorded in --db, so that each demo batch sees new ranks; 1 without a file.
-int NextDemoRun(const CliOptions& options);
-
 // --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
 // array with --json) on `out`. Returns the exit status: 1 when the file does not exist or
 // cannot be read.
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);
 
+// Stops a batch from another thread (a Ctrl-C's handler): `batch->Cancel()` ends a pause at
+// once, and no search starts once `requested` says so.
+struct BatchStop {
+    workflow::BatchRun* batch = nullptr;  // none: a batch of RunBatch's own
+    std::function<bool()> requested = {};
+};
+
 // --batch: searches each pair of the batch file one after another with a jittered pause between
 // them, each with `base` (hosts, cookies, time-out) and the pair's keyword, shop and pages;
 // records each, adds the pairs to the watch list and prints one history line per search. A
-// search stopped by the user (Ctrl-C) ends the batch, and so does `pause` returning false (a
-// Ctrl-C during the pause or since the last search; none given: a plain sleep). Returns 0 when
-// every search was complete and recorded, 1 when one could not be recorded, else 3 when one was
-// not complete, and 2 for a file that is not a regular file of at most 16 MB, a bad line or no
-// pair (nothing is searched then). A file that is not UTF-8 is read as GB18030.
+// search stopped by the user (Ctrl-C) ends the batch, and so does `stop`. Returns 0 when every
+// search was complete and recorded, 1 when one could not be recorded, else 3 when one was not
+// complete, and 2 for a file that is not a regular file of at most 16 MB, a bad line or no pair
+// (nothing is searched then). A file that is not UTF-8 is read as GB18030.
 using SearchFunction = std::function<SearchResult(const SearchRequest&)>;
-using PauseFunction = std::function<bool(std::chrono::milliseconds)>;
 int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-             std::ostream& out, std::ostream& err, const PauseFunction& pause = {});
+             std::ostream& out, std::ostream& err, const BatchStop& stop = {});
 
 }  // namespace jdrank::cli

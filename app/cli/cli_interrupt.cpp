@@ -1,13 +1,11 @@
 #include "cli_interrupt.h"
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <thread>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -16,8 +14,6 @@
 namespace jdrank::cli {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::atomic<int> interrupts{0};
 void (*previousHandler)(int) = SIG_DFL;
@@ -62,42 +58,50 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
+    : onInterrupt_(std::move(onInterrupt)) {
 #ifndef _WIN32
     wakeWrite = Pipe().write;
-    // A byte left by an earlier run would wake this one's waits for nothing.
+    // A byte left by an earlier run would wake this one's watcher for nothing.
     char byte;
     while (::read(Pipe().read, &byte, 1) > 0) {
     }
 #endif
     interrupts.store(0);
     previousHandler = std::signal(SIGINT, OnInterrupt);
+    if (onInterrupt_)
+        watcher_ = std::thread([this] { Watch(); });
 }
 
 InterruptWatch::~InterruptWatch() {
     std::signal(SIGINT, previousHandler == SIG_ERR ? SIG_DFL : previousHandler);
+    closing_.store(true);
+    if (!watcher_.joinable())
+        return;
+#ifndef _WIN32
+    const char byte = 0;
+    [[maybe_unused]] const auto written = ::write(Pipe().write, &byte, 1);
+#endif
+    watcher_.join();
 }
 
 bool InterruptWatch::Interrupted() const {
     return interrupts.load() > 0;
 }
 
-bool InterruptWatch::WaitFor(std::chrono::milliseconds pause) const {
-    const auto end = Clock::now() + pause;
-    while (!Interrupted()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        const int slice = static_cast<int>(std::min<long long>(left.count(), 60'000));
+// Sleeps until a Ctrl-C comes or the watch ends, woken through the pipe (without a pipe, and on
+// Windows, where the handler runs on a thread of its own, it looks every 100 ms).
+void InterruptWatch::Watch() {
+    while (!closing_.load() && !Interrupted()) {
 #ifdef _WIN32
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(slice, 100)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 #else
-        // A Ctrl-C wakes the poll through the pipe (or as EINTR); without a pipe it looks often.
         pollfd wake{.fd = Pipe().read, .events = POLLIN, .revents = 0};
-        ::poll(&wake, 1, Pipe().read < 0 ? std::min(slice, 100) : slice);
+        ::poll(&wake, 1, Pipe().read < 0 ? 100 : -1);
 #endif
     }
-    return true;
+    if (!closing_.load())
+        onInterrupt_();
 }
 
 }  // namespace jdrank::cli

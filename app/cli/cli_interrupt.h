@@ -1,6 +1,8 @@
 #pragma once
 
-#include <chrono>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace jdrank::cli {
 
@@ -13,15 +15,21 @@ inline constexpr int kInterruptedExit = 130;
 // after.
 class InterruptWatch {
   public:
-    InterruptWatch();
+    // `onInterrupt` is called once, on a thread of the watch's own, when the first Ctrl-C comes.
+    explicit InterruptWatch(std::function<void()> onInterrupt = {});
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
     // A Ctrl-C has come since the watch began.
     bool Interrupted() const;
-    // Waits `pause`, or less when a Ctrl-C comes (or came) first; true when one did.
-    bool WaitFor(std::chrono::milliseconds pause) const;
+
+  private:
+    void Watch();
+
+    std::function<void()> onInterrupt_;
+    std::atomic<bool> closing_{false};
+    std::thread watcher_;
 };
 
 }  // namespace jdrank::cli

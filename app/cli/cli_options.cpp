@@ -53,7 +53,7 @@ std::string DemoFaultNames() {
 
 using Setter = std::function<std::optional<std::string>(CliOptions&, const std::string&)>;
 
-// An option whose value is kept as given.
+// An option whose value is kept as given (the search's fields are checked when it is built).
 template <typename Field>
 Setter Text(Field CliOptions::*field) {
     return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
@@ -87,42 +87,16 @@ Setter Host(std::optional<std::string> CliOptions::*field) {
     };
 }
 
-Setter Price(std::optional<double> CliOptions::*field) {
-    return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-        o.*field = StrictNumber(v);
-        return o.*field ? std::nullopt : std::optional<std::string>("not a price: " + v);
-    };
-}
-
-Setter Pages() {
-    return [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-        o.pages = v;
-        if (PageCount(v))
-            return std::nullopt;
-        return "--pages must be a whole number from " + std::to_string(kMinPages) + " to " +
-               std::to_string(kMaxPages) + ": " + v;
-    };
-}
-
-Setter Timeout() {
-    return [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-        o.timeoutSeconds = StrictNumber(v);
-        if (o.timeoutSeconds && *o.timeoutSeconds > 0 && *o.timeoutSeconds <= 3600)
-            return std::nullopt;
-        return "--timeout must be a number of seconds from 0 to 3600: " + v;
-    };
-}
-
 const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
         {"--keyword", Given(&CliOptions::keyword, &CliOptions::keywordGiven)},
         {"--shop", Given(&CliOptions::shop, &CliOptions::shopGiven)},
-        {"--pages", Pages()},
-        {"--timeout", Timeout()},
+        {"--pages", Text(&CliOptions::pages)},
+        {"--timeout", Text(&CliOptions::timeoutSeconds)},
         {"--cookie-file", File(&CliOptions::cookieFile, "--cookie-file")},
         {"--demo-fault", File(&CliOptions::demoFault, "--demo-fault")},
-        {"--price-min", Price(&CliOptions::priceMin)},
-        {"--price-max", Price(&CliOptions::priceMax)},
+        {"--price-min", Text(&CliOptions::priceMin)},
+        {"--price-max", Text(&CliOptions::priceMax)},
         {"--save", File(&CliOptions::saveFile, "--save")},
         {"--db", File(&CliOptions::db, "--db")},
         {"--batch", File(&CliOptions::batchFile, "--batch")},
@@ -208,8 +182,6 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         if (auto error = option->second(options, value))
             return UsageError{*error};
     }
-    if (options.priceMin && options.priceMax && *options.priceMin > *options.priceMax)
-        return UsageError{"--price-min is above --price-max"};
     if (options.demoFault && !options.demo)
         return UsageError{"--demo-fault needs --demo"};
     if (options.demoFault && !demo::FaultNamed(*options.demoFault))
@@ -234,7 +206,7 @@ std::string UsageText() {
            "  --shop TEXT          shop name to look for (default " +
            shop +
            ")\n"
-           "  --pages N            result pages to scan (default " +
+           "  --pages N            result pages to scan, 1 to 100 (default " +
            pages +
            ")\n"
            "  --no-stop            scan every page (default: stop at the first hit)\n"
@@ -264,7 +236,7 @@ std::string UsageText() {
            "                       item.jd.com)\n"
            "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
            "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
-           "  --timeout SECONDS    give up a request after SECONDS (default 30)\n"
+           "  --timeout SECONDS    give up a request after SECONDS (1 to 600, default 30)\n"
            "  --source SOURCE      read the search pages over http or through a browser\n"
            "                       (default: the browser when one is found, http for --demo and\n"
            "                       other hosts)\n"

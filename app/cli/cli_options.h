@@ -9,22 +9,23 @@
 
 namespace jdrank::cli {
 
-// What the command line asks for. Unset texts take the window's presets.
+// What the command line asks for. Unset texts take the window's presets. The search's fields are
+// kept as typed and checked by the same rules as the window's boxes when a search is built.
 struct CliOptions {
     std::string keyword{presets::kKeyword};
     std::string shop{presets::kShop};
     std::string pages{presets::kPages};
     bool stopOnHit = presets::kStopOnHit;
-    std::optional<double> priceMin;
-    std::optional<double> priceMax;
+    std::string priceMin{};  // empty: no lower bound
+    std::string priceMax{};  // empty: no upper bound
     std::optional<std::string> saveFile;
     bool json = false;
     bool demo = false;
     std::optional<std::string> searchHost;
     std::optional<std::string> itemHost;
-    std::optional<std::string> cookieFile;  // a logged-in browser session's cookies
-    std::optional<double> timeoutSeconds;   // per request; none: 30 s
-    std::optional<std::string> demoFault;   // a fault the demo site shows
+    std::optional<std::string> cookieFile;                 // a logged-in browser session's cookies
+    std::string timeoutSeconds{presets::kTimeoutSeconds};  // per request
+    std::optional<std::string> demoFault;                  // a fault the demo site shows
     // History: the file (--db), printing it (--history), a batch of pairs (--batch) and the
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;

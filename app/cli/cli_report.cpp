@@ -5,7 +5,6 @@
 
 #include "history/iso_time.h"
 #include "search/row_cells.h"
-#include "search/text_number.h"
 
 namespace jdrank::cli {
 
@@ -28,7 +27,7 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
 
 }  // namespace
 
-std::string JsonReport(const CliOptions& options, const SearchResult& result) {
+std::string JsonReport(const SearchResult& result) {
     Json items = Json::array();
     for (const ItemRow& row : result.items) {
         Json item = RowObject(ItemCells(row),
@@ -54,10 +53,10 @@ std::string JsonReport(const CliOptions& options, const SearchResult& result) {
     }
 
     Json report;
-    report["keyword"] = options.keyword;
-    report["shop"] = options.shop;
-    report["pages"] = TextToCount(options.pages);
-    report["stopOnHit"] = options.stopOnHit;
+    report["keyword"] = result.request.keyword;
+    report["shop"] = result.request.wantedShop;
+    report["pages"] = result.request.pages;
+    report["stopOnHit"] = result.request.stopOnHit;
     report["pagesScanned"] =
         std::count_if(result.pages.begin(), result.pages.end(),
                       [](const PageOutcome& page) { return page.status == Outcome::Ok; });

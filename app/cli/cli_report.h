@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "cli_options.h"
 #include "search/search_listener.h"
 
 namespace jdrank::cli {
 
 // The --json document of a finished search, one line.
-std::string JsonReport(const CliOptions& options, const SearchResult& result);
+std::string JsonReport(const SearchResult& result);
 
 }  // namespace jdrank::cli

@@ -1,7 +1,5 @@
 #include "cli_run.h"
 
-#include <chrono>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -16,14 +14,14 @@
 #include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
-#include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
-#include "search/row_cells.h"
-#include "search/text_number.h"
+#include "search/search_summary.h"
 #include "site_choice.h"
 #include "tools/save_results.h"
-#include "web/cookie_file.h"
+#include "workflow/batch_run.h"
+#include "workflow/data_folder.h"
+#include "workflow/search_inputs.h"
 
 #ifndef JDRANK_VERSION
 #define JDRANK_VERSION "unknown"
@@ -32,9 +30,6 @@
 namespace jdrank::cli {
 
 namespace {
-
-// How often the progress line is redrawn and a Ctrl-C is looked for.
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // Writes the status texts and, on a terminal, a progress line that each status text replaces.
 class StatusPrinter {
@@ -47,17 +42,19 @@ class StatusPrinter {
         err_ << PrintableText(text) << '\n' << std::flush;
     }
 
-    void Progress(const RankSearch::Progress& progress) {
-        if (!terminal_)
-            return;
+    void Progress(const SearchProgress& progress) {
         std::lock_guard lock(mutex_);
+        if (!terminal_ || done_)
+            return;
         err_ << "\r\x1b[K已扫描 " << progress.pagesScanned << " 页, 店铺查询 "
              << progress.lookupsFinished << "/" << progress.lookupsPosted << std::flush;
         progressShown_ = true;
     }
 
-    void Done() {
+    // A search starts (progress is drawn) or has ended (its line is gone for good).
+    void SetDone(bool done) {
         std::lock_guard lock(mutex_);
+        done_ = done;
         ClearProgress();
     }
 
@@ -72,6 +69,7 @@ class StatusPrinter {
     const bool terminal_;
     std::mutex mutex_;
     bool progressShown_ = false;
+    bool done_ = false;
 };
 
 // Keeps the hits in the request's price range, the ones its summary counts.
@@ -80,47 +78,76 @@ void FilterHits(SearchResult& result) {
     std::erase_if(result.hits, [&](const HitRow& hit) { return !range.Contains(hit.price); });
 }
 
-// Passes the engine's status texts on to the printer.
+// Passes the engine's status texts and progress on to the printer.
 class StatusListener : public SearchListener {
   public:
     explicit StatusListener(StatusPrinter& printer) : printer_(printer) {}
+    void OnStarted(const SearchRequest&) override { printer_.SetDone(false); }
     void OnStatus(const std::string& text) override { printer_.Status(text); }
+    void OnProgress(const SearchProgress& progress) override { printer_.Progress(progress); }
+    void OnFinished(const SearchResult&) override { printer_.SetDone(true); }
 
   private:
     StatusPrinter& printer_;
 };
 
-// Runs the search to its end, lookups included; Ctrl-C (now or before) stops it with the
-// partial result. The searches of one run share `shops`, so a batch looks up each product's shop
-// once. The price filter applies after the run has been recorded, which keeps every hit.
-SearchResult Search(const SearchRequest& request, StatusPrinter& printer,
-                    const std::shared_ptr<ShopCache>& shops, const PageSourceFactory& sources,
-                    const InterruptWatch& interrupt) {
-    StatusListener listener(printer);
-    RankSearch engine(&listener, shops, sources);
-    engine.Start(request);
-    bool stopping = false;
-    while (!engine.WaitDone(kProgressInterval)) {
-        if (interrupt.Interrupted() && !stopping) {
-            stopping = true;
-            printer.Status("正在停止...");
-            engine.Cancel();
-        }
-        printer.Progress(engine.CurrentProgress());
+// The searches of one run, on one engine: a batch's searches share its shop cache, so each
+// product's shop is looked up once. A Ctrl-C stops the running search with its partial result,
+// and no search starts after one.
+class CliSearches {
+  public:
+    CliSearches(StatusPrinter& printer, PageSourceFactory sources)
+        : listener_(printer), engine_(&listener_, nullptr, std::move(sources)) {}
+
+    // Starts the search; a Ctrl-C that came before or comes as it starts stops it.
+    bool Start(const SearchRequest& request, const InterruptWatch& interrupt) {
+        if (!engine_.Start(request))
+            return false;
+        if (interrupt.Interrupted())
+            engine_.Cancel();
+        return true;
     }
-    printer.Done();
-    return engine.Result();
+    // Waits for the search's end, its lookups included.
+    SearchResult Finish() {
+        engine_.WaitDone();
+        return engine_.Result();
+    }
+    void Stop() { engine_.Cancel(); }
+
+  private:
+    StatusListener listener_;
+    RankSearch engine_;
+};
+
+// The option a field of the search comes from, as the user gave it.
+std::string OptionText(workflow::InputField field, const CliOptions& options) {
+    switch (field) {
+        case workflow::InputField::Keyword:
+            return "--keyword " + options.keyword;
+        case workflow::InputField::WantedShop:
+            return "--shop " + options.shop;
+        case workflow::InputField::Pages:
+            return "--pages " + options.pages;
+        case workflow::InputField::Prices:
+            return "--price-min " + options.priceMin + " --price-max " + options.priceMax;
+        case workflow::InputField::Timeout:
+            return "--timeout " + options.timeoutSeconds;
+        case workflow::InputField::CookieFile:
+            return "--cookie-file " + options.cookieFile.value_or("");
+    }
+    return {};
 }
 
-// The hit report lines in rank order, then the summary line.
-std::vector<std::string> ReportLines(const SearchResult& result) {
-    std::vector<std::string> lines;
-    for (const HitRow& hit : result.hits) {
-        const ItemRow& item = result.items.at(static_cast<std::size_t>(hit.rank - 1));
-        lines.push_back(HitReportLine(item, result.request.wantedShop));
-    }
-    lines.push_back(result.summary);
-    return lines;
+workflow::SearchInputs InputsOf(const CliOptions& options, const SiteHosts& hosts) {
+    return {.keyword = options.keyword,
+            .wantedShop = options.shop,
+            .pages = options.pages,
+            .stopOnHit = options.stopOnHit,
+            .priceLow = options.priceMin,
+            .priceHigh = options.priceMax,
+            .timeoutSeconds = options.timeoutSeconds,
+            .cookieFile = options.cookieFile.value_or(""),
+            .hosts = hosts};
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -128,15 +155,30 @@ int Fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
+int UsageFailure(std::ostream& err, const std::string& message) {
+    err << "jdrank-cli: " << PrintableText(message) << "\n(see jdrank-cli --help)\n";
+    return 2;
+}
+
+// Prints the finished search: the JSON document, or its hit report lines and summary line.
+void PrintResult(const CliOptions& options, const SearchResult& result, std::ostream& out) {
+    if (options.json) {
+        out << JsonPrintable(JsonReport(result)) << '\n';
+    } else {
+        for (const std::string& line : HitReportLines(result))
+            out << PrintableText(line) << '\n';
+        out << PrintableText(result.summary) << '\n';
+    }
+    out.flush();
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool errIsTerminal) {
     const auto parsed = ParseCliOptions(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        err << "jdrank-cli: " << PrintableText(error->message) << "\n(see jdrank-cli --help)\n";
-        return 2;
-    }
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return UsageFailure(err, error->message);
     const CliOptions& options = std::get<CliOptions>(parsed);
     if (options.help) {
         out << UsageText();
@@ -166,55 +208,45 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Fail(err, "the demo site could not be started", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
-    if (site)
-        site->MoveRanks(0, NextDemoRun(options));  // ranks move from one demo run to the next
-    const InterruptWatch interrupt;
-    if (options.login)
+    if (site)  // ranks move from one demo run to the next
+        site->MoveRanks(0, workflow::NextDemoRun(HistoryFileFor(options)));
+    if (options.login) {
+        const InterruptWatch interrupt;
         return RunLogin(*source.browser, *hosts, err, [&] { return interrupt.Interrupted(); });
-
-    SearchRequest request{.keyword = options.keyword,
-                          .wantedShop = options.shop,
-                          .pages = PageCount(options.pages).value_or(0),
-                          .stopOnHit = options.stopOnHit,
-                          .priceRange = {options.priceMin, options.priceMax},
-                          .hosts = *hosts};
-    if (options.timeoutSeconds)
-        request.timeout =
-            std::chrono::milliseconds(static_cast<long long>(*options.timeoutSeconds * 1000));
-    if (options.cookieFile) {
-        const auto bytes = ReadCookieFileBytes(platform::PathFromUtf8(*options.cookieFile));
-        if (!bytes)
-            return Fail(err, "cannot read the cookie file " + *options.cookieFile, 2);
-        request.cookies = ParseCookieFile(*bytes, {hosts->searchHost, hosts->itemHost});
-        if (!request.cookies)
-            return Fail(err, "no cookie for the site in " + *options.cookieFile, 2);
     }
 
+    const auto built = workflow::BuildSearchRequest(InputsOf(options, *hosts));
+    if (const auto* problem = std::get_if<workflow::InputProblem>(&built))
+        return UsageFailure(
+            err, std::string(problem->message) + " (" + OptionText(problem->field, options) + ")");
+    const SearchRequest& request = std::get<SearchRequest>(built);
+
     StatusPrinter printer(err, errIsTerminal);
-    const auto shops = std::make_shared<ShopCache>();
+    CliSearches searches(printer, source.factory);
+    workflow::BatchRun batch;
+    // Declared last, so it ends first: its handler stops what is declared above.
+    const InterruptWatch interrupt([&] {
+        printer.Status("正在停止...");
+        batch.Cancel();
+        searches.Stop();
+    });
+    const auto search = [&](const SearchRequest& one) {
+        searches.Start(one, interrupt);
+        return searches.Finish();
+    };
     if (options.batchFile) {
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit
-        return RunBatch(
-            options, base,
-            [&](const SearchRequest& pair) {
-                return Search(pair, printer, shops, source.factory, interrupt);
-            },
-            out, err, [&](std::chrono::milliseconds pause) { return !interrupt.WaitFor(pause); });
+        return RunBatch(options, base, search, out, err,
+                        {.batch = &batch, .requested = [&] { return interrupt.Interrupted(); }});
     }
-    SearchResult result = Search(request, printer, shops, source.factory, interrupt);
+    SearchResult result = search(request);
     const bool recorded = RecordSearch(options, result, err);
     FilterHits(result);
     const bool saved =
         !options.saveFile ||
         WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
-    if (options.json) {
-        out << JsonPrintable(JsonReport(options, result)) << '\n';
-    } else {
-        for (const std::string& line : ReportLines(result))
-            out << PrintableText(line) << '\n';
-    }
-    out.flush();
+    PrintResult(options, result, out);
     if (!saved)
         return Fail(err, std::string(kSaveFailed) + ": " + *options.saveFile, 1);
     if (!recorded)

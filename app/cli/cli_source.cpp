@@ -5,7 +5,7 @@
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
 #include "browser/source_choice.h"
-#include "cli_history.h"
+#include "platform/process/process.h"
 
 namespace jdrank::cli {
 
@@ -21,7 +21,7 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
          .browser = options.browser,
          .profile = options.profile ? std::optional(std::filesystem::path(*options.profile))
                                     : std::nullopt,
-         .programFolder = ProgramFolder(),
+         .programFolder = platform::ProgramFolder(),
          .headless = options.headless,
          .otherSite = options.demo || options.searchHost || options.itemHost,
          .login = options.login});

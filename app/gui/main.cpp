@@ -10,24 +10,10 @@
 #include "gui/desktop.h"
 #include "gui/gui_session.h"
 #include "gui_options.h"
+#include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
-#include "shell/history_recorder.h"
 #include "site_choice.h"
-
-namespace {
-
-// The number of the next demo run: one more than the runs the history file holds, so that the
-// demo's ranks keep moving from one session to the next.
-int NextDemoRun(const std::optional<std::filesystem::path>& file) {
-    std::error_code error;
-    if (!file || !std::filesystem::exists(*file, error))
-        return 1;
-    auto store = jdrank::history::HistoryStore::Open(jdrank::platform::Utf8FromPath(*file));
-    const auto count = store ? store->RunCount() : jdrank::history::Result<std::int64_t>::Fail("");
-    return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
-}
-
-}  // namespace
+#include "workflow/data_folder.h"
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -59,14 +45,12 @@ int main(int argc, char** argv) {
 
     // Every search is recorded, beside the settings unless --db says where; a demo search only
     // into a file chosen with --db.
-    const auto folder = jdrank::gui::ProgramFolder();
-    std::optional<std::filesystem::path> historyFile;
-    if (options->db)
-        historyFile = jdrank::platform::PathFromUtf8(*options->db);
-    else if (!options->demo)
-        historyFile = jdrank::DefaultHistoryPath(folder);
-    if (demoSite)
-        demoSite->MoveRanks(0, NextDemoRun(historyFile));
+    const auto folder = jdrank::platform::ProgramFolder();
+    const auto historyFile = jdrank::workflow::HistoryFileFor(
+        options->db ? std::optional(jdrank::platform::PathFromUtf8(*options->db)) : std::nullopt,
+        options->demo, folder);
+    if (demoSite)  // ranks move from one demo run (and session) to the next
+        demoSite->MoveRanks(0, jdrank::workflow::NextDemoRun(historyFile));
     jdrank::gui::GuiSession session({.shell = {
                                          .hosts = *hosts,
                                          .programFolder = folder,

@@ -86,12 +86,12 @@ void AlertOutlets::Apply() {
             webhook.empty() ? std::string() : history::WebhookAddressProblem(webhook);
         if (problem.empty()) {
             settings.webhook = webhook;
-            ui_.AppendEditText("编辑框4",
+            ui_.AppendEditText(ui::EditField::Log,
                                webhook.empty()
                                    ? std::string("提醒 Webhook 已关闭\r\n")
                                    : "提醒 Webhook：" + history::MaskedUrl(webhook) + "\r\n");
         } else {
-            ui_.AppendEditText("编辑框4", "提醒 Webhook 不可用：" + problem + "\r\n");
+            ui_.AppendEditText(ui::EditField::Log, "提醒 Webhook 不可用：" + problem + "\r\n");
         }
     }
     recorder_->Alerts().SetSettings(std::move(settings));

@@ -148,7 +148,7 @@ void BrowserPanel::Finished(const BrowserTaskEnd& end) {
         login_->setText(Text(kLoginCaption));
     }
     if (!end.error.empty() && end.state != SessionState::NoBrowser)
-        shell_.Ui().AppendEditText("编辑框4", "浏览器无法使用：" + end.error + "\r\n");
+        shell_.Ui().AppendEditText(ui::EditField::Log, "浏览器无法使用：" + end.error + "\r\n");
     ShowState(end.state);
 }
 

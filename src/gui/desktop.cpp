@@ -7,10 +7,6 @@
 
 namespace jdrank::gui {
 
-std::filesystem::path ProgramFolder() {
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
-}
-
 bool OpenUrl(const std::string& address) {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     const auto scheme = url.scheme();

@@ -6,9 +6,6 @@
 
 namespace jdrank::gui {
 
-// The folder of the running program.
-std::filesystem::path ProgramFolder();
-
 // Opens an http, https or file address in the user's default program for it, without waiting;
 // false, with nothing opened, for any other or malformed address.
 bool OpenUrl(const std::string& address);

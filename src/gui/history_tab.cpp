@@ -273,7 +273,9 @@ void HistoryTab::ShowCompetitors() {
 
 void HistoryTab::AddPair() {
     const ui::UiModel& ui = shell_.Ui();
-    const PairInput initial{ui.EditText("编辑框1"), ui.EditText("编辑框2"), ui.EditText("编辑框3")};
+    const PairInput initial{ui.EditText(ui::EditField::Keyword),
+                            ui.EditText(ui::EditField::WantedShop),
+                            ui.EditText(ui::EditField::Pages)};
     pairDialog_(initial, "添加监控", [this](const PairInput& typed) {
         const auto added = model_.Add(typed.keyword, typed.shop, typed.pages);
         return added ? std::string() : added.error();

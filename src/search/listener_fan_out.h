@@ -16,6 +16,9 @@ class ListenerFanOut : public SearchListener {
         Each(&SearchListener::OnStarted, request);
     }
     void OnStatus(const std::string& text) override { Each(&SearchListener::OnStatus, text); }
+    void OnProgress(const SearchProgress& progress) override {
+        Each(&SearchListener::OnProgress, progress);
+    }
     void OnPage(const PageOutcome& page) override { Each(&SearchListener::OnPage, page); }
     void OnItemAppended(const ItemRow& row) override { Each(&SearchListener::OnItemAppended, row); }
     void OnShopResolved(const ItemRow& row) override { Each(&SearchListener::OnShopResolved, row); }

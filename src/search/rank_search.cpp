@@ -92,6 +92,17 @@ void RankSearch::DropQueuedLookups() {
     pool_.Stop(StopMode::DropQueuedNoWait);
 }
 
+void RankSearch::Count(void (*change)(Progress&)) {
+    Progress now;
+    {
+        std::lock_guard lock(mutex_);
+        change(counts_);
+        now = counts_;
+        progress_.notify_all();
+    }
+    listener_->OnProgress(now);
+}
+
 RankSearch::Progress RankSearch::CurrentProgress() const {
     std::lock_guard lock(mutex_);
     return counts_;

@@ -67,11 +67,7 @@ class RankSearch : public SearchContext {
     // Drops the queued lookups without waiting (the program is closing).
     void DropQueuedLookups();
 
-    struct Progress {
-        int pagesScanned = 0;
-        int lookupsPosted = 0;
-        int lookupsFinished = 0;
-    };
+    using Progress = SearchProgress;
     Progress CurrentProgress() const;
     // A copy of the last search's results so far.
     SearchResult Result() const;
@@ -124,6 +120,8 @@ class RankSearch : public SearchContext {
     void SetShop(int rowIndex, const std::string& shop, Outcome status, const std::string& reason);
     void RecordHit(int rowIndex);
     void FinishJob();
+    // Changes the counts and tells the listener (outside the engine's own lock).
+    void Count(void (*change)(Progress&));
 
     SearchListener* listener_;
     ThreadPool pool_;

@@ -93,10 +93,7 @@ void RankSearch::ScanPages(const SearchRequest& request) {
             std::lock_guard lock(listLock_);
             result_.pages.push_back(outcome);
         }
-        {
-            std::lock_guard lock(mutex_);
-            ++counts_.pagesScanned;
-        }
+        Count([](Progress& counts) { ++counts.pagesScanned; });
         listener_->OnPage(outcome);
         if (EndsTheSearch(scanned))
             break;
@@ -118,15 +115,10 @@ void RankSearch::FinishJob() {
         result_.stopped = Cancelled();
         std::stable_sort(result_.hits.begin(), result_.hits.end(),
                          [](const HitRow& a, const HitRow& b) { return a.rank < b.rank; });
-        for (std::size_t i = 0; i < result_.hits.size(); ++i) {
-            HitRow& hit = result_.hits[i];
-            hit.index = static_cast<int>(i) + 1;
-            // The report lines of the hits in the price range, in rank order, as the command
-            // line prints them.
-            if (result_.request.priceRange.Contains(hit.price))
-                result_.log.push_back(
-                    HitReportLine(result_.items.at(hit.rank - 1), result_.request.wantedShop));
-        }
+        for (std::size_t i = 0; i < result_.hits.size(); ++i)
+            result_.hits[i].index = static_cast<int>(i) + 1;
+        for (std::string& line : HitReportLines(result_))
+            result_.log.push_back(std::move(line));
         result_.complete = IsComplete(result_);
         summary = result_.summary = SummaryLine(result_);
         result_.log.push_back(summary);

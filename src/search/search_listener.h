@@ -40,6 +40,13 @@ struct SearchResult {
     std::string source{};   // where the pages came from: "http" or "browser"
 };
 
+// How far a running search has come.
+struct SearchProgress {
+    int pagesScanned = 0;
+    int lookupsPosted = 0;
+    int lookupsFinished = 0;
+};
+
 // What the engine tells about a running search. Every call comes from the search's job thread or
 // from a pool worker; the ones marked "list lock held" are made with the engine's list lock
 // held, so they are serialised with each other and with whoever else holds that lock. A
@@ -52,6 +59,9 @@ class SearchListener {
     virtual void OnStarted(const SearchRequest& /*request*/) {}
     // A progress text for the status bar.
     virtual void OnStatus(const std::string& /*text*/) {}
+    // The counts changed: a page was scanned, a lookup posted or finished. Calls from several
+    // threads may overtake each other; the last one of a search is not always the highest.
+    virtual void OnProgress(const SearchProgress& /*progress*/) {}
     // A page has been fetched (or not) and its rows listed, before the stop test.
     virtual void OnPage(const PageOutcome& /*page*/) {}
     // A product was listed; its lookup is posted before the lock is left. List lock held.

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/row_cells.h"
+
 namespace jdrank {
 
 namespace {
@@ -139,6 +141,16 @@ std::string SummaryText(const SearchResult& result) {
     if (result.stopped)
         return line + "结果不完整" + (reasons.empty() ? "" : ", " + reasons);
     return line + reasons;
+}
+
+std::vector<std::string> HitReportLines(const SearchResult& result) {
+    std::vector<std::string> lines;
+    for (const HitRow& hit : result.hits) {
+        if (result.request.priceRange.Contains(hit.price))
+            lines.push_back(HitReportLine(result.items.at(static_cast<std::size_t>(hit.rank - 1)),
+                                          result.request.wantedShop));
+    }
+    return lines;
 }
 
 }  // namespace jdrank

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/search_listener.h"
 
@@ -19,6 +20,10 @@ bool IsComplete(const SearchResult& result);
 std::string SummaryLine(const SearchResult& result);
 // The same without the source.
 std::string SummaryText(const SearchResult& result);
+
+// The report lines of the hits in the request's price range, in the order of `result.hits`
+// (rank order once the search has ended): what the log box and the command line show.
+std::vector<std::string> HitReportLines(const SearchResult& result);
 
 // A page's reason as the user reads it.
 std::string ReasonText(const std::string& reason);

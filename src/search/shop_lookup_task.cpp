@@ -50,14 +50,9 @@ void ShopLookupTask(std::int32_t rowIndex, std::int32_t pageNumber) {
 }
 
 void RankSearch::PostLookup(int rowIndex, int pageNumber) {
-    {
-        std::lock_guard counts(mutex_);
-        ++counts_.lookupsPosted;
-    }
-    if (pool_.Post(&ShopLookupTask, rowIndex, pageNumber))
-        return;
-    std::lock_guard counts(mutex_);
-    --counts_.lookupsPosted;
+    Count([](Progress& counts) { ++counts.lookupsPosted; });
+    if (!pool_.Post(&ShopLookupTask, rowIndex, pageNumber))
+        Count([](Progress& counts) { --counts.lookupsPosted; });
 }
 
 // The shop the row's tile names, or the one remembered for its item or its shop id; the row's
@@ -123,9 +118,7 @@ void RankSearch::RunLookup(int rowIndex, [[maybe_unused]] int pageNumber) {
         const ItemPage page = FetchItemPage(*this, address);
         FinishLookup(rowIndex, page.outcome, page.reason, page.text);
     }
-    std::lock_guard lock(mutex_);
-    ++counts_.lookupsFinished;
-    progress_.notify_all();
+    Count([](Progress& counts) { ++counts.lookupsFinished; });
 }
 
 void RankSearch::FinishLookup(int rowIndex, Outcome outcome, std::string reason,

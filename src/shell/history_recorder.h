@@ -9,20 +9,15 @@
 #include "history/history_store.h"
 #include "search/search_listener.h"
 #include "shell/ui_model.h"
+#include "workflow/run_recorder.h"
 
 namespace jdrank {
-
-// "data/history.sqlite" under `programFolder`, beside the settings file.
-std::filesystem::path HistoryPathIn(const std::filesystem::path& programFolder);
-// The same, creating the "data" folder when it is missing.
-std::filesystem::path DefaultHistoryPath(const std::filesystem::path& programFolder);
 
 // What the log box says when a search could not be recorded.
 inline constexpr std::string_view kNotRecorded = "历史记录未保存：";
 
-// Records every finished search of the window in the history file, on the search's job thread
-// through a connection of its own. When the file cannot be opened or written the log box says
-// so; the search's results stand.
+// Records every finished search of the window in the history file, on the search's job thread. When
+// the file cannot be opened or written the log box says so; the search's results stand.
 class HistoryRecorder : public SearchListener {
   public:
     HistoryRecorder(std::filesystem::path file, ui::UiModel& ui);
@@ -38,16 +33,14 @@ class HistoryRecorder : public SearchListener {
     void SetOnAlert(std::function<void(const std::string& text)> onAlert);
 
   private:
-    history::Status Record(const SearchResult& result);
     void Notify(const std::string& text);
 
-    const std::filesystem::path file_;
     ui::UiModel& ui_;
-    std::optional<history::HistoryStore> store_;  // opened by the first search
-    std::mutex mutex_;                            // guards onRecorded_ and onAlert_
+    std::mutex mutex_;  // guards onRecorded_ and onAlert_
     std::function<void()> onRecorded_;
     std::function<void(const std::string&)> onAlert_;
     history::AlertDispatcher alerts_;
+    workflow::RunRecorder recorder_;
 };
 
 }  // namespace jdrank

@@ -2,20 +2,21 @@
 
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
-#include "search/row_cells.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
-#include "shell/session_settings.h"
 #include "shell/settings_file.h"
 #include "tools/price_filter.h"
+#include "workflow/data_folder.h"
 
 namespace jdrank {
 
-SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts) {
-    return {.keyword = ui.EditText("编辑框1"),
-            .wantedShop = ui.EditText("编辑框2"),
-            .pages = PageCount(ui.EditText("编辑框3")).value_or(0),
+workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts) {
+    return {.keyword = ui.EditText(ui::EditField::Keyword),
+            .wantedShop = ui.EditText(ui::EditField::WantedShop),
+            .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
+            .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
+            .cookieFile = ui.EditText(ui::EditField::CookieFile),
             .hosts = hosts};
 }
 
@@ -35,7 +36,7 @@ Shell::Shell(ShellOptions options)
     search_ = std::make_unique<RankSearch>(listener_.get());
     runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
     history_ = std::make_unique<HistoryTabModel>(options_.historyFile,
-                                                 HistoryPathIn(options_.programFolder));
+                                                 workflow::HistoryPathIn(options_.programFolder));
     browser_ = std::make_unique<WindowBrowser>(options_.hosts, options_.programFolder,
                                                options_.sourceChosen);
 }
@@ -46,12 +47,13 @@ void Shell::OnWindowCreated() {
     if (ports_.showAndEnableWindow)
         ports_.showAndEnableWindow();
     LoadEditBoxes(*ui_, SettingsPath(options_.programFolder));
-    ui_->SetEditText("编辑框4", "");
+    ui_->SetEditText(ui::EditField::Log, "");
     if (options_.historyFile && !history_->Problem().empty())
-        ui_->AppendEditText("编辑框4", "历史记录无法打开：" + history_->Problem() + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log,
+                            "历史记录无法打开：" + history_->Problem() + "\r\n");
     if (const auto problem = SettingsFileProblem(SettingsPath(options_.programFolder));
         !problem.empty())
-        ui_->AppendEditText("编辑框4", problem + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log, problem + "\r\n");
     ShowMessage(kFirstReminder);
     ShowMessage(kSecondReminder);
 }
@@ -62,21 +64,21 @@ int Shell::ShowMessage(std::string_view text, std::uint32_t style, std::string_v
     return jdrank::ShowMessage(*ports_.topWindows, *ports_.presenter, text, style, title);
 }
 
+std::optional<SearchRequest> Shell::BuildOrSay(const workflow::SearchInputs& inputs) {
+    auto built = workflow::BuildSearchRequest(inputs);
+    if (const auto* problem = std::get_if<workflow::InputProblem>(&built)) {
+        ShowMessage(problem->message, message_style::kOk, kWindowTitle);
+        return std::nullopt;
+    }
+    return std::get<SearchRequest>(std::move(built));
+}
+
 bool Shell::StartSearch() {
     if (search_->Running() || runner_->Running())
         return false;
-    if (!PageCount(ui_->EditText("编辑框3"))) {
-        ShowMessage(kBadPages, message_style::kOk, kWindowTitle);
+    const auto request = BuildOrSay(WindowInputs(*ui_, options_.hosts));
+    if (!request)
         return false;
-    }
-    const auto settings = ReadSessionSettings(*ui_, options_.hosts);
-    if (const auto* message = std::get_if<std::string_view>(&settings)) {
-        ShowMessage(*message, message_style::kOk, kWindowTitle);
-        return false;
-    }
-    SearchRequest request = CaptureSearchRequest(*ui_, options_.hosts);
-    request.timeout = std::get<SessionSettings>(settings).timeout;
-    request.cookies = std::get<SessionSettings>(settings).cookies;
     if (const auto problem = browser_->PrepareSearch(*search_)) {
         ShowMessage(*problem, message_style::kOk, kWindowTitle);
         return false;
@@ -84,41 +86,28 @@ bool Shell::StartSearch() {
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
-    return search_->Start(request);
+    return search_->Start(*request);
 }
 
 bool Shell::RunWatchList() {
     if (search_->Running() || runner_->Running())
         return false;
     std::vector<SearchRequest> requests;
-    const SearchRequest window = CaptureSearchRequest(*ui_, options_.hosts);
     for (const history::WatchPair& pair : history_->Pairs()) {
-        SearchRequest request = window;
-        request.keyword = pair.keyword;
-        request.wantedShop = pair.shop;
-        request.pages = pair.pages;
-        requests.push_back(std::move(request));
+        workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts);
+        inputs.keyword = pair.keyword;
+        inputs.wantedShop = pair.shop;
+        inputs.pages = std::to_string(pair.pages);
+        auto request = BuildOrSay(inputs);
+        if (!request)
+            return false;
+        requests.push_back(std::move(*request));
     }
     if (const auto problem = browser_->PrepareSearch(*search_)) {
-        ui_->AppendEditText("编辑框4", *problem + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log, *problem + "\r\n");
         return false;
     }
     return runner_->Start(std::move(requests), options_.watchPause);
-}
-
-std::optional<PriceBounds> PriceBoundsFromBoxes(std::string_view low, std::string_view high) {
-    const auto bound = [](std::string_view text) -> std::optional<std::optional<double>> {
-        if (platform::ascii::Trim(text).empty())
-            return std::optional<double>();
-        if (const auto value = PriceBound(text))
-            return value;
-        return std::nullopt;
-    };
-    const auto lowBound = bound(low);
-    const auto highBound = bound(high);
-    if (!lowBound || !highBound || (*lowBound && *highBound && **lowBound > **highBound))
-        return std::nullopt;
-    return PriceBounds{*lowBound, *highBound};
 }
 
 std::string ShownHitsText(int shown, int total) {
@@ -126,20 +115,22 @@ std::string ShownHitsText(int shown, int total) {
 }
 
 void Shell::FilterHits() {
-    const auto bounds = PriceBoundsFromBoxes(ui_->EditText("编辑框5"), ui_->EditText("编辑框6"));
-    if (!bounds) {
-        ShowMessage(kBadPrices, message_style::kOk, kWindowTitle);
+    const auto checked = workflow::CheckPrices(ui_->EditText(ui::EditField::PriceLow),
+                                               ui_->EditText(ui::EditField::PriceHigh));
+    if (const auto* problem = std::get_if<workflow::InputProblem>(&checked)) {
+        ShowMessage(problem->message, message_style::kOk, kWindowTitle);
         return;
     }
-    ui::ListModel& list = ui_->HitList();
+    const PriceRange& range = std::get<PriceRange>(checked);
+    const auto bounds = std::optional(PriceBounds{range.min, range.max});
+    ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
     if (bounds->Open()) {
         list.SetRowFilter({});
     } else {
-        list.SetRowFilter([bounds = *bounds](const Cells& cells) {
-            return PriceInBounds(cells[hit_column::kPrice], bounds);
-        });
+        list.SetRowFilter(
+            [bounds = *bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
     }
     ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }
@@ -149,10 +140,7 @@ void Shell::SaveHits() {
     SaveResults(
         [this] {
             std::lock_guard lock(search_->ListLock());
-            std::vector<HitRow> hits;
-            for (const Cells& cells : ui_->HitList().ShownRows())
-                hits.push_back(HitRowFromCells(cells));
-            return hits;
+            return ui_->HitList().ShownRows();
         },
         options_.programFolder, ports_.saveDialog,
         [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
@@ -161,22 +149,29 @@ void Shell::SaveHits() {
 void Shell::ChooseCookieFile() {
     if (!ports_.openDialog)
         return;
-    const std::filesystem::path current = platform::PathFromUtf8(ui_->EditText("编辑框7"));
+    const std::filesystem::path current =
+        platform::PathFromUtf8(ui_->EditText(ui::EditField::CookieFile));
     const std::filesystem::path folder =
         current.has_parent_path() ? current.parent_path() : options_.programFolder;
     const std::string chosen = ports_.openDialog({.initialFolder = platform::Utf8FromPath(folder),
                                                   .title = std::string(kCookieFileDialogTitle),
                                                   .filter = std::string(kCookieFileFilter)});
     if (!chosen.empty())
-        ui_->SetEditText("编辑框7", chosen);
+        ui_->SetEditText(ui::EditField::CookieFile, chosen);
 }
 
-void Shell::OpenSelectedItem(const ui::ListModel& list) {
-    const int row = list.SelectedRow();
-    if (row < 0 || !ports_.openUrl)
+void Shell::OpenSelectedItem(ui::ListId list) {
+    if (!ports_.openUrl)
         return;
-    // Both lists keep the link in the same column.
-    ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, list.Cell(row, item_column::kLink)));
+    std::optional<std::string> link;
+    if (list == ui::ListId::Items) {
+        if (const auto item = ui_->ItemList().Selected())
+            link = item->link;
+    } else if (const auto hit = ui_->HitList().Selected()) {
+        link = hit->link;
+    }
+    if (link)
+        ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, *link));
 }
 
 WindowEvents Shell::Events() {
@@ -184,7 +179,7 @@ WindowEvents Shell::Events() {
         .searchClicked = [this] { StartSearch(); },
         .filterClicked = [this] { FilterHits(); },
         .saveClicked = [this] { SaveHits(); },
-        .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
+        .listDoubleClicked = [this](ui::ListId list) { OpenSelectedItem(list); },
         .stopClicked =
             [this] {
                 // The requests in flight end first; the summary line replaces this text.

@@ -22,6 +22,7 @@
 #include "tools/item_page.h"
 #include "tools/price_filter.h"
 #include "tools/save_results.h"
+#include "workflow/search_inputs.h"
 
 namespace jdrank {
 
@@ -67,27 +68,21 @@ struct WindowPorts {
 
 // The behaviour bound to the main window's events.
 struct WindowEvents {
-    std::function<void()> searchClicked;                          // 按钮1
-    std::function<void()> filterClicked;                          // 按钮2
-    std::function<void()> saveClicked;                            // 按钮3
-    std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
-    std::function<void()> stopClicked = {};                       // 按钮4
-    std::function<void()> cookieFileClicked = {};                 // 按钮11
+    std::function<void()> searchClicked;                // the Search button
+    std::function<void()> filterClicked;                // the price filter's button
+    std::function<void()> saveClicked;                  // the save button
+    std::function<void(ui::ListId)> listDoubleClicked;  // a double-click on a result list
+    std::function<void()> stopClicked = {};             // the Stop button
+    std::function<void()> cookieFileClicked = {};       // the cookie file's choose button
 };
 
-// Messages of the input checks.
-inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
-inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
-
-// The price range of the bound boxes: a blank box leaves its side open, both blank show every
-// hit. nullopt when a box holds no plain number or the low bound lies above the high one.
-std::optional<PriceBounds> PriceBoundsFromBoxes(std::string_view low, std::string_view high);
 // The status bar's text after the price filter: "显示 2 / 5 个".
 std::string ShownHitsText(int shown, int total);
 
-// The search the window's controls describe: keyword, shop and page count from 编辑框1 to 3, the
-// stop box, and the hosts.
-SearchRequest CaptureSearchRequest(const ui::UiModel& ui, const SiteHosts& hosts);
+// The search the window's controls describe, as typed: keyword, shop, page count, the stop box,
+// the settings tab's time-out and cookie file, and the hosts. The search itself takes no price
+// range: the price boxes filter the hits it found.
+workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts);
 
 // The application shell: the process-wide objects, the window's created handler, its event
 // handlers and the exit routine. Knows the window only through its model and `WindowPorts`.
@@ -118,16 +113,17 @@ class Shell {
 
     WindowEvents Events();
 
-    // 按钮1: checks the page count (a message, and nothing else, when it is not a whole number
-    // from 1 to 100) and the settings tab (the time-out, the cookie file: read now), captures
-    // the search with the time-out and the cookies, saves the edit boxes (the cookie file's
-    // path, never its cookies), disables the button and starts the search. False, with nothing
-    // started, while a search still runs or the input is bad.
+    // The Search button: builds the search from the window's inputs by the rules both front ends
+    // share (a message, and nothing else, for the first bad field; the cookie file is read now),
+    // saves the edit boxes (the cookie file's path, never its cookies), disables the button and
+    // starts the search. False, with nothing started, while a search still runs or the input is
+    // bad.
     bool StartSearch();
 
     // The history tab's 全部运行: searches every pair of the watch list one after another with
-    // the hosts and the stop box of the window. False while a search or a batch runs, or when the
-    // watch list is empty. 按钮4 stops the batch with its running search.
+    // the hosts, the stop box and the settings tab of the window. False while a search or a
+    // batch runs, when the watch list is empty or the settings are bad (with a message). The
+    // Stop button stops the batch with its running search.
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
 
@@ -143,10 +139,12 @@ class Shell {
     bool EndOfProgram();
 
   private:
-    void FilterHits();                                 // 按钮2
-    void SaveHits();                                   // 按钮3
-    void OpenSelectedItem(const ui::ListModel& list);  // double-click on a list
-    void ChooseCookieFile();                           // 按钮11
+    void FilterHits();                       // the price filter's button
+    void SaveHits();                         // the save button
+    void OpenSelectedItem(ui::ListId list);  // double-click on a list
+    void ChooseCookieFile();                 // the cookie file's choose button
+    // The search the inputs describe; nullopt, with the rule's message shown, when one is bad.
+    std::optional<SearchRequest> BuildOrSay(const workflow::SearchInputs& inputs);
 
     ShellOptions options_;
     WindowPorts ports_;

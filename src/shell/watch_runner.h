@@ -1,25 +1,21 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "search/rank_search.h"
 #include "shell/ui_model.h"
+#include "workflow/batch_run.h"
 
 namespace jdrank {
 
-// The status bar's first part while a batch runs: "2/3 苹果6s / Qarvo数码专营店".
-std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request);
-
-// Runs the watch list's searches one after another through the window's engine, on a thread of
-// its own, with a polite jittered pause between them. The status bar's first part names the
-// pair being searched while a batch runs and shows its caption again afterwards; the Search
-// button stays disabled from the first search to the batch's end. A search the user stops ends
-// the batch.
+// Runs the watch list's searches as a batch through the window's engine, on a thread of its
+// own. The status bar's first part names the pair being searched ("2/3 苹果6s / 店") while a
+// batch runs and shows its caption again afterwards; the Search button stays disabled from the
+// first search to the batch's end. A search the user stops ends the batch.
 class WatchRunner {
   public:
     WatchRunner(RankSearch& search, ui::UiModel& ui) : search_(search), ui_(ui) {}
@@ -36,16 +32,13 @@ class WatchRunner {
     void Join();
 
   private:
-    void Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause);
-    bool PauseUnlessCancelled(std::chrono::milliseconds pause);
-    bool StartUnlessCancelled(const SearchRequest& request, const std::string& progress);
+    workflow::BatchSteps Steps();
 
     RankSearch& search_;
     ui::UiModel& ui_;
     mutable std::mutex mutex_;
-    std::condition_variable cancelledChanged_;
     bool running_ = false;
-    bool cancelled_ = false;
+    std::shared_ptr<workflow::BatchRun> batch_;  // the running or last batch
     std::thread thread_;
 };
 

@@ -34,9 +34,8 @@ struct WebOptions {
     std::string extraHeaders;
     bool noRedirect = false;
     std::optional<std::string> proxy;  // "host:port"; none: a direct connection
-    // Bounds the whole request and the time without a byte moving; none: the process-wide
-    // setting (platform::RequestTimeout).
-    std::optional<std::chrono::milliseconds> timeout;
+    // Bounds the whole request and the time without a byte moving.
+    std::chrono::milliseconds timeout = platform::kDefaultTimeout;
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Redirects toward these hosts are not followed: the 3xx comes back with its Location.
     std::vector<std::string> stopRedirectHosts;

@@ -1,5 +1,7 @@
 #include "web/web_request.h"
 
+#include <atomic>
+
 #include "web/fetch.h"
 
 namespace jdrank {
@@ -23,6 +25,7 @@ std::string WebRequest(const std::string& url, int method, const std::string& po
             *postBytes = options.postBody;
     }
 
+    options.timeout = StallTimeout();
     auto response = Fetch(url, options);
     if (response.finalUrl.empty())
         return {};  // no address to connect to: nothing was sent
@@ -38,6 +41,18 @@ std::string WebRequest(const std::string& url, int method, const std::string& po
     if (responseHeaders != nullptr)
         *responseHeaders = response.headers;
     return std::move(response.body);
+}
+
+namespace {
+std::atomic<long long> stallSeconds{30};
+}
+
+void SetStallTimeout(std::chrono::seconds timeout) {
+    stallSeconds = timeout.count();
+}
+
+std::chrono::seconds StallTimeout() {
+    return std::chrono::seconds(stallSeconds.load());
 }
 
 }  // namespace jdrank

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace jdrank {
@@ -23,5 +24,11 @@ std::string WebRequest(const std::string& url, int method = 0, const std::string
                        std::string* extraHeaders = nullptr, std::string* responseHeaders = nullptr,
                        bool noRedirect = false, std::string* postBytes = nullptr,
                        const std::string* proxy = nullptr);
+
+// The time-out of WebRequest's requests (30 s unless changed; every thread's): the longest a
+// request may take in all, and the longest it may go without a byte moving. Other requests name
+// their own.
+void SetStallTimeout(std::chrono::seconds timeout);
+std::chrono::seconds StallTimeout();
 
 }  // namespace jdrank

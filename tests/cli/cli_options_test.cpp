@@ -13,8 +13,9 @@ TEST(CliOptionsTest, DefaultsAreTheWindowsPresets) {
     EXPECT_EQ(options.shop, "Qarvo数码专营店");
     EXPECT_EQ(options.pages, "10");
     EXPECT_TRUE(options.stopOnHit);
-    EXPECT_FALSE(options.priceMin || options.priceMax || options.saveFile || options.json ||
-                 options.demo);
+    EXPECT_EQ(options.timeoutSeconds, "30");
+    EXPECT_TRUE(options.priceMin.empty() && options.priceMax.empty());
+    EXPECT_FALSE(options.saveFile || options.json || options.demo);
 }
 
 TEST(CliOptionsTest, ValuesAndFlags) {
@@ -28,8 +29,8 @@ TEST(CliOptionsTest, ValuesAndFlags) {
     EXPECT_EQ(o.shop, "星河");
     EXPECT_EQ(o.pages, "3");
     EXPECT_FALSE(o.stopOnHit);
-    EXPECT_EQ(o.priceMin, 100.0);
-    EXPECT_EQ(o.priceMax, 199.5);
+    EXPECT_EQ(o.priceMin, "100");
+    EXPECT_EQ(o.priceMax, "199.5");
     EXPECT_EQ(o.saveFile, "hits.txt");
     EXPECT_TRUE(o.json);
     EXPECT_EQ(o.searchHost, "127.0.0.1:8080");
@@ -49,8 +50,6 @@ TEST(CliOptionsTest, BadUsageIsAnError) {
         {"--pages"},
         {"--bogus"},
         {"keyword"},
-        {"--price-min", "abc"},
-        {"--price-max", "12元"},
         {"--json=yes"},
         {"--search-host", "http://evil/path"},
         {"--search-host", "ftp://evil"},
@@ -66,17 +65,10 @@ TEST(CliOptionsTest, BadUsageIsAnError) {
 }
 
 }  // namespace
-TEST(CliOptionsTest, BadPageCountsTimeoutsAndReversedPricesAreUsageErrors) {
+// The search's own fields (pages, prices, time-out) are checked when the search is built; see
+// the input rules' test, which runs them through both front ends.
+TEST(CliOptionsTest, BadFaultsAndPausesAreUsageErrors) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--pages", "abc"},
-             {"--pages", "0"},
-             {"--pages", "-3"},
-             {"--pages", "0x10"},
-             {"--pages", "101"},
-             {"--timeout", "0"},
-             {"--timeout", "abc"},
-             {"--price-min", "200", "--price-max", "100"},
-             {"--price-min", "nan"},
              {"--demo-fault", "login"},
              {"--demo", "--demo-fault", "no-such-fault"},
              {"--pause", "-1"},
@@ -87,7 +79,6 @@ TEST(CliOptionsTest, BadPageCountsTimeoutsAndReversedPricesAreUsageErrors) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCliOptions(args)))
             << args[0] << " " << args[1];
     }
-    EXPECT_TRUE(std::holds_alternative<CliOptions>(ParseCliOptions({"--pages", "100"})));
     EXPECT_TRUE(std::holds_alternative<CliOptions>(ParseCliOptions({"--pause", "3600"})));
 }
 

@@ -120,9 +120,9 @@ TEST(CliRunTest, BadUsageExitsWithTwoAndNoReport) {
 
 TEST(CliRunTest, AUsageErrorIsOneEscapedLineThenTheHintOnALineOfItsOwn) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--pages", "0"}, "--pages must be a whole number from 1 to 100: 0"},
+        {{"--pages", "0"}, "页数必须是 1 到 100 之间的整数 (--pages 0)"},
         {{"--pages", "\x1b]0;owned\x07"},
-         "--pages must be a whole number from 1 to 100: \\x1B]0;owned\\x07"},
+         "页数必须是 1 到 100 之间的整数 (--pages \\x1B]0;owned\\x07)"},
         {{"--bogus\nline"}, "unknown argument: --bogus\\x0Aline"},
     };
     for (const auto& [args, message] : cases) {

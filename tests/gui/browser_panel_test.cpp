@@ -120,7 +120,7 @@ class BrowserPanelTest : public GuiTest {
 TEST_F(BrowserPanelTest, SettingsAreKeptInNewKeysBesideTheEditBoxes) {
     Open();
     ChooseHeadlessBrowser();
-    Ui().SetEditText("编辑框1", "手机");
+    Ui().SetEditText(ui::EditField::Keyword, "手机");
     const auto file = SettingsPath(program_.path());
     EXPECT_EQ(platform::ReadProfileString(file, kBrowserSection, kSourceKey), "browser");
     EXPECT_EQ(platform::ReadProfileString(file, kBrowserSection, kBrowserPathKey), kChromium);
@@ -136,7 +136,7 @@ TEST_F(BrowserPanelTest, SettingsAreKeptInNewKeysBesideTheEditBoxes) {
     EXPECT_TRUE(Panel().Headless()->isChecked());
     EXPECT_EQ(session_->GetShell().Browser().Settings(),
               (BrowserSettings{.source = "browser", .browserPath = kChromium, .headless = true}));
-    EXPECT_EQ(Ui().EditText("编辑框1"), "手机");
+    EXPECT_EQ(Ui().EditText(ui::EditField::Keyword), "手机");
 }
 
 // The window's demo goes through the browser once the browser source is chosen: the demo site
@@ -144,7 +144,7 @@ TEST_F(BrowserPanelTest, SettingsAreKeptInNewKeysBesideTheEditBoxes) {
 TEST_F(BrowserPanelTest, TheDemoSearchGoesThroughTheBrowserWhenChosen) {
     Open();
     ChooseHeadlessBrowser();
-    Ui().SetEditText("编辑框3", "1");
+    Ui().SetEditText(ui::EditField::Pages, "1");
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
     ASSERT_TRUE(SearchEnds());
     EXPECT_TRUE(Window().StatusPart(1)->text().endsWith("(浏览器)"))
@@ -158,7 +158,7 @@ TEST_F(BrowserPanelTest, TheDemoSearchGoesThroughTheBrowserWhenChosen) {
 TEST_F(BrowserPanelTest, TheAutomaticSourceReadsTheDemoOverHttp) {
     Open();
     EXPECT_EQ(Panel().Source()->currentIndex(), 0);
-    Ui().SetEditText("编辑框3", "1");
+    Ui().SetEditText(ui::EditField::Pages, "1");
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
     ASSERT_TRUE(SearchEnds());
     EXPECT_FALSE(Window().StatusPart(1)->text().contains("浏览器"));
@@ -193,7 +193,7 @@ TEST_F(BrowserPanelTest, TheSessionLineSaysWhetherTheProfileHoldsASession) {
         const SessionState expected = loggedIn ? SessionState::LoggedIn : SessionState::LoggedOut;
         ASSERT_TRUE(WaitForState(expected));
         EXPECT_EQ(Panel().Session()->text().toStdString(), SessionText(expected));
-        EXPECT_EQ(Ui().EditText("编辑框4").find(kSecret), std::string::npos);
+        EXPECT_EQ(Ui().EditText(ui::EditField::Log).find(kSecret), std::string::npos);
         session_->End();
         session_.reset();
         EXPECT_EQ(BrowserProcessesLeft(before_), std::set<long>{});
@@ -230,7 +230,7 @@ TEST_F(BrowserPanelTest, TheLoginEndsAtOnceWhenTheProfileHoldsASession) {
     QTest::mouseClick(Panel().LoginButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForState(SessionState::LoggedIn));
     EXPECT_EQ(Panel().LoginButton()->text().toStdString(), kLoginCaption);
-    EXPECT_EQ(Ui().EditText("编辑框4").find(kSecret), std::string::npos);
+    EXPECT_EQ(Ui().EditText(ui::EditField::Log).find(kSecret), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
-#include "shell/session_settings.h"
+#include "workflow/search_inputs.h"
 
 namespace jdrank::test {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(SettingsTabTest, ChooseButtonPutsTheFileInTheBox) {
     chosenFile_ = (program_ / "cookies.txt").string();
     Click("按钮11");
     EXPECT_EQ(Control<QLineEdit>("编辑框7")->text().toStdString(), chosenFile_);
-    EXPECT_EQ(Ui().EditText("编辑框7"), chosenFile_);
+    EXPECT_EQ(Ui().EditText(ui::EditField::CookieFile), chosenFile_);
 }
 
 TEST_F(SettingsTabTest, TimeOutTypedInTheBoxIsCheckedAtTheClick) {
@@ -36,7 +36,7 @@ TEST_F(SettingsTabTest, TimeOutTypedInTheBoxIsCheckedAtTheClick) {
     QTest::keyClicks(timeout, "0");
     Click("按钮1");
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, kBadTimeout);
+    EXPECT_EQ(presenter_.shown[0].text, workflow::kBadTimeout);
     EXPECT_FALSE(session_->GetShell().Search().Running());
 }
 

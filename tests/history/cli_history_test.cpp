@@ -12,6 +12,7 @@
 #include "history/batch_file.h"
 #include "history/history_store.h"
 #include "history/sqlite_db.h"
+#include "platform/process/process.h"
 #include "search/rank_search.h"
 #include "support/temp_dir.h"
 
@@ -315,7 +316,8 @@ TEST_F(CliHistoryTest, DemoSearchesAreRecordedOnlyWithDb) {
     EXPECT_EQ(HistoryFileFor(demo), Db());
     const auto defaultFile = HistoryFileFor(CliOptions{});
     ASSERT_TRUE(defaultFile);
-    EXPECT_EQ(std::filesystem::path(*defaultFile), ProgramFolder() / "data" / "history.sqlite");
+    EXPECT_EQ(std::filesystem::path(*defaultFile),
+              platform::ProgramFolder() / "data" / "history.sqlite");
 }
 
 }  // namespace

@@ -138,18 +138,18 @@ TEST(FetchTest, NobodyListeningIsRefused) {
     EXPECT_EQ(Fetch("http:///nohost").transport, TransportError::Other);
 }
 
-TEST(FetchTest, ProcessWideTimeoutBoundsTheWholeRequest) {
-    EXPECT_EQ(platform::RequestTimeout(), 30s);
+TEST(FetchTest, TheRequestsTimeoutBoundsTheWholeRequest) {
+    EXPECT_EQ(WebOptions{}.timeout, 30s);
     RawHttpServer server([](const std::string&, Reply& r) {
         r.Send(Head(100));
         for (int i = 0; i < 100 && r.Send("x"); ++i)
             r.Pause(100ms);
     });
-    platform::SetRequestTimeout(1500ms);
+    WebOptions options;
+    options.timeout = 1500ms;
     const auto start = Clock::now();
-    const auto response = Fetch(server.url());
+    const auto response = Fetch(server.url(), options);
     const auto elapsed = Clock::now() - start;
-    platform::SetRequestTimeout(30s);
     EXPECT_EQ(response.transport, TransportError::Timeout);
     EXPECT_LT(elapsed, kHangLimit);
 }

@@ -210,13 +210,13 @@ TEST_F(WebRequestTest, RedirectToHttpsIsFollowed) {
     RawHttpServer origin([&](const std::string&) {
         return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
     });
-    const auto saved = platform::StallTimeout();
-    platform::SetStallTimeout(std::chrono::seconds(1));
+    const auto saved = StallTimeout();
+    SetStallTimeout(std::chrono::seconds(1));
     EXPECT_EQ(WebRequest(origin.url(), 0, {}, nullptr, nullptr, nullptr, nullptr, true), "moved");
     EXPECT_EQ(target.connectionCount(), 0u);
     EXPECT_EQ(WebRequest(origin.url()), "");
     EXPECT_EQ(target.connectionCount(), 1u);
-    platform::SetStallTimeout(saved);
+    SetStallTimeout(saved);
 }
 
 TEST_F(WebRequestTest, ErrorStatusBodyIsReturned) {
@@ -253,12 +253,12 @@ TEST_F(WebRequestTest, StalledServerGivesEmptyResultAfterTheStallTimeout) {
     RawHttpServer server([](const std::string&) {
         return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
     });
-    const auto saved = platform::StallTimeout();
-    platform::SetStallTimeout(std::chrono::seconds(1));
+    const auto saved = StallTimeout();
+    SetStallTimeout(std::chrono::seconds(1));
     const auto start = std::chrono::steady_clock::now();
     const auto body = WebRequest(server.url());
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    platform::SetStallTimeout(saved);
+    SetStallTimeout(saved);
     EXPECT_EQ(body, "");
     // Far below the 60 s default: the shortened time-out ended the call.
     EXPECT_LT(elapsed, std::chrono::seconds(30));

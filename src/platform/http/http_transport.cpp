@@ -15,7 +15,6 @@ namespace jdrank::platform {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 60;
-std::atomic<long long> requestTimeoutMs{30000};
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -321,7 +320,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     if (curl == nullptr || !headers)
         return response;
     const auto proxy = ProxyUrl(request.proxy);
-    const auto limit = request.timeout.value_or(RequestTimeout());
+    const auto limit = request.timeout;
     Transfer next;
     next.url = request.url;
     next.post = request.post;
@@ -350,22 +349,6 @@ HttpResponse PerformHttp(const HttpRequest& request) {
         response.body.clear();
     Detach(curl);
     return response;
-}
-
-void SetRequestTimeout(std::chrono::milliseconds timeout) {
-    requestTimeoutMs = timeout.count();
-}
-
-std::chrono::milliseconds RequestTimeout() {
-    return std::chrono::milliseconds(requestTimeoutMs.load());
-}
-
-void SetStallTimeout(std::chrono::seconds timeout) {
-    SetRequestTimeout(timeout);
-}
-
-std::chrono::seconds StallTimeout() {
-    return std::chrono::duration_cast<std::chrono::seconds>(RequestTimeout());
 }
 
 void ClearCookieStore() {

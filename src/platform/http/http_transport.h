@@ -32,6 +32,9 @@ inline constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{32} << 20;
 // One HTTP/1.1 exchange as the caller spells it. Apart from Host (and Content-Length for a
 // POST) the server receives exactly `agent` and `headerLines`, in that order; a header line
 // named User-Agent replaces the agent line.
+// A request's time-out unless it names one.
+inline constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+
 struct HttpRequest {
     std::string url;  // "http://" or "https://", host, port, path
     bool post = false;
@@ -41,9 +44,8 @@ struct HttpRequest {
     bool useCookieStore = true;        // send and keep cookies in the process-wide store
     bool followRedirects = true;       // http -> https included, never https -> http
     std::optional<std::string> proxy;  // "host:port"; none: a direct connection
-    // Bounds the whole exchange, redirects included, and the time without a byte moving;
-    // none: the process-wide RequestTimeout().
-    std::optional<std::chrono::milliseconds> timeout;
+    // Bounds the whole exchange, redirects included, and the time without a byte moving.
+    std::chrono::milliseconds timeout = kDefaultTimeout;
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Redirects toward these hosts (names, any letter case) are not followed.
     std::vector<std::string> stopRedirectHosts;
@@ -68,15 +70,6 @@ struct HttpResponse {
 
 // Performs the request; never throws. Safe to call from any number of threads at once.
 HttpResponse PerformHttp(const HttpRequest& request);
-
-// The process-wide request time-out (30 s unless changed): the longest a request may take in
-// all, and the longest it may go without a byte moving.
-void SetRequestTimeout(std::chrono::milliseconds timeout);
-std::chrono::milliseconds RequestTimeout();
-
-// The same setting in whole seconds.
-void SetStallTimeout(std::chrono::seconds timeout);
-std::chrono::seconds StallTimeout();
 
 // Forgets every cookie of the process-wide store.
 void ClearCookieStore();

@@ -25,7 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(60);
 constexpr std::size_t kReadChunk = 64 * 1024;
-std::atomic<long long> requestTimeoutMs{30000};
 
 struct HandleCloser {
     void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -382,7 +381,7 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     const Session session = SessionFor(request.useCookieStore);
     if (!session)
         return response;
-    const auto limit = request.timeout.value_or(RequestTimeout());
+    const auto limit = request.timeout;
     Transfer next;
     next.url = request.url;
     next.post = request.post;
@@ -407,22 +406,6 @@ HttpResponse PerformHttp(const HttpRequest& request) {
     if (!response.ok())
         response.body.clear();
     return response;
-}
-
-void SetRequestTimeout(std::chrono::milliseconds timeout) {
-    requestTimeoutMs = timeout.count();
-}
-
-std::chrono::milliseconds RequestTimeout() {
-    return std::chrono::milliseconds(requestTimeoutMs.load());
-}
-
-void SetStallTimeout(std::chrono::seconds timeout) {
-    SetRequestTimeout(timeout);
-}
-
-std::chrono::seconds StallTimeout() {
-    return std::chrono::duration_cast<std::chrono::seconds>(RequestTimeout());
 }
 
 void ClearCookieStore() {

@@ -1,0 +1,60 @@
+#include "workflow/batch_run.h"
+
+#include "search/jittered_pause.h"
+
+namespace jdrank::workflow {
+
+std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request) {
+    return std::to_string(number) + "/" + std::to_string(count) + " " + request.keyword + " / " +
+           request.wantedShop;
+}
+
+void BatchRun::Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    cancelledChanged_.notify_all();
+}
+
+bool BatchRun::PauseUnlessCancelled(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    cancelledChanged_.wait_for(lock, pause, [this] { return cancelled_; });
+    return !cancelled_;
+}
+
+bool BatchRun::StartUnlessCancelled(const SearchRequest& request, const BatchSteps& steps) {
+    // Under the lock: whoever cancels then sees this search running, or none.
+    std::lock_guard lock(mutex_);
+    return !cancelled_ && steps.start(request);
+}
+
+BatchEnd BatchRun::Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause,
+                       const BatchSteps& steps) {
+    BatchEnd end;
+    const std::size_t count = requests.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto wait = i == 0 ? std::chrono::milliseconds(0) : JitteredPause(pause);
+        if (!PauseUnlessCancelled(wait)) {
+            end.stopped = true;
+            break;
+        }
+        if (steps.starting)
+            steps.starting(i + 1, count, requests[i]);
+        if (!StartUnlessCancelled(requests[i], steps)) {
+            end.stopped = true;
+            break;
+        }
+        const SearchResult result = steps.finish();
+        ++end.searched;
+        end.allComplete = end.allComplete && result.complete;
+        if (steps.finished)
+            steps.finished(result);
+        if (result.stopped) {
+            end.stopped = true;
+            break;
+        }
+    }
+    end.allComplete = end.allComplete && !end.stopped;
+    return end;
+}
+
+}  // namespace jdrank::workflow

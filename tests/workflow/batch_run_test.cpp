@@ -1,0 +1,112 @@
+#include "workflow/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace jdrank::workflow {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<SearchRequest> Requests(int count) {
+    std::vector<SearchRequest> requests;
+    for (int i = 1; i <= count; ++i)
+        requests.push_back({.keyword = "k" + std::to_string(i), .wantedShop = "s", .pages = i});
+    return requests;
+}
+
+// Steps whose searches end at once with the result `make` gives; they log what happened.
+struct Recorded {
+    std::vector<std::string> log;
+    SearchRequest current;
+    std::function<SearchResult(const SearchRequest&)> make = [](const SearchRequest& request) {
+        return SearchResult{.request = request, .complete = true};
+    };
+
+    BatchSteps Steps() {
+        return {.start =
+                    [this](const SearchRequest& request) {
+                        current = request;
+                        return true;
+                    },
+                .finish = [this] { return make(current); },
+                .starting =
+                    [this](std::size_t number, std::size_t count, const SearchRequest& request) {
+                        log.push_back(BatchProgress(number, count, request));
+                    },
+                .finished =
+                    [this](const SearchResult& result) {
+                        log.push_back("done " + result.request.keyword);
+                    }};
+    }
+};
+
+TEST(BatchRunTest, RunsEachSearchInTurnAndSaysWhichOfHowMany) {
+    Recorded steps;
+    BatchRun batch;
+    const BatchEnd end = batch.Run(Requests(2), 0ms, steps.Steps());
+    EXPECT_EQ(steps.log,
+              (std::vector<std::string>{"1/2 k1 / s", "done k1", "2/2 k2 / s", "done k2"}));
+    EXPECT_EQ(end.searched, 2u);
+    EXPECT_TRUE(end.allComplete);
+    EXPECT_FALSE(end.stopped);
+}
+
+// How a batch ends: an incomplete search leaves it incomplete but going; a stopped search, a
+// search that cannot start, or a Cancel (before it or during a pause) ends it.
+TEST(BatchRunTest, AStoppedSearchOrACancelEndsTheBatch) {
+    {
+        Recorded steps;
+        steps.make = [](const SearchRequest& r) {
+            return SearchResult{.request = r, .complete = r.pages != 1};
+        };
+        const BatchEnd end = BatchRun().Run(Requests(3), 0ms, steps.Steps());
+        EXPECT_EQ(end.searched, 3u);
+        EXPECT_FALSE(end.allComplete);
+        EXPECT_FALSE(end.stopped);
+    }
+    {
+        Recorded steps;
+        steps.make = [](const SearchRequest& r) {
+            return SearchResult{.request = r, .stopped = r.pages == 2};
+        };
+        const BatchEnd end = BatchRun().Run(Requests(3), 0ms, steps.Steps());
+        EXPECT_EQ(end.searched, 2u);
+        EXPECT_TRUE(end.stopped);
+        EXPECT_FALSE(end.allComplete);
+    }
+    {
+        Recorded steps;
+        BatchSteps refusing = steps.Steps();
+        refusing.start = [](const SearchRequest&) { return false; };
+        const BatchEnd end = BatchRun().Run(Requests(2), 0ms, refusing);
+        EXPECT_EQ(end.searched, 0u);
+        EXPECT_TRUE(end.stopped);
+    }
+    {
+        Recorded steps;
+        BatchRun batch;
+        batch.Cancel();
+        EXPECT_EQ(batch.Run(Requests(2), 0ms, steps.Steps()).searched, 0u);
+        EXPECT_TRUE(steps.log.empty());
+    }
+}
+
+TEST(BatchRunTest, ACancelEndsAPauseAtOnce) {
+    Recorded steps;
+    std::promise<void> firstDone;
+    BatchSteps told = steps.Steps();
+    told.finished = [&](const SearchResult&) { firstDone.set_value(); };
+    BatchRun batch;
+    auto ran = std::async(std::launch::async,
+                          [&] { return batch.Run(Requests(2), std::chrono::hours(1), told); });
+    firstDone.get_future().wait();  // the batch is now in its hour-long pause, or about to be
+    batch.Cancel();
+    const BatchEnd end = ran.get();
+    EXPECT_EQ(end.searched, 1u);
+    EXPECT_TRUE(end.stopped);
+}
+
+}  // namespace
+}  // namespace jdrank::workflow

@@ -1,0 +1,99 @@
+#include "workflow/search_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "support/temp_dir.h"
+
+namespace jdrank::workflow {
+namespace {
+
+SearchInputs GoodInputs() {
+    return {.keyword = "苹果6s",
+            .wantedShop = "Qarvo数码专营店",
+            .pages = "10",
+            .stopOnHit = false,
+            .priceLow = "",
+            .priceHigh = "",
+            .timeoutSeconds = "30",
+            .cookieFile = "",
+            .hosts = {}};
+}
+
+TEST(SearchInputsTest, GoodInputsMakeTheRequestTheyDescribe) {
+    SearchInputs inputs = GoodInputs();
+    inputs.pages = " 3 ";
+    inputs.priceLow = "99.5";
+    inputs.timeoutSeconds = "600";
+    const auto built = BuildSearchRequest(inputs);
+    ASSERT_TRUE(std::holds_alternative<SearchRequest>(built));
+    const SearchRequest& request = std::get<SearchRequest>(built);
+    EXPECT_EQ(request.keyword, "苹果6s");
+    EXPECT_EQ(request.wantedShop, "Qarvo数码专营店");
+    EXPECT_EQ(request.pages, 3);
+    EXPECT_FALSE(request.stopOnHit);
+    EXPECT_EQ(request.priceRange.min, 99.5);
+    EXPECT_FALSE(request.priceRange.max);
+    EXPECT_EQ(request.timeout, std::chrono::seconds(600));
+    EXPECT_FALSE(request.cookies);
+}
+
+// Each rule with inputs that break it; the first field in order that is bad is named.
+TEST(SearchInputsTest, EachBadFieldGivesItsOwnMessage) {
+    struct Case {
+        std::function<void(SearchInputs&)> spoil;
+        InputField field;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {[](SearchInputs& i) { i.keyword = ""; }, InputField::Keyword, kEmptyKeyword},
+        {[](SearchInputs& i) { i.keyword = " \t "; }, InputField::Keyword, kEmptyKeyword},
+        {[](SearchInputs& i) { i.wantedShop = ""; }, InputField::WantedShop, kEmptyShop},
+        {[](SearchInputs& i) { i.pages = "0"; }, InputField::Pages, kBadPages},
+        {[](SearchInputs& i) { i.pages = "101"; }, InputField::Pages, kBadPages},
+        {[](SearchInputs& i) { i.pages = "2.5"; }, InputField::Pages, kBadPages},
+        {[](SearchInputs& i) { i.pages = ""; }, InputField::Pages, kBadPages},
+        {[](SearchInputs& i) { i.priceLow = "abc"; }, InputField::Prices, kBadPrices},
+        {[](SearchInputs& i) { i.priceHigh = "1e999"; }, InputField::Prices, kBadPrices},
+        {[](SearchInputs& i) { i.priceHigh = "nan"; }, InputField::Prices, kBadPrices},
+        {[](SearchInputs& i) { i.priceLow = "200", i.priceHigh = "100"; }, InputField::Prices,
+         kBadPrices},
+        {[](SearchInputs& i) { i.timeoutSeconds = "0"; }, InputField::Timeout, kBadTimeout},
+        {[](SearchInputs& i) { i.timeoutSeconds = "601"; }, InputField::Timeout, kBadTimeout},
+        {[](SearchInputs& i) { i.timeoutSeconds = "1.5"; }, InputField::Timeout, kBadTimeout},
+        {[](SearchInputs& i) { i.cookieFile = "/no/such/cookies.txt"; }, InputField::CookieFile,
+         kBadCookieFile},
+        // Two bad fields: the earlier one is named.
+        {[](SearchInputs& i) { i.wantedShop = "", i.pages = "0"; }, InputField::WantedShop,
+         kEmptyShop},
+    };
+    for (const Case& c : cases) {
+        SearchInputs inputs = GoodInputs();
+        c.spoil(inputs);
+        const auto built = BuildSearchRequest(inputs);
+        ASSERT_TRUE(std::holds_alternative<InputProblem>(built)) << c.message;
+        EXPECT_EQ(std::get<InputProblem>(built).field, c.field) << c.message;
+        EXPECT_EQ(std::get<InputProblem>(built).message, c.message);
+    }
+}
+
+TEST(SearchInputsTest, ACookieFileMustHoldACookieForTheHosts) {
+    test::TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    SearchInputs inputs = GoodInputs();
+    inputs.cookieFile = write("other.txt", ".example.com\tTRUE\t/\tTRUE\t0\tk\tv\n");
+    EXPECT_TRUE(std::holds_alternative<InputProblem>(BuildSearchRequest(inputs)));
+    inputs.cookieFile = write("jd.txt", ".jd.com\tTRUE\t/\tTRUE\t0\tthor\tsecret\n");
+    const auto built = BuildSearchRequest(inputs);
+    ASSERT_TRUE(std::holds_alternative<SearchRequest>(built));
+    ASSERT_TRUE(std::get<SearchRequest>(built).cookies);
+    EXPECT_EQ(std::get<SearchRequest>(built).cookies->size(), 1u);
+}
+
+}  // namespace
+}  // namespace jdrank::workflow
