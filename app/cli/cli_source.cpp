@@ -4,6 +4,7 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
+#include "browser/source_choice.h"
 #include "platform/process/process.h"
 
 namespace jdrank::cli {
@@ -15,25 +16,21 @@ constexpr auto kLoginWait = std::chrono::minutes(5);
 }  // namespace
 
 std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) {
-    const auto program = browser::FindBrowser(options.browser);
-    if (options.browser && !program)
+    const auto chosen = browser::ChooseSource(
+        {.source = options.source,
+         .browser = options.browser,
+         .profile = options.profile ? std::optional(std::filesystem::path(*options.profile))
+                                    : std::nullopt,
+         .programFolder = platform::ProgramFolder(),
+         .headless = options.headless,
+         .otherSite = options.demo || options.searchHost || options.itemHost,
+         .login = options.login});
+    if (const auto* choice = std::get_if<SourceChoice>(&chosen))
+        return *choice;
+    if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
         return "--browser names no program: " + *options.browser;
-    const bool otherSite = options.demo || options.searchHost || options.itemHost;
-    const std::string name =
-        options.source.value_or(program && !otherSite && !options.login ? "browser" : "http");
-    if (name == "http" && !options.login)
-        return SourceChoice{.name = name, .factory = nullptr, .browser = std::nullopt};
-    if (!program)
-        return std::string(
-            "no browser found: give --browser PATH (chromium, google-chrome or "
-            "microsoft-edge)");
-    browser::BrowserSourceOptions browser{
-        .program = *program,
-        .profile = options.profile ? std::filesystem::path(*options.profile)
-                                   : browser::DefaultProfileFolder(platform::ProgramFolder()),
-        .headless = options.headless};
-    return SourceChoice{
-        .name = "browser", .factory = browser::BrowserPageSources(browser), .browser = browser};
+    return std::string(
+        "no browser found: give --browser PATH (chromium, google-chrome or microsoft-edge)");
 }
 
 int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& hosts,

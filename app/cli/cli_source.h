@@ -7,19 +7,14 @@
 #include <variant>
 
 #include "browser/browser_page_source.h"
+#include "browser/source_choice.h"
 #include "cli_options.h"
 #include "search/page_source.h"
 #include "search/search_request.h"
 
 namespace jdrank::cli {
 
-// Where the searches read their pages: "http" or "browser", the factory the engine gets, and
-// the browser's options when it is the browser.
-struct SourceChoice {
-    std::string name;
-    PageSourceFactory factory;  // null: plain HTTP
-    std::optional<browser::BrowserSourceOptions> browser;
-};
+using browser::SourceChoice;
 
 // The source the options ask for. Without --source: the browser when one is found, but plain
 // HTTP for the demo and for other hosts (mirrors and stand-ins serve the older markups). A usage

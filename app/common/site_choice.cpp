@@ -16,4 +16,8 @@ std::optional<SiteHosts> ChooseHosts(const SiteChoice& choice, demo::DemoMarkup 
     return hosts;
 }
 
+demo::DemoMarkup DemoMarkupFor(std::string_view source) {
+    return source == "browser" ? demo::DemoMarkup::ScriptBuilt : demo::DemoMarkup::Mixed;
+}
+
 }  // namespace jdrank

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "demosite/demo_site.h"
 #include "search/search_request.h"
@@ -20,5 +21,9 @@ struct SiteChoice {
 // then the hosts given. Nullopt when the demo site could not be started.
 std::optional<SiteHosts> ChooseHosts(const SiteChoice& choice, demo::DemoMarkup markup,
                                      std::unique_ptr<demo::DemoSite>& site);
+
+// The demo site's markup for a page source: today's script-built search for the browser, every
+// markup the site has used over plain HTTP, mixed, otherwise.
+demo::DemoMarkup DemoMarkupFor(std::string_view source);
 
 }  // namespace jdrank

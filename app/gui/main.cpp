@@ -51,7 +51,17 @@ int main(int argc, char** argv) {
         options->demo, folder);
     if (demoSite)  // ranks move from one demo run (and session) to the next
         demoSite->MoveRanks(0, jdrank::workflow::NextDemoRun(historyFile));
-    jdrank::gui::GuiSession session(
-        {.shell = {.hosts = *hosts, .programFolder = folder, .historyFile = historyFile}});
+    jdrank::gui::GuiSession session({.shell = {
+                                         .hosts = *hosts,
+                                         .programFolder = folder,
+                                         .historyFile = historyFile,
+                                         // The demo serves the browser its script-built search.
+                                         .sourceChosen =
+                                             [&demoSite](std::string_view source) {
+                                                 if (demoSite)
+                                                     demoSite->SetMarkup(
+                                                         jdrank::DemoMarkupFor(source));
+                                             },
+                                     }});
     return session.Run();
 }

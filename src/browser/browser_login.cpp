@@ -61,4 +61,21 @@ LoginOutcome Login(const BrowserOptions& options, const SiteHosts& hosts,
     return outcome;
 }
 
+LoginOutcome CheckSession(const BrowserOptions& options, const SiteHosts& hosts) {
+    BrowserOptions hidden = options;
+    hidden.headless = true;
+    std::string error;
+    auto browser = Browser::Launch(hidden, error);
+    if (!browser)
+        return {.error = error};
+    const CdpReply cookies = browser->Call("Storage.getCookies");
+    LoginOutcome outcome;
+    if (cookies.ok)
+        outcome.loggedIn = HoldsSession(cookies.result.value("cookies", Json::array()), hosts);
+    else
+        outcome.error = "the browser did not give its cookies";
+    browser->Close();
+    return outcome;
+}
+
 }  // namespace jdrank::browser

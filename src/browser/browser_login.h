@@ -24,4 +24,8 @@ struct LoginOutcome {
 LoginOutcome Login(const BrowserOptions& options, const SiteHosts& hosts,
                    std::chrono::milliseconds wait, const std::function<bool()>& stop);
 
+// Whether the profile in `options` holds a session for the site: starts the browser without a
+// window, reads its cookies, and closes it. The profile must not be in use by another browser.
+LoginOutcome CheckSession(const BrowserOptions& options, const SiteHosts& hosts);
+
 }  // namespace jdrank::browser

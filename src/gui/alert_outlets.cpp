@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 
-#include "gui/app_icon.h"
 #include "history/alert_webhook.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/history_recorder.h"
 #include "shell/ui_model.h"
+#include "shell/watch_settings.h"
 
 namespace jdrank::gui {
 
@@ -20,13 +20,17 @@ QString Text(std::string_view text) {
 
 }  // namespace
 
-AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui)
-    : QObject(settingsPage), recorder_(recorder), ui_(ui) {
+AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui,
+                           QSystemTrayIcon* tray, std::filesystem::path settingsFile)
+    : QObject(settingsPage),
+      recorder_(recorder),
+      ui_(ui),
+      tray_(tray),
+      settingsFile_(std::move(settingsFile)) {
     Build(settingsPage);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new QSystemTrayIcon(AppIcon(), this);
-        tray_->setToolTip(QStringLiteral("jdrank"));
-        tray_->show();
+    if (const auto drop = LoadAlertDrop(settingsFile_)) {
+        drop_->setText(QString::number(*drop));
+        Apply();
     }
     if (recorder_) {
         recorder_->SetOnAlert([this](const std::string& text) {
@@ -71,21 +75,23 @@ void AlertOutlets::Apply() {
     const std::string webhook = webhook_->text().trimmed().toStdString();
     bool ok = false;
     const int drop = drop_->text().trimmed().toInt(&ok);
-    if (ok && drop >= 1 && drop <= 1000)
+    if (ok && drop >= 1 && drop <= kMaxAlertDrop) {
+        if (drop != settings.dropBy)
+            SaveAlertDrop(settingsFile_, drop);
         settings.dropBy = drop;
-    else
+    } else
         drop_->setText(QString::number(settings.dropBy));
     if (webhook != settings.webhook) {
         const std::string problem =
             webhook.empty() ? std::string() : history::WebhookAddressProblem(webhook);
         if (problem.empty()) {
             settings.webhook = webhook;
-            ui_.AppendEditText("编辑框4",
+            ui_.AppendEditText(ui::EditField::Log,
                                webhook.empty()
                                    ? std::string("提醒 Webhook 已关闭\r\n")
                                    : "提醒 Webhook：" + history::MaskedUrl(webhook) + "\r\n");
         } else {
-            ui_.AppendEditText("编辑框4", "提醒 Webhook 不可用：" + problem + "\r\n");
+            ui_.AppendEditText(ui::EditField::Log, "提醒 Webhook 不可用：" + problem + "\r\n");
         }
     }
     recorder_->Alerts().SetSettings(std::move(settings));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <filesystem>
 
 class QLineEdit;
 class QSystemTrayIcon;
@@ -16,11 +17,14 @@ class UiModel;
 namespace jdrank::gui {
 
 // The window's side of the alerts: the webhook and drop fields of the 设置 page, applied to the
-// recorder's alerts when edited, and a tray notification for each alert.
+// recorder's alerts when edited, and a notification of the window's tray icon (when there is
+// one) for each alert. The drop is kept in the settings file `settingsFile`; the webhook
+// address, which may hold a token, only for the session.
 class AlertOutlets : public QObject {
     Q_OBJECT
   public:
-    AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui);
+    AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui::UiModel& ui,
+                 QSystemTrayIcon* tray, std::filesystem::path settingsFile);
     ~AlertOutlets() override;
 
     QLineEdit* Webhook() const { return webhook_; }
@@ -38,6 +42,7 @@ class AlertOutlets : public QObject {
     QLineEdit* webhook_ = nullptr;
     QLineEdit* drop_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    const std::filesystem::path settingsFile_;
     QStringList shown_;
 };
 

@@ -1,6 +1,7 @@
 #include "gui/gui_session.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "gui/tab_control.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/history_tab_layout.h"
+#include "shell/settings_file.h"
 
 namespace jdrank::gui {
 
@@ -41,8 +43,15 @@ GuiSession::GuiSession(GuiSessionOptions options)
                               options.saveDialog, std::move(options.pairDialog));
     schedule_ = new SchedulePanel(tabs->Page(QString::fromUtf8(kHistoryTab.data())),
                                   window_->statusBar(), shell_);
-    alerts_ = new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())),
-                               shell_.Recorder(), shell_.Ui());
+    // Closing the window while a schedule is set leaves the program in the tray.
+    tray_ = new WindowTray(
+        window_.get(), [this] { return schedule_ && schedule_->Schedule().Settings().enabled; },
+        options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+    alerts_ =
+        new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())), shell_.Recorder(),
+                         shell_.Ui(), tray_->Icon(), SettingsPath(shell_.Options().programFolder));
+    browser_ =
+        new BrowserPanel(tabs->Page(QString::fromUtf8(kSettingsTab.data())), window_.get(), shell_);
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -65,6 +74,8 @@ bool GuiSession::End() {
     history_ = nullptr;
     alerts_ = nullptr;
     schedule_ = nullptr;
+    browser_ = nullptr;
+    tray_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();
 }

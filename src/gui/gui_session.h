@@ -1,25 +1,29 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "gui/alert_outlets.h"
+#include "gui/browser_panel.h"
 #include "gui/history_tab.h"
 #include "gui/main_window.h"
 #include "gui/qt_message_presenter.h"
 #include "gui/qt_top_windows.h"
 #include "gui/schedule_panel.h"
 #include "gui/watch_pair_dialog.h"
+#include "gui/window_tray.h"
 #include "shell/shell.h"
 
 namespace jdrank::gui {
 
 struct GuiSessionOptions {
     ShellOptions shell;
-    MessagePresenter* presenter = nullptr;  // nullptr: Qt message boxes
-    UrlOpener openUrl = {};                 // empty: the default web browser
-    SaveDialog saveDialog = {};             // empty: the Qt save dialog over the main window
-    PairDialog pairDialog = {};             // empty: the Qt watch pair dialog
-    OpenDialog openDialog = {};             // empty: the Qt open dialog over the main window
+    MessagePresenter* presenter = nullptr;   // nullptr: Qt message boxes
+    UrlOpener openUrl = {};                  // empty: the default web browser
+    SaveDialog saveDialog = {};              // empty: the Qt save dialog over the main window
+    PairDialog pairDialog = {};              // empty: the Qt watch pair dialog
+    OpenDialog openDialog = {};              // empty: the Qt open dialog over the main window
+    std::optional<bool> trayAvailable = {};  // none: as the desktop says
 };
 
 // The program put together: the shell with its process-wide objects, the main window built
@@ -36,6 +40,8 @@ class GuiSession {
     HistoryTab& History() { return *history_; }
     AlertOutlets& Alerts() { return *alerts_; }
     SchedulePanel& Schedule() { return *schedule_; }
+    BrowserPanel& Browser() { return *browser_; }
+    WindowTray& Tray() { return *tray_; }
 
     // The window's created handler: the window shows, the settings load, the reminders come up.
     void Start();
@@ -55,6 +61,8 @@ class GuiSession {
     HistoryTab* history_ = nullptr;      // owned by its tab page
     AlertOutlets* alerts_ = nullptr;     // owned by the 设置 page
     SchedulePanel* schedule_ = nullptr;  // owned by the history tab page
+    BrowserPanel* browser_ = nullptr;    // owned by the 设置 page
+    WindowTray* tray_ = nullptr;         // owned by the main window
 };
 
 }  // namespace jdrank::gui

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <map>
 
 #include "gui/rank_chart.h"
 #include "gui/report_list.h"
@@ -89,7 +90,8 @@ void HistoryTab::Build(QWidget* page) {
         chart_->Show({}, Text(model_.Problem()));
 }
 
-// The competitor table lies in the chart's place, hidden until its button is pressed.
+// The competitor table and its chart lie in the chart's place, hidden until its button is
+// pressed.
 void HistoryTab::BuildCompetitorView(QWidget* page) {
     for (const auto& entry : kCompetitorControls) {
         QWidget* control = nullptr;
@@ -97,6 +99,9 @@ void HistoryTab::BuildCompetitorView(QWidget* page) {
             control = competitors_ = new QTreeWidget(page);
             SetUpList(competitors_, kCompetitorColumns);
             competitors_->hide();
+        } else if (entry.kind == ControlKind::Chart) {
+            control = competitorChart_ = new RankChart(page);
+            competitorChart_->hide();
         } else {
             auto* button = new QPushButton(Text(entry.text), page);
             button->setAutoDefault(false);
@@ -146,6 +151,7 @@ void HistoryTab::Connect() {
     on("按钮10", [this] { Export(false); });
     connect(Button(kCompetitorButton), &QPushButton::toggled, this, [this](bool on) {
         competitors_->setVisible(on);
+        competitorChart_->setVisible(on);
         chart_->setVisible(!on);
         ShowCompetitors();
     });
@@ -228,18 +234,31 @@ void HistoryTab::ShowChart() {
 
 void HistoryTab::ShowCompetitors() {
     competitors_->clear();
-    if (!competitors_->isVisible() || !model_.Pair(SelectedRow()))
+    const auto pair = model_.Pair(SelectedRow());
+    if (!competitors_->isVisible() || !pair) {
+        competitorChart_->Show({}, {});
         return;
+    }
     const auto table = model_.Competitors(SelectedRow());
     if (!table) {
         new QTreeWidgetItem(competitors_, QStringList{QString::fromStdString(table.error())});
+        competitorChart_->Show({}, {});
         return;
+    }
+    // Each shop of the chart has its name in its line's colour.
+    const auto lines = model_.CompetitorLines(SelectedRow());
+    std::map<std::string, QColor, std::less<>> colours;
+    if (lines) {
+        for (std::size_t i = 0; i < lines->size(); ++i)
+            colours[(*lines)[i].shop] = RankChart::ShopColour(i, (*lines)[i].wanted);
     }
     for (const history::CompetitorRow& row : table->rows) {
         QStringList cells;
         for (const std::string& cell : history::CompetitorCells(row))
             cells << QString::fromStdString(cell);
         auto* item = new QTreeWidgetItem(competitors_, cells);
+        if (const auto colour = colours.find(row.shop); colour != colours.end())
+            item->setForeground(0, colour->second);
         if (row.wanted) {
             QFont bold = item->font(0);
             bold.setBold(true);
@@ -247,11 +266,16 @@ void HistoryTab::ShowCompetitors() {
                 item->setFont(column, bold);
         }
     }
+    competitorChart_->ShowShops(
+        lines ? *lines : std::vector<history::ShopRankLine>{},
+        lines ? QStringLiteral("前五名店铺与本店的最佳排名") : Text(lines.error()));
 }
 
 void HistoryTab::AddPair() {
     const ui::UiModel& ui = shell_.Ui();
-    const PairInput initial{ui.EditText("编辑框1"), ui.EditText("编辑框2"), ui.EditText("编辑框3")};
+    const PairInput initial{ui.EditText(ui::EditField::Keyword),
+                            ui.EditText(ui::EditField::WantedShop),
+                            ui.EditText(ui::EditField::Pages)};
     pairDialog_(initial, "添加监控", [this](const PairInput& typed) {
         const auto added = model_.Add(typed.keyword, typed.shop, typed.pages);
         return added ? std::string() : added.error();

@@ -34,6 +34,7 @@ class HistoryTab : public QObject {
     QTreeWidget* WatchList() const { return list_; }
     RankChart* Chart() const { return chart_; }
     QTreeWidget* CompetitorList() const { return competitors_; }
+    RankChart* CompetitorChart() const { return competitorChart_; }
     QPushButton* Button(std::string_view name) const;
 
     // Re-reads the watch list and the selected pair's chart; the list is rebuilt only when what
@@ -72,6 +73,7 @@ class HistoryTab : public QObject {
     // What the list shows, by model row; {{}} (no real list) until the first read.
     std::vector<std::vector<std::string>> shownCells_{{}};
     QTreeWidget* competitors_ = nullptr;
+    RankChart* competitorChart_ = nullptr;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

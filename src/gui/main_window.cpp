@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <algorithm>
 #include <limits>
 
 #include "gui/anchored_layout.h"
@@ -17,6 +19,7 @@
 #include "gui/cell_colour_delegate.h"
 #include "gui/report_list.h"
 #include "gui/tab_control.h"
+#include "search/row_cells.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -31,14 +34,9 @@ constexpr Qt::WindowFlags kWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
-template <std::size_t N>
-void SetColumns(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
-    QStringList titles;
-    for (const auto& column : columns)
-        titles << Text(column.title);
-    list->setColumnCount(static_cast<int>(N));
-    list->setHeaderLabels(titles);
-    for (int i = 0; i < static_cast<int>(N); ++i) {
+// The column widths of a list whose model gives the column titles; a width of 0 hides a column.
+void SetColumnWidths(QTreeView* list, std::span<const ListColumn> columns) {
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         const int width = columns[static_cast<std::size_t>(i)].width;
         list->setColumnHidden(i, width == 0);
         if (width > 0)
@@ -83,6 +81,10 @@ void MainWindow::BuildControls() {
         control->setObjectName(Text(entry.name));
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);
         controls_.emplace(entry.name, control);
+        for (const EditBoxBinding& box : kEditBoxes) {
+            if (box.name == entry.name)
+                editBoxes_.emplace(box.field, control);
+        }
     }
 }
 
@@ -131,8 +133,19 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
                 pages << Text(page);
             return new TabControl(pages, container);
         }
-        case ControlKind::ListView:
-            return CreateList(entry, container);
+        case ControlKind::ListView: {
+            const auto bound =
+                std::find_if(kResultLists.begin(), kResultLists.end(),
+                             [&](const ListBinding& b) { return b.name == entry.name; });
+            if (bound != kResultLists.end())
+                return CreateList(bound->list, container);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* box = new QComboBox(container);
+            box->addItems(text.split(QLatin1Char('|')));
+            return box;
+        }
         case ControlKind::HyperLink:
             helpLink_ = new QLabel(text, container);
             helpLink_->setTextFormat(Qt::PlainText);
@@ -147,22 +160,30 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
     return placeholder;
 }
 
-QWidget* MainWindow::CreateList(const ControlLayout& entry, QWidget* container) {
-    auto* list = new QTreeWidget(container);
-    MakeReportList(list);
-    auto* model = ListModelNamed(entry.name);
-    if (model == &ui_.ItemList())
-        SetColumns(list, kItemListColumns);
+QWidget* MainWindow::CreateList(ui::ListId id, QWidget* container) {
+    auto* list = new QTreeView(container);
+    const bool items = id == ui::ListId::Items;
+    const std::span<const ListColumn> columns =
+        items ? std::span<const ListColumn>(kItemListColumns) : kHitListColumns;
+    ResultTableModel* table = nullptr;
+    if (items)
+        table = itemTable_ = new ItemTableModel(columns, &ItemCell, list);
     else
-        SetColumns(list, kHitListColumns);
+        table = hitTable_ = new HitTableModel(columns, &HitCell, list);
+    auto* proxy = new ReportSortProxy(list);
+    proxy->setSourceModel(table);
+    list->setModel(proxy);
+    MakeReportList(list);
+    SetColumnWidths(list, columns);
+    const ui::ListModel& model = ui_.List(id);
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Text, ToQColor(model->TextColour()));
-    palette.setColor(QPalette::Base, ToQColor(model->BackColour()));
+    palette.setColor(QPalette::Text, ToQColor(model.TextColour()));
+    palette.setColor(QPalette::Base, ToQColor(model.BackColour()));
     list->setPalette(palette);
     list->setItemDelegate(new CellColourDelegate(
-        colours_, *model,
-        [list](const QModelIndex& index) { return ModelRow(list->itemFromIndex(index)); }, list));
-    lists_.emplace(entry.name, list);
+        colours_, model,
+        [proxy](const QModelIndex& index) { return proxy->mapToSource(index).row(); }, list));
+    lists_.emplace(id, ResultList{list, proxy, table});
     return list;
 }
 
@@ -180,14 +201,6 @@ void MainWindow::CreateStatusBar(const ControlLayout& entry) {
         statusParts_.push_back(label);
     }
     setStatusBar(bar);
-}
-
-ui::ListModel* MainWindow::ListModelNamed(std::string_view name) {
-    if (name == ui_.ItemList().Name())
-        return &ui_.ItemList();
-    if (name == ui_.HitList().Name())
-        return &ui_.HitList();
-    return nullptr;
 }
 
 void MainWindow::ConnectEvents() {
@@ -208,11 +221,10 @@ void MainWindow::ConnectEvents() {
     relay("按钮3", &WindowEvents::saveClicked);
     relay("按钮4", &WindowEvents::stopClicked);
     relay("按钮11", &WindowEvents::cookieFileClicked);
-    for (const auto& [name, list] : lists_) {
-        auto* model = ListModelNamed(name);
-        connect(list, &QTreeWidget::itemDoubleClicked, this, [this, model] {
+    for (const auto& [id, list] : lists_) {
+        connect(list.view, &QAbstractItemView::doubleClicked, this, [this, id = id] {
             if (events_.listDoubleClicked)
-                events_.listDoubleClicked(*model);
+                events_.listDoubleClicked(id);
         });
     }
 }
@@ -252,9 +264,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     PlaceAnchored(this, kCompetitorControls, kCompetitorAnchors, growth);
 }
 
-QTreeWidget* MainWindow::List(std::string_view name) const {
-    const auto it = lists_.find(name);
-    return it == lists_.end() ? nullptr : it->second;
+QTreeView* MainWindow::List(ui::ListId id) const {
+    const auto it = lists_.find(id);
+    return it == lists_.end() ? nullptr : it->second.view;
+}
+
+int MainWindow::ModelRow(ui::ListId id, const QModelIndex& viewIndex) const {
+    const auto it = lists_.find(id);
+    if (it == lists_.end() || !viewIndex.isValid())
+        return -1;
+    return it->second.proxy->mapToSource(viewIndex).row();
+}
+
+QModelIndex MainWindow::ViewIndex(ui::ListId id, int modelRow, int column) const {
+    const auto it = lists_.find(id);
+    if (it == lists_.end())
+        return {};
+    const ResultList& list = it->second;
+    return list.proxy->mapFromSource(list.table->index(modelRow, column));
 }
 
 QLabel* MainWindow::StatusPart(int index) const {

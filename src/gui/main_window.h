@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/result_table_model.h"
 #include "shell/main_window_layout.h"
 #include "shell/row_colouring.h"
 #include "shell/shell.h"
@@ -15,8 +16,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QSortFilterProxyModel;
+class QTreeView;
 
 namespace jdrank::gui {
 
@@ -37,9 +38,12 @@ class MainWindow : public QMainWindow {
     // Centres the window on its screen, shows it and enables it.
     void ShowAndEnable();
 
-    QTreeWidget* List(std::string_view name) const;
-    // The model row an item of a result list shows; -1 when none.
-    static int ModelRow(const QTreeWidgetItem* item);
+    QTreeView* List(ui::ListId id) const;
+    // The model row a shown row of a result list is (the list may be sorted otherwise); -1
+    // when none.
+    int ModelRow(ui::ListId id, const QModelIndex& viewIndex) const;
+    // Where the view shows a model row; invalid when the view has no such row yet.
+    QModelIndex ViewIndex(ui::ListId id, int modelRow, int column = 0) const;
     QLabel* StatusPart(int index) const;
 
   protected:
@@ -48,11 +52,10 @@ class MainWindow : public QMainWindow {
   private:
     void BuildControls();
     QWidget* CreateControl(const ControlLayout& entry, QWidget* container);
-    QWidget* CreateList(const ControlLayout& entry, QWidget* container);
+    QWidget* CreateList(ui::ListId id, QWidget* container);
     void CreateStatusBar(const ControlLayout& entry);
     QWidget* Container(std::string_view parent) const;
     void ConnectEvents();
-    ui::ListModel* ListModelNamed(std::string_view name);
 
     // The model mirror (main_window_mirror.cpp).
     void ShowModelState();
@@ -60,7 +63,7 @@ class MainWindow : public QMainWindow {
     void ConnectWriteBack();
     void Apply(const ui::Change& change);
     void ApplyListChange(const ui::Change& change);
-    void SyncEditBox(const std::string& name);
+    void SyncEditBox(ui::EditField field);
 
     ui::UiModel& ui_;
     const RowColouring& colours_;
@@ -68,12 +71,20 @@ class MainWindow : public QMainWindow {
     int listenerId_ = 0;
     bool applying_ = false;  // a model change is being shown: do not write it back
     std::map<std::string, QWidget*, std::less<>> controls_;
+    std::map<ui::EditField, QWidget*> editBoxes_;
     // The model text each multi-line box showed last, so that the user's edit of it keeps what
     // was appended to the model meanwhile.
-    std::map<std::string, std::string, std::less<>> shownText_;
-    std::map<std::string, QTreeWidget*, std::less<>> lists_;
-    // Each list's items in the model's row order; each item knows its row too.
-    std::map<std::string, std::vector<QTreeWidgetItem*>, std::less<>> rowItems_;
+    std::map<ui::EditField, std::string> shownText_;
+    // A result list: its rows in the model's order, shown through a proxy in the order the user
+    // chose by a header.
+    struct ResultList {
+        QTreeView* view;
+        QSortFilterProxyModel* proxy;
+        ResultTableModel* table;
+    };
+    std::map<ui::ListId, ResultList> lists_;
+    ItemTableModel* itemTable_ = nullptr;
+    HitTableModel* hitTable_ = nullptr;
     std::vector<QLabel*> statusParts_;
     QCheckBox* checkBox_ = nullptr;
     QPushButton* searchButton_ = nullptr;

@@ -6,8 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTextCursor>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "gui/main_window.h"
 #include "gui/report_list.h"
@@ -15,9 +16,6 @@
 namespace jdrank::gui {
 
 namespace {
-
-// Where an item keeps the model row it shows (the list may be sorted otherwise).
-constexpr int kModelRowRole = Qt::UserRole + 1;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -53,26 +51,18 @@ class Guard {
 
 void MainWindow::ShowModelState() {
     Guard guard(applying_);
-    for (const auto name : ui::UiModel::kEditBoxNames)
-        SyncEditBox(std::string(name));
+    for (const ui::EditField field : ui::kEditFields)
+        SyncEditBox(field);
     checkBox_->setChecked(ui_.Checked());
     searchButton_->setEnabled(ui_.SearchEnabled());
     for (int part = 0; part < static_cast<int>(statusParts_.size()); ++part)
         statusParts_[static_cast<std::size_t>(part)]->setText(Text(ui_.StatusText(part)));
-    for (const auto& [name, list] : lists_) {
-        const auto* model = ListModelNamed(name);
-        list->clear();
-        auto& items = rowItems_[name];
-        items.clear();
-        const auto rows = model->Rows();
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            auto* item = new ReportItem(list);
-            item->setData(0, kModelRowRole, static_cast<int>(row));
-            for (int column = 0; column < static_cast<int>(rows[row].size()); ++column)
-                item->setText(column, Text(rows[row][static_cast<std::size_t>(column)]));
-            item->setHidden(!model->RowShown(static_cast<int>(row)));
-            items.push_back(item);
-        }
+    itemTable_->Reset(ui_.ItemList().Rows());
+    hitTable_->Reset(ui_.HitList().Rows());
+    for (const auto& [id, list] : lists_) {
+        const ui::ListModel& model = ui_.List(id);
+        for (int row = 0; row < list.table->rowCount(); ++row)
+            list.view->setRowHidden(ViewIndex(id, row).row(), {}, !model.RowShown(row));
     }
 }
 
@@ -85,21 +75,20 @@ void MainWindow::Subscribe() {
 }
 
 void MainWindow::ConnectWriteBack() {
-    for (const auto name : ui::UiModel::kEditBoxNames) {
-        auto* control = controls_.at(std::string(name));
+    for (const auto& [field, control] : editBoxes_) {
         if (auto* line = qobject_cast<QLineEdit*>(control)) {
-            connect(line, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-                ui_.SetEditText(name, text.toStdString());
+            connect(line, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
+                ui_.SetEditText(field, text.toStdString());
             });
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
-            connect(edit, &QPlainTextEdit::textChanged, this, [this, name, edit] {
+            connect(edit, &QPlainTextEdit::textChanged, this, [this, field = field, edit] {
                 if (applying_)
                     return;
                 // Lines appended to the model but not shown yet stay behind the user's edit; an
                 // edit of a text replaced meanwhile is dropped and the box shows the new text.
-                std::string& shown = shownText_[std::string(name)];
+                std::string& shown = shownText_[field];
                 const std::string edited = ModelText(edit->toPlainText());
-                if (ui_.EditShownText(name, shown, edited))
+                if (ui_.EditShownText(field, shown, edited))
                     shown = edited;
             });
         }
@@ -108,14 +97,16 @@ void MainWindow::ConnectWriteBack() {
         if (!applying_)
             ui_.SetChecked(checked);
     });
-    for (const auto& [name, list] : lists_) {
-        auto* model = ListModelNamed(name);
-        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, model, list = list] {
-            if (applying_)
-                return;
-            const auto selected = list->selectedItems();
-            model->SetSelectedRow(selected.isEmpty() ? -1 : ModelRow(selected.front()));
-        });
+    for (const auto& [id, list] : lists_) {
+        auto* selection = list.view->selectionModel();
+        connect(
+            selection, &QItemSelectionModel::selectionChanged, this, [this, id = id, selection] {
+                if (applying_)
+                    return;
+                const auto selected = selection->selectedRows();
+                ui_.List(id).SetSelectedRow(selected.isEmpty() ? -1
+                                                               : ModelRow(id, selected.front()));
+            });
     }
 }
 
@@ -125,7 +116,7 @@ void MainWindow::Apply(const ui::Change& change) {
     switch (change.kind) {
         case Kind::EditText:
         case Kind::EditAppended:
-            SyncEditBox(change.target);
+            SyncEditBox(change.field);
             break;
         case Kind::CheckBox:
             checkBox_->setChecked(ui_.Checked());
@@ -144,67 +135,44 @@ void MainWindow::Apply(const ui::Change& change) {
 }
 
 void MainWindow::ApplyListChange(const ui::Change& change) {
-    auto* list = List(change.target);
-    if (!list)
+    const auto it = lists_.find(change.list);
+    if (it == lists_.end())
         return;
-    // The list's rows in the model's order; the list may show them sorted otherwise.
-    auto& items = rowItems_[change.target];
-    auto* item = change.index >= 0 && change.index < static_cast<int>(items.size())
-                     ? items[static_cast<std::size_t>(change.index)]
-                     : nullptr;
+    const ResultList& list = it->second;
+    // The table holds the rows in the model's order; the view may show them sorted otherwise.
+    const QModelIndex shown = ViewIndex(change.list, change.index);
     using Kind = ui::Change::Kind;
     switch (change.kind) {
         case Kind::ListCleared:
-            list->clear();
-            items.clear();
-            break;
         case Kind::RowAppended:
-            items.push_back(new ReportItem(list));
-            items.back()->setData(0, kModelRowRole, static_cast<int>(items.size()) - 1);
-            break;
-        case Kind::CellSet:
-            if (item)
-                item->setText(change.column, Text(change.text));
-            break;
-        case Kind::RowDeleted:
-            if (item) {
-                items.erase(items.begin() + change.index);
-                delete item;
-                for (std::size_t row = static_cast<std::size_t>(change.index); row < items.size();
-                     ++row)
-                    items[row]->setData(0, kModelRowRole, static_cast<int>(row));
-            }
+        case Kind::RowChanged:
+            list.table->Apply(change);
             break;
         case Kind::RowShown:
-            if (item)
-                item->setHidden(!change.flag);
+            if (shown.isValid())
+                list.view->setRowHidden(shown.row(), {}, !change.flag);
             break;
         case Kind::SelectionChanged:
-            if (item)
-                list->setCurrentItem(item);
+            if (shown.isValid())
+                list.view->setCurrentIndex(shown);
             else
-                list->clearSelection();
+                list.view->clearSelection();
             break;
         case Kind::RowsSorted:
-            SortAgain(list);  // the order the user chose by a header stays
+            SortAgain(list.view);  // the order the user chose by a header stays
             break;
         case Kind::Repaint:
-            list->viewport()->update();
+            list.view->viewport()->update();
             break;
         default:
             break;
     }
 }
 
-int MainWindow::ModelRow(const QTreeWidgetItem* item) {
-    const QVariant row = item ? item->data(0, kModelRowRole) : QVariant();
-    return row.isValid() ? row.toInt() : -1;
-}
-
 // Shows the model's current text of an edit box; text only appended to is added at the end.
-void MainWindow::SyncEditBox(const std::string& name) {
-    auto* control = controls_.at(name);
-    const auto modelText = ui_.EditText(name);
+void MainWindow::SyncEditBox(ui::EditField field) {
+    auto* control = editBoxes_.at(field);
+    const auto modelText = ui_.EditText(field);
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
         if (line->text() != Text(modelText))
             line->setText(Text(modelText));
@@ -213,7 +181,7 @@ void MainWindow::SyncEditBox(const std::string& name) {
     auto* edit = qobject_cast<QPlainTextEdit*>(control);
     if (!edit)
         return;
-    shownText_[name] = modelText;
+    shownText_[field] = modelText;
     const auto wanted = DisplayText(modelText);
     const auto shown = edit->toPlainText();
     if (shown == wanted)

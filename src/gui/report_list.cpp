@@ -1,6 +1,7 @@
 #include "gui/report_list.h"
 
 #include <QHeaderView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -22,9 +23,16 @@ int Kind(const QString& text, double& number) {
     return ok ? 0 : 1;
 }
 
+void Sort(QTreeView* list, int column, Qt::SortOrder order) {
+    if (auto* items = qobject_cast<QTreeWidget*>(list))
+        items->sortItems(column, order);
+    else if (list->model())
+        list->model()->sort(column, order);
+}
+
 }  // namespace
 
-void MakeReportList(QTreeWidget* list) {
+void MakeReportList(QTreeView* list) {
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -48,14 +56,23 @@ void MakeReportList(QTreeWidget* list) {
         list->setProperty(kSortOrder, static_cast<int>(order));
         header->setSortIndicatorShown(true);
         header->setSortIndicator(column, order);
-        list->sortItems(column, order);
+        Sort(list, column, order);
     });
 }
 
-void SortAgain(QTreeWidget* list) {
+void SortAgain(QTreeView* list) {
     const int column = list->property(kSortColumn).toInt() - 1;
     if (column >= 0)
-        list->sortItems(column, static_cast<Qt::SortOrder>(list->property(kSortOrder).toInt()));
+        Sort(list, column, static_cast<Qt::SortOrder>(list->property(kSortOrder).toInt()));
+}
+
+ReportSortProxy::ReportSortProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+    // Sorted only when asked, never on a change of the rows.
+    setDynamicSortFilter(false);
+}
+
+bool ReportSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    return CellLess(left.data().toString(), right.data().toString());
 }
 
 bool CellLess(const QString& a, const QString& b) {

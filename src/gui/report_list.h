@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QSortFilterProxyModel>
 #include <QTreeWidgetItem>
 
-class QTreeWidget;
+class QTreeView;
 
 namespace jdrank::gui {
 
@@ -10,17 +11,29 @@ namespace jdrank::gui {
 // at a time, not editable, with columns the user may widen or narrow. A click on a column header
 // sorts the rows by that column (again: the other way round); until then they stay in the order
 // they were added.
-void MakeReportList(QTreeWidget* list);
+void MakeReportList(QTreeView* list);
 
 // Sorts the list again by the column its header shows sorted, after rows were added or changed;
 // nothing when the user has not sorted it.
-void SortAgain(QTreeWidget* list);
+void SortAgain(QTreeView* list);
 
 // The order of two cells: numbers (a price, a rank) by their value and before other texts, which
 // follow in the locale's order; blank cells last.
 bool CellLess(const QString& a, const QString& b);
 
-// A row of a report list: it sorts by CellLess.
+// The rows of a table model in the order the user chose by a header, sorted by CellLess. Rows
+// added or changed later stay where they are until the list is sorted again, as in a list of
+// items (QTreeWidget), and the rows keep the table's order until the user sorts.
+class ReportSortProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+  public:
+    explicit ReportSortProxy(QObject* parent);
+
+  protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+// A row of a report list of items: it sorts by CellLess.
 class ReportItem : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;

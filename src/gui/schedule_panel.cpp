@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "shell/schedule_layout.h"
+#include "shell/settings_file.h"
 #include "shell/shell.h"
+#include "shell/watch_settings.h"
 
 namespace jdrank::gui {
 
@@ -28,13 +30,24 @@ SchedulePanel::SchedulePanel(QWidget* page, QStatusBar* bar, Shell& shell, Clock
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       schedule_(std::move(delay)) {
     Build(page);
+    Restore();
     next_ = new QLabel(bar);
     next_->setObjectName(QStringLiteral("定时运行状态"));
     bar->addPermanentWidget(next_);
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
     timer_->start(kTickMs);
-    ShowNext();
+    Apply();
+}
+
+// The settings of the last session, from the settings file.
+void SchedulePanel::Restore() {
+    const ScheduleSettings stored =
+        LoadScheduleSettings(SettingsPath(shell_.Options().programFolder));
+    const QSignalBlocker block(enabled_);
+    enabled_->setChecked(stored.enabled);
+    time_->setText(QString::asprintf("%02d:%02d", stored.hour, stored.minute));
+    hours_->setText(QString::number(stored.everyHours));
 }
 
 void SchedulePanel::Build(QWidget* page) {
@@ -69,9 +82,11 @@ void SchedulePanel::Apply() {
     }
     time_->setText(QString::asprintf("%02d:%02d", settings.hour, settings.minute));
     const int every = hours_->text().trimmed().toInt(&hoursOk);
-    if (hoursOk && every >= 0 && every <= 24)
+    if (hoursOk && every >= 0 && every <= kMaxEveryHours)
         settings.everyHours = every;
     hours_->setText(QString::number(settings.everyHours));
+    if (settings != schedule_.Settings())
+        SaveScheduleSettings(SettingsPath(shell_.Options().programFolder), settings);
     if (settings != schedule_.Settings() || !schedule_.Due())
         schedule_.Configure(settings, clock_());
     ShowNext();

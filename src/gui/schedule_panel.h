@@ -18,9 +18,10 @@ class Shell;
 
 namespace jdrank::gui {
 
-// 定时运行 of the history tab: while the window is open the watch list runs at the planned
-// times (with the watch list's polite pause), never while a search or the list still runs. The
-// next run time shows in the status bar.
+// 定时运行 of the history tab: while the window is open (or sits in the tray) the watch list runs
+// at the planned times (with the watch list's polite pause), never while a search or the list
+// still runs. The next run time shows in the status bar. The settings are kept in the settings
+// file and come back at the next start.
 class SchedulePanel : public QObject {
     Q_OBJECT
   public:
@@ -38,6 +39,7 @@ class SchedulePanel : public QObject {
 
   private:
     void Build(QWidget* page);
+    void Restore();
     void Apply();
     void ShowNext();
 

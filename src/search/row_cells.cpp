@@ -2,19 +2,9 @@
 
 #include <ctime>
 
-#include "search/text_number.h"
-
 namespace jdrank {
 
 namespace {
-
-std::string CellAt(const Cells& cells, int column) {
-    return column < static_cast<int>(cells.size()) ? cells[column] : std::string();
-}
-
-int NumberAt(const Cells& cells, int column) {
-    return TextToCount(CellAt(cells, column));
-}
 
 std::string AdCell(bool ad) {
     return ad ? std::string(kAdCell) : std::string();
@@ -26,52 +16,74 @@ std::string NumberCell(int number) {
     return number > 0 ? std::to_string(number) : std::string();
 }
 
-Cells ItemCells(const ItemRow& row) {
-    return {NumberCell(row.index),    row.name,      row.price, row.shopId, row.shop, row.link,
-            NumberCell(row.position), AdCell(row.ad)};
+std::string ItemCell(const ItemRow& row, int column) {
+    using namespace item_column;
+    switch (column) {
+        case kIndex:
+            return NumberCell(row.index);
+        case kName:
+            return row.name;
+        case kPrice:
+            return row.price;
+        case kShopId:
+            return row.shopId;
+        case kShop:
+            return row.shop;
+        case kLink:
+            return row.link;
+        case kPosition:
+            return NumberCell(row.position);
+        case kAd:
+            return AdCell(row.ad);
+        default:
+            return {};
+    }
 }
 
-ItemRow ItemRowFromCells(const Cells& cells) {
-    using namespace item_column;
-    return {.index = NumberAt(cells, kIndex),
-            .name = CellAt(cells, kName),
-            .price = CellAt(cells, kPrice),
-            .shopId = CellAt(cells, kShopId),
-            .shop = CellAt(cells, kShop),
-            .link = CellAt(cells, kLink),
-            .position = NumberAt(cells, kPosition),
-            .ad = CellAt(cells, kAd) == kAdCell};
+std::string HitCell(const HitRow& row, int column) {
+    using namespace hit_column;
+    switch (column) {
+        case kIndex:
+            return NumberCell(row.index);
+        case kName:
+            return row.name;
+        case kPrice:
+            return row.price;
+        case kShopId:
+            return row.shopId;
+        case kShop:
+            return row.shop;
+        case kLink:
+            return row.link;
+        case kRank:
+            return NumberCell(row.rank);
+        case kNote:
+            return row.note;
+        case kAd:
+            return AdCell(row.ad);
+        case kOrganicRank:
+            return NumberCell(row.organicRank);
+        case kKeyword:
+            return row.keyword;
+        case kTime:
+            return row.time;
+        default:
+            return {};
+    }
+}
+
+Cells ItemCells(const ItemRow& row) {
+    Cells cells;
+    for (int column = 0; column < item_column::kCount; ++column)
+        cells.push_back(ItemCell(row, column));
+    return cells;
 }
 
 Cells HitCells(const HitRow& row) {
-    return {NumberCell(row.index),
-            row.name,
-            row.price,
-            row.shopId,
-            row.shop,
-            row.link,
-            NumberCell(row.rank),
-            row.note,
-            AdCell(row.ad),
-            NumberCell(row.organicRank),
-            row.keyword,
-            row.time};
-}
-
-HitRow HitRowFromCells(const Cells& cells) {
-    using namespace hit_column;
-    return {.index = NumberAt(cells, kIndex),
-            .name = CellAt(cells, kName),
-            .price = CellAt(cells, kPrice),
-            .shopId = CellAt(cells, kShopId),
-            .shop = CellAt(cells, kShop),
-            .link = CellAt(cells, kLink),
-            .rank = NumberAt(cells, kRank),
-            .note = CellAt(cells, kNote),
-            .ad = CellAt(cells, kAd) == kAdCell,
-            .organicRank = NumberAt(cells, kOrganicRank),
-            .keyword = CellAt(cells, kKeyword),
-            .time = CellAt(cells, kTime)};
+    Cells cells;
+    for (int column = 0; column < hit_column::kCount; ++column)
+        cells.push_back(HitCell(row, column));
+    return cells;
 }
 
 std::string HitNote(int page, int position) {

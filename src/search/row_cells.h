@@ -25,12 +25,13 @@ inline constexpr std::string_view kAdCell = "广告";
 
 using Cells = std::vector<std::string>;
 
-Cells ItemCells(const ItemRow& row);
-// Cells that do not hold a number give 0; missing cells give empty fields.
-ItemRow ItemRowFromCells(const Cells& cells);
+// One cell of a row as its list shows it; empty for a column the list does not have.
+std::string ItemCell(const ItemRow& row, int column);
+std::string HitCell(const HitRow& row, int column);
 
+// Every cell of a row, in column order.
+Cells ItemCells(const ItemRow& row);
 Cells HitCells(const HitRow& row);
-HitRow HitRowFromCells(const Cells& cells);
 
 // A number as a cell shows it: 0 (no number) is an empty cell.
 std::string NumberCell(int number);

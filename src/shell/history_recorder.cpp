@@ -5,14 +5,18 @@ namespace jdrank {
 HistoryRecorder::HistoryRecorder(std::filesystem::path file, ui::UiModel& ui)
     : ui_(ui),
       alerts_(
-          {}, [this](const std::string& line) { ui_.AppendEditText("编辑框4", line + "\r\n"); },
+          {},
+          [this](const std::string& line) {
+              ui_.AppendEditText(ui::EditField::Log, line + "\r\n");
+          },
           [this](const history::Alert&, const std::string& text) { Notify(text); }),
       recorder_(std::move(file), alerts_) {}
 
 void HistoryRecorder::OnFinished(const SearchResult& result) {
     const auto recorded = recorder_.Record(result);
     if (!recorded)
-        ui_.AppendEditText("编辑框4", std::string(kNotRecorded) + recorded.error() + "\r\n");
+        ui_.AppendEditText(ui::EditField::Log,
+                           std::string(kNotRecorded) + recorded.error() + "\r\n");
     std::function<void()> onRecorded;
     {
         std::lock_guard lock(mutex_);

@@ -36,13 +36,16 @@ inline constexpr std::array<ControlAnchor, 8> kHistoryAnchors = {{
     {"按钮10", anchor::kMoveDown},
 }};
 
-// The 竞品 view: a button above the chart that puts the selected pair's competitor table in the
-// chart's place and back.
+// The 竞品 view: a button above the chart that puts the selected pair's competitor table, and
+// below it the chart of the top five shops' best rank over time beside the pair's own shop, in
+// the chart's place and back.
 inline constexpr std::string_view kCompetitorList = "超级列表框4";
 inline constexpr std::string_view kCompetitorButton = "按钮20";
-inline constexpr std::array<ControlLayout, 2> kCompetitorControls = {{
+inline constexpr std::string_view kCompetitorChart = "图表2";
+inline constexpr std::array<ControlLayout, 3> kCompetitorControls = {{
     {"按钮20", ControlKind::Button, kHistoryTab, 702, 0, 74, 22, "竞品"},
-    {"超级列表框4", ControlKind::ListView, kHistoryTab, 482, 24, 294, 312, ""},
+    {"超级列表框4", ControlKind::ListView, kHistoryTab, 482, 24, 294, 150, ""},
+    {"图表2", ControlKind::Chart, kHistoryTab, 482, 178, 294, 158, ""},
 }};
 
 // The competitor table's columns, in the order of history::CompetitorCells.
@@ -56,10 +59,12 @@ inline constexpr std::array<ListColumn, 7> kCompetitorColumns = {{
     {"变化", 34},
 }};
 
-// The competitor table takes the chart's room as it grows; its button stays at the chart's right.
-inline constexpr std::array<ControlAnchor, 2> kCompetitorAnchors = {{
+// The competitor table and its chart take the chart's room as it grows (the chart the extra
+// height); the button stays at the chart's right.
+inline constexpr std::array<ControlAnchor, 3> kCompetitorAnchors = {{
     {"按钮20", anchor::kMoveRight},
-    {"超级列表框4", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"超级列表框4", anchor::kGrowWidth},
+    {"图表2", anchor::kGrowWidth | anchor::kGrowHeight},
 }};
 
 // The watch list's columns, in the order of history::watch_column.

@@ -156,6 +156,14 @@ history::Result<history::CompetitorTable> HistoryTabModel::Competitors(int row) 
     return history::LoadCompetitors(*store_, pair->keyword, pair->shop);
 }
 
+history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorLines(int row) {
+    const auto pair = Pair(row);
+    if (!store_ || !pair)
+        return history::Result<std::vector<history::ShopRankLine>>::Fail(
+            store_ ? std::string(kNoPairSelected) : problem_);
+    return history::LoadCompetitorLines(*store_, pair->keyword, pair->shop);
+}
+
 Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {
     if (!store_)
         return NoStore(problem_);

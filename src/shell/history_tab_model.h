@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/chart_points.h"
+#include "history/competitor_lines.h"
 #include "history/competitors.h"
 #include "history/history_store.h"
 
@@ -56,6 +57,9 @@ class HistoryTabModel {
     history::Result<std::vector<history::ChartPoint>> Points(int row);
     // The competitor table of a row's pair: its keyword's shops in the pair's latest complete run.
     history::Result<history::CompetitorTable> Competitors(int row);
+    // The 竞品 chart of a row's pair: the best rank over its recent runs of the top five shops of
+    // its latest complete run, and of its own shop.
+    history::Result<std::vector<history::ShopRankLine>> CompetitorLines(int row);
     // Writes the runs of a row's pair (of every pair when `row` is none) to `file`.
     history::Status Export(std::optional<int> row, const std::filesystem::path& file);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/presets.h"
+#include "shell/window_fields.h"
 
 namespace jdrank {
 
@@ -25,6 +26,7 @@ enum class ControlKind {
     HyperLink,
     StatusBar,  // docked along the window's bottom edge
     Chart,      // a line chart (the history tab's ranks over time)
+    ComboBox,   // a drop-down list; its text holds the entries, "|"-separated
 };
 
 struct ControlLayout {
@@ -86,6 +88,31 @@ inline constexpr std::array<ControlLayout, 29> kControls = {{
     {"超级链接框1", ControlKind::HyperLink, "", 8, 472, 776, 32, kHelpCaption},
     {"标签1", ControlKind::Label, "", 696, 480, 72, 16, "请叫我Tovik"},
     {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},
+}};
+
+// Which control shows which edit box and which result list of the window's model.
+struct EditBoxBinding {
+    std::string_view name;
+    ui::EditField field;
+};
+inline constexpr std::array<EditBoxBinding, ui::kEditFields.size()> kEditBoxes = {{
+    {"编辑框1", ui::EditField::Keyword},
+    {"编辑框2", ui::EditField::WantedShop},
+    {"编辑框3", ui::EditField::Pages},
+    {"编辑框4", ui::EditField::Log},
+    {"编辑框5", ui::EditField::PriceLow},
+    {"编辑框6", ui::EditField::PriceHigh},
+    {"编辑框7", ui::EditField::CookieFile},
+    {"编辑框8", ui::EditField::TimeoutSeconds},
+}};
+
+struct ListBinding {
+    std::string_view name;
+    ui::ListId list;
+};
+inline constexpr std::array<ListBinding, 2> kResultLists = {{
+    {"超级列表框1", ui::ListId::Items},
+    {"超级列表框2", ui::ListId::Hits},
 }};
 
 inline constexpr std::array<ListColumn, 8> kItemListColumns = {{

@@ -1,5 +1,6 @@
 #include "shell/settings_file.h"
 
+#include <array>
 #include <system_error>
 
 #include "platform/ini/bounded_file.h"
@@ -26,7 +27,14 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text.substr(start));
 }
 
+constexpr std::array<std::string_view, ui::kEditFields.size()> kKeys = {
+    "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7", "编辑框8"};
+
 }  // namespace
+
+std::string_view SettingsKey(ui::EditField field) {
+    return kKeys[static_cast<std::size_t>(field)];
+}
 
 std::filesystem::path SettingsPath(const std::filesystem::path& programFolder) {
     const auto data = programFolder / "data";
@@ -71,13 +79,14 @@ std::string DecodeLineBreaks(std::string_view value) {
 
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion) {
-    for (const auto name : ui::UiModel::kEditBoxNames) {
-        if (exclusion.find(name) != std::string_view::npos)
+    for (const ui::EditField field : ui::kEditFields) {
+        const std::string_view key = SettingsKey(field);
+        if (exclusion.find(key) != std::string_view::npos)
             continue;
-        platform::WriteProfileString(settingsPath, kSettingsSection, name,
-                                     EncodeLineBreaks(window.EditText(name)));
+        platform::WriteProfileString(settingsPath, kSettingsSection, key,
+                                     EncodeLineBreaks(window.EditText(field)));
     }
-    return static_cast<int>(ui::UiModel::kEditBoxNames.size());
+    return static_cast<int>(ui::kEditFields.size());
 }
 
 std::string SettingsFileProblem(const std::filesystem::path& settingsPath) {
@@ -97,12 +106,13 @@ std::string SettingsFileProblem(const std::filesystem::path& settingsPath) {
 }
 
 int LoadEditBoxes(ui::UiModel& window, const std::filesystem::path& settingsPath) {
-    for (const auto name : ui::UiModel::kEditBoxNames) {
-        const auto value = platform::ReadProfileString(settingsPath, kSettingsSection, name);
+    for (const ui::EditField field : ui::kEditFields) {
+        const auto value =
+            platform::ReadProfileString(settingsPath, kSettingsSection, SettingsKey(field));
         if (!value.empty())
-            window.SetEditText(name, DecodeLineBreaks(value));
+            window.SetEditText(field, DecodeLineBreaks(value));
     }
-    return static_cast<int>(ui::UiModel::kEditBoxNames.size());
+    return static_cast<int>(ui::kEditFields.size());
 }
 
 }  // namespace jdrank

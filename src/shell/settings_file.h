@@ -13,6 +13,9 @@ namespace jdrank {
 inline constexpr std::string_view kSettingsSection = "编辑框";
 inline constexpr std::string_view kLineBreakMarker = "><br><";
 
+// Each edit box's key in the settings file: the name the box has always had there.
+std::string_view SettingsKey(ui::EditField field);
+
 // The settings file's path under `programFolder`; creates the "data" folder when it is missing.
 std::filesystem::path SettingsPath(const std::filesystem::path& programFolder);
 
@@ -29,7 +32,7 @@ std::string EncodeLineBreaks(std::string_view text);
 // A stored value as box text: every "><br><" becomes CR LF.
 std::string DecodeLineBreaks(std::string_view value);
 
-// Writes every edit box's text under its name, skipping boxes whose name occurs in `exclusion`.
+// Writes every edit box's text under its key, skipping boxes whose key occurs in `exclusion`.
 // Returns the number of edit boxes, skipped ones included.
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion = {});

@@ -2,7 +2,6 @@
 
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
-#include "search/row_cells.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
 #include "shell/settings_file.h"
@@ -12,12 +11,12 @@
 namespace jdrank {
 
 workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts) {
-    return {.keyword = ui.EditText("编辑框1"),
-            .wantedShop = ui.EditText("编辑框2"),
-            .pages = ui.EditText("编辑框3"),
+    return {.keyword = ui.EditText(ui::EditField::Keyword),
+            .wantedShop = ui.EditText(ui::EditField::WantedShop),
+            .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
-            .timeoutSeconds = ui.EditText("编辑框8"),
-            .cookieFile = ui.EditText("编辑框7"),
+            .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
+            .cookieFile = ui.EditText(ui::EditField::CookieFile),
             .hosts = hosts};
 }
 
@@ -38,6 +37,8 @@ Shell::Shell(ShellOptions options)
     runner_ = std::make_unique<WatchRunner>(*search_, *ui_);
     history_ = std::make_unique<HistoryTabModel>(options_.historyFile,
                                                  workflow::HistoryPathIn(options_.programFolder));
+    browser_ = std::make_unique<WindowBrowser>(options_.hosts, options_.programFolder,
+                                               options_.sourceChosen);
 }
 
 Shell::~Shell() = default;
@@ -46,12 +47,13 @@ void Shell::OnWindowCreated() {
     if (ports_.showAndEnableWindow)
         ports_.showAndEnableWindow();
     LoadEditBoxes(*ui_, SettingsPath(options_.programFolder));
-    ui_->SetEditText("编辑框4", "");
+    ui_->SetEditText(ui::EditField::Log, "");
     if (options_.historyFile && !history_->Problem().empty())
-        ui_->AppendEditText("编辑框4", "历史记录无法打开：" + history_->Problem() + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log,
+                            "历史记录无法打开：" + history_->Problem() + "\r\n");
     if (const auto problem = SettingsFileProblem(SettingsPath(options_.programFolder));
         !problem.empty())
-        ui_->AppendEditText("编辑框4", problem + "\r\n");
+        ui_->AppendEditText(ui::EditField::Log, problem + "\r\n");
     ShowMessage(kFirstReminder);
     ShowMessage(kSecondReminder);
 }
@@ -77,6 +79,10 @@ bool Shell::StartSearch() {
     const auto request = BuildOrSay(WindowInputs(*ui_, options_.hosts));
     if (!request)
         return false;
+    if (const auto problem = browser_->PrepareSearch(*search_)) {
+        ShowMessage(*problem, message_style::kOk, kWindowTitle);
+        return false;
+    }
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
@@ -97,6 +103,10 @@ bool Shell::RunWatchList() {
             return false;
         requests.push_back(std::move(*request));
     }
+    if (const auto problem = browser_->PrepareSearch(*search_)) {
+        ui_->AppendEditText(ui::EditField::Log, *problem + "\r\n");
+        return false;
+    }
     return runner_->Start(std::move(requests), options_.watchPause);
 }
 
@@ -105,22 +115,22 @@ std::string ShownHitsText(int shown, int total) {
 }
 
 void Shell::FilterHits() {
-    const auto checked = workflow::CheckPrices(ui_->EditText("编辑框5"), ui_->EditText("编辑框6"));
+    const auto checked = workflow::CheckPrices(ui_->EditText(ui::EditField::PriceLow),
+                                               ui_->EditText(ui::EditField::PriceHigh));
     if (const auto* problem = std::get_if<workflow::InputProblem>(&checked)) {
         ShowMessage(problem->message, message_style::kOk, kWindowTitle);
         return;
     }
     const PriceRange& range = std::get<PriceRange>(checked);
     const auto bounds = std::optional(PriceBounds{range.min, range.max});
-    ui::ListModel& list = ui_->HitList();
+    ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
     if (bounds->Open()) {
         list.SetRowFilter({});
     } else {
-        list.SetRowFilter([bounds = *bounds](const Cells& cells) {
-            return PriceInBounds(cells[hit_column::kPrice], bounds);
-        });
+        list.SetRowFilter(
+            [bounds = *bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
     }
     ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }
@@ -130,10 +140,7 @@ void Shell::SaveHits() {
     SaveResults(
         [this] {
             std::lock_guard lock(search_->ListLock());
-            std::vector<HitRow> hits;
-            for (const Cells& cells : ui_->HitList().ShownRows())
-                hits.push_back(HitRowFromCells(cells));
-            return hits;
+            return ui_->HitList().ShownRows();
         },
         options_.programFolder, ports_.saveDialog,
         [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
@@ -142,22 +149,29 @@ void Shell::SaveHits() {
 void Shell::ChooseCookieFile() {
     if (!ports_.openDialog)
         return;
-    const std::filesystem::path current = platform::PathFromUtf8(ui_->EditText("编辑框7"));
+    const std::filesystem::path current =
+        platform::PathFromUtf8(ui_->EditText(ui::EditField::CookieFile));
     const std::filesystem::path folder =
         current.has_parent_path() ? current.parent_path() : options_.programFolder;
     const std::string chosen = ports_.openDialog({.initialFolder = platform::Utf8FromPath(folder),
                                                   .title = std::string(kCookieFileDialogTitle),
                                                   .filter = std::string(kCookieFileFilter)});
     if (!chosen.empty())
-        ui_->SetEditText("编辑框7", chosen);
+        ui_->SetEditText(ui::EditField::CookieFile, chosen);
 }
 
-void Shell::OpenSelectedItem(const ui::ListModel& list) {
-    const int row = list.SelectedRow();
-    if (row < 0 || !ports_.openUrl)
+void Shell::OpenSelectedItem(ui::ListId list) {
+    if (!ports_.openUrl)
         return;
-    // Both lists keep the link in the same column.
-    ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, list.Cell(row, item_column::kLink)));
+    std::optional<std::string> link;
+    if (list == ui::ListId::Items) {
+        if (const auto item = ui_->ItemList().Selected())
+            link = item->link;
+    } else if (const auto hit = ui_->HitList().Selected()) {
+        link = hit->link;
+    }
+    if (link)
+        ports_.openUrl(ItemPageAddress(options_.hosts.itemHost, *link));
 }
 
 WindowEvents Shell::Events() {
@@ -165,7 +179,7 @@ WindowEvents Shell::Events() {
         .searchClicked = [this] { StartSearch(); },
         .filterClicked = [this] { FilterHits(); },
         .saveClicked = [this] { SaveHits(); },
-        .listDoubleClicked = [this](const ui::ListModel& list) { OpenSelectedItem(list); },
+        .listDoubleClicked = [this](ui::ListId list) { OpenSelectedItem(list); },
         .stopClicked =
             [this] {
                 // The requests in flight end first; the summary line replaces this text.

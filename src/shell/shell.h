@@ -17,6 +17,7 @@
 #include "shell/row_colouring.h"
 #include "shell/ui_model.h"
 #include "shell/watch_runner.h"
+#include "shell/window_browser.h"
 #include "shell/window_search_listener.h"
 #include "tools/item_page.h"
 #include "tools/price_filter.h"
@@ -39,6 +40,8 @@ struct ShellOptions {
     std::optional<std::filesystem::path> historyFile = {};
     // The pause between the watch list's searches, jittered by ±50 %.
     std::chrono::milliseconds watchPause = std::chrono::seconds(5);
+    // Hears the page source ("http" or "browser") of each search before it starts.
+    WindowBrowser::SourceChosen sourceChosen = {};
 };
 
 // What the open dialog is asked to show. The filter lists description|pattern pairs.
@@ -65,12 +68,12 @@ struct WindowPorts {
 
 // The behaviour bound to the main window's events.
 struct WindowEvents {
-    std::function<void()> searchClicked;                          // 按钮1
-    std::function<void()> filterClicked;                          // 按钮2
-    std::function<void()> saveClicked;                            // 按钮3
-    std::function<void(const ui::ListModel&)> listDoubleClicked;  // 超级列表框1, 超级列表框2
-    std::function<void()> stopClicked = {};                       // 按钮4
-    std::function<void()> cookieFileClicked = {};                 // 按钮11
+    std::function<void()> searchClicked;                // the Search button
+    std::function<void()> filterClicked;                // the price filter's button
+    std::function<void()> saveClicked;                  // the save button
+    std::function<void(ui::ListId)> listDoubleClicked;  // a double-click on a result list
+    std::function<void()> stopClicked = {};             // the Stop button
+    std::function<void()> cookieFileClicked = {};       // the cookie file's choose button
 };
 
 // The status bar's text after the price filter: "显示 2 / 5 个".
@@ -96,6 +99,8 @@ class Shell {
     RowColouring& Colours() { return *colours_; }
     RankSearch& Search() { return *search_; }
     HistoryTabModel& History() { return *history_; }
+    // The 设置 tab's page source, its browser, the login and the session check.
+    WindowBrowser& Browser() { return *browser_; }
     // Records the window's searches; nullptr when they are not recorded.
     HistoryRecorder* Recorder() { return recorder_.get(); }
     const ShellOptions& Options() const { return options_; }
@@ -108,16 +113,17 @@ class Shell {
 
     WindowEvents Events();
 
-    // 按钮1: builds the search from the window's inputs by the rules both front ends share (a
-    // message, and nothing else, for the first bad field; the cookie file is read now), saves
-    // the edit boxes (the cookie file's path, never its cookies), disables the button and starts
-    // the search. False, with nothing started, while a search still runs or the input is bad.
+    // The Search button: builds the search from the window's inputs by the rules both front ends
+    // share (a message, and nothing else, for the first bad field; the cookie file is read now),
+    // saves the edit boxes (the cookie file's path, never its cookies), disables the button and
+    // starts the search. False, with nothing started, while a search still runs or the input is
+    // bad.
     bool StartSearch();
 
     // The history tab's 全部运行: searches every pair of the watch list one after another with
     // the hosts, the stop box and the settings tab of the window. False while a search or a
-    // batch runs, when the watch list is empty or the settings are bad (with a message). 按钮4
-    // stops the batch with its running search.
+    // batch runs, when the watch list is empty or the settings are bad (with a message). The
+    // Stop button stops the batch with its running search.
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
 
@@ -133,10 +139,10 @@ class Shell {
     bool EndOfProgram();
 
   private:
-    void FilterHits();                                 // 按钮2
-    void SaveHits();                                   // 按钮3
-    void OpenSelectedItem(const ui::ListModel& list);  // double-click on a list
-    void ChooseCookieFile();                           // 按钮11
+    void FilterHits();                       // the price filter's button
+    void SaveHits();                         // the save button
+    void OpenSelectedItem(ui::ListId list);  // double-click on a list
+    void ChooseCookieFile();                 // the cookie file's choose button
     // The search the inputs describe; nullopt, with the rule's message shown, when one is bad.
     std::optional<SearchRequest> BuildOrSay(const workflow::SearchInputs& inputs);
 
@@ -150,6 +156,7 @@ class Shell {
     std::unique_ptr<RankSearch> search_;
     std::unique_ptr<WatchRunner> runner_;
     std::unique_ptr<HistoryTabModel> history_;
+    std::unique_ptr<WindowBrowser> browser_;
 };
 
 }  // namespace jdrank

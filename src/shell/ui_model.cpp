@@ -1,6 +1,7 @@
 #include "shell/ui_model.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "shell/presets.h"
@@ -8,198 +9,219 @@
 namespace jdrank::ui {
 
 namespace {
-constexpr std::array<std::string_view, 8> kPresets = {
+
+constexpr std::array<std::string_view, kEditFields.size()> kPresets = {
     presets::kKeyword,  presets::kShop,      presets::kPages,      "",
     presets::kPriceLow, presets::kPriceHigh, presets::kCookieFile, presets::kTimeoutSeconds};
+
+constexpr std::size_t Slot(EditField field) {
+    return static_cast<std::size_t>(field);
 }
 
-ListModel::ListModel(UiModel& owner, std::string name, int columnCount)
-    : owner_(owner), name_(std::move(name)), columnCount_(columnCount) {}
+}  // namespace
 
-void ListModel::Clear() {
-    std::lock_guard lock(owner_.mutex_);
-    rows_.clear();
-    shown_.clear();
-    selected_ = -1;
-    owner_.Publish({.kind = Change::Kind::ListCleared, .target = name_});
+std::recursive_mutex& ListModel::Mutex() const {
+    return owner_.mutex_;
 }
 
-int ListModel::AppendRow() {
-    std::lock_guard lock(owner_.mutex_);
-    rows_.emplace_back(columnCount_);
-    shown_.push_back(true);
-    const int row = static_cast<int>(rows_.size()) - 1;
-    owner_.Publish({.kind = Change::Kind::RowAppended, .target = name_, .index = row});
-    UpdateShown(row);
-    return row;
-}
-
-bool ListModel::SetCell(int row, int column, std::string_view text) {
-    std::lock_guard lock(owner_.mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= columnCount_)
-        return false;
-    WriteCell(row, column, text);
-    UpdateShown(row);
-    return true;
-}
-
-void ListModel::WriteCell(int row, int column, std::string_view text) {
-    rows_[row][column] = text;
-    owner_.Publish({.kind = Change::Kind::CellSet,
-                    .target = name_,
-                    .index = row,
-                    .column = column,
-                    .text = std::string(text)});
-}
-
-std::string ListModel::Cell(int row, int column) const {
-    std::lock_guard lock(owner_.mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= columnCount_)
-        return {};
-    return rows_[row][column];
-}
-
-bool ListModel::DeleteRow(int row) {
-    std::lock_guard lock(owner_.mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-        return false;
-    rows_.erase(rows_.begin() + row);
-    shown_.erase(shown_.begin() + row);
-    if (selected_ == row)
-        selected_ = -1;
-    else if (selected_ > row)
-        --selected_;
-    owner_.Publish({.kind = Change::Kind::RowDeleted, .target = name_, .index = row});
-    return true;
+void ListModel::Publish(Change change) {
+    change.list = id_;
+    owner_.Publish(std::move(change));
 }
 
 int ListModel::RowCount() const {
-    std::lock_guard lock(owner_.mutex_);
-    return static_cast<int>(rows_.size());
-}
-
-std::vector<std::vector<std::string>> ListModel::Rows() const {
-    std::lock_guard lock(owner_.mutex_);
-    return rows_;
+    std::lock_guard lock(Mutex());
+    return static_cast<int>(shown_.size());
 }
 
 int ListModel::SelectedRow() const {
-    std::lock_guard lock(owner_.mutex_);
+    std::lock_guard lock(Mutex());
     return selected_;
 }
 
 void ListModel::SetSelectedRow(int row) {
-    std::lock_guard lock(owner_.mutex_);
-    selected_ = (row >= 0 && row < static_cast<int>(rows_.size())) ? row : -1;
-    owner_.Publish({.kind = Change::Kind::SelectionChanged, .target = name_, .index = selected_});
-}
-
-void ListModel::UpdateShown(int row) {
-    const bool shown = !filter_ || filter_(rows_[row]);
-    if (shown_[row] == shown)
-        return;
-    shown_[row] = shown;
-    owner_.Publish({.kind = Change::Kind::RowShown, .target = name_, .index = row, .flag = shown});
-}
-
-void ListModel::SetRowFilter(RowFilter filter) {
-    std::lock_guard lock(owner_.mutex_);
-    filter_ = std::move(filter);
-    for (int row = 0; row < static_cast<int>(rows_.size()); ++row)
-        UpdateShown(row);
+    std::lock_guard lock(Mutex());
+    selected_ = (row >= 0 && row < static_cast<int>(shown_.size())) ? row : -1;
+    Publish({.kind = Change::Kind::SelectionChanged, .index = selected_});
 }
 
 bool ListModel::RowShown(int row) const {
-    std::lock_guard lock(owner_.mutex_);
+    std::lock_guard lock(Mutex());
     return row >= 0 && row < static_cast<int>(shown_.size()) && shown_[row];
 }
 
 int ListModel::ShownRowCount() const {
-    std::lock_guard lock(owner_.mutex_);
+    std::lock_guard lock(Mutex());
     return static_cast<int>(std::count(shown_.begin(), shown_.end(), true));
 }
 
-std::vector<std::vector<std::string>> ListModel::ShownRows() const {
-    std::lock_guard lock(owner_.mutex_);
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (shown_[row])
-            rows.push_back(rows_[row]);
+void ListModel::RequestRepaint() {
+    std::lock_guard lock(Mutex());
+    Publish({.kind = Change::Kind::Repaint});
+}
+
+void ListModel::SetShown(int row, bool shown) {
+    if (shown_[row] == shown)
+        return;
+    shown_[row] = shown;
+    Publish({.kind = Change::Kind::RowShown, .index = row, .flag = shown});
+}
+
+template <class Row>
+void RowList<Row>::Clear() {
+    std::lock_guard lock(Mutex());
+    rows_.clear();
+    shown_.clear();
+    selected_ = -1;
+    Publish({.kind = Change::Kind::ListCleared});
+}
+
+template <class Row>
+int RowList<Row>::AppendRow(Row row) {
+    std::lock_guard lock(Mutex());
+    rows_.push_back(std::move(row));
+    shown_.push_back(true);
+    const int index = static_cast<int>(rows_.size()) - 1;
+    Publish({.kind = Change::Kind::RowAppended, .index = index, .row = rows_.back()});
+    UpdateShown(index);
+    return index;
+}
+
+template <class Row>
+bool RowList<Row>::SetRow(int index, Row row) {
+    std::lock_guard lock(Mutex());
+    if (index < 0 || index >= static_cast<int>(rows_.size()))
+        return false;
+    WriteRow(index, std::move(row));
+    UpdateShown(index);
+    return true;
+}
+
+template <class Row>
+bool RowList<Row>::UpdateRow(int index, const std::function<void(Row&)>& change) {
+    std::lock_guard lock(Mutex());
+    if (index < 0 || index >= static_cast<int>(rows_.size()))
+        return false;
+    Row row = rows_[index];
+    change(row);
+    WriteRow(index, std::move(row));
+    UpdateShown(index);
+    return true;
+}
+
+template <class Row>
+void RowList<Row>::WriteRow(int index, Row row) {
+    rows_[index] = std::move(row);
+    Publish({.kind = Change::Kind::RowChanged, .index = index, .row = rows_[index]});
+}
+
+template <class Row>
+std::optional<Row> RowList<Row>::RowAt(int index) const {
+    std::lock_guard lock(Mutex());
+    if (index < 0 || index >= static_cast<int>(rows_.size()))
+        return std::nullopt;
+    return rows_[index];
+}
+
+template <class Row>
+std::optional<Row> RowList<Row>::Selected() const {
+    std::lock_guard lock(Mutex());
+    return RowAt(selected_);
+}
+
+template <class Row>
+std::vector<Row> RowList<Row>::Rows() const {
+    std::lock_guard lock(Mutex());
+    return rows_;
+}
+
+template <class Row>
+std::vector<Row> RowList<Row>::ShownRows() const {
+    std::lock_guard lock(Mutex());
+    std::vector<Row> rows;
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        if (shown_[index])
+            rows.push_back(rows_[index]);
     }
     return rows;
 }
 
-void ListModel::SortRows(int first, const RowLess& less) {
-    std::lock_guard lock(owner_.mutex_);
+template <class Row>
+void RowList<Row>::UpdateShown(int index) {
+    SetShown(index, !filter_ || filter_(rows_[index]));
+}
+
+template <class Row>
+void RowList<Row>::SetRowFilter(Filter filter) {
+    std::lock_guard lock(Mutex());
+    filter_ = std::move(filter);
+    for (int index = 0; index < static_cast<int>(rows_.size()); ++index)
+        UpdateShown(index);
+}
+
+template <class Row>
+void RowList<Row>::SortRows(int first, const Less& less) {
+    std::lock_guard lock(Mutex());
     const int count = static_cast<int>(rows_.size());
     if (first < 0 || first >= count)
         return;
     std::vector<int> order(static_cast<std::size_t>(count - first));
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = first + static_cast<int>(i);
+    std::iota(order.begin(), order.end(), first);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return less(rows_[a], rows_[b]); });
     const auto oldRows = rows_;
     const int oldSelected = selected_;
-    for (int row = first; row < count; ++row) {
-        const int from = order[static_cast<std::size_t>(row - first)];
+    for (int index = first; index < count; ++index) {
+        const int from = order[static_cast<std::size_t>(index - first)];
         if (from == oldSelected)
-            selected_ = row;
-        for (int column = 0; column < columnCount_; ++column) {
-            if (oldRows[from][column] != oldRows[row][column])
-                WriteCell(row, column, oldRows[from][column]);
-        }
-        UpdateShown(row);
+            selected_ = index;
+        if (!(oldRows[from] == oldRows[index]))
+            WriteRow(index, oldRows[from]);
+        UpdateShown(index);
     }
-    owner_.Publish({.kind = Change::Kind::RowsSorted, .target = name_});
+    Publish({.kind = Change::Kind::RowsSorted});
     if (selected_ != oldSelected)
-        owner_.Publish(
-            {.kind = Change::Kind::SelectionChanged, .target = name_, .index = selected_});
+        Publish({.kind = Change::Kind::SelectionChanged, .index = selected_});
 }
 
-void ListModel::RequestRepaint() {
-    std::lock_guard lock(owner_.mutex_);
-    owner_.Publish({.kind = Change::Kind::Repaint, .target = name_});
+template class RowList<ItemRow>;
+template class RowList<HitRow>;
+
+UiModel::UiModel() : itemList_(*this, ListId::Items), hitList_(*this, ListId::Hits) {
+    std::copy(kPresets.begin(), kPresets.end(), edits_.begin());
 }
 
-UiModel::UiModel()
-    : itemList_(*this, "超级列表框1", kItemColumns), hitList_(*this, "超级列表框2", kHitColumns) {
-    for (std::size_t i = 0; i < kEditBoxNames.size(); ++i)
-        edits_.emplace(kEditBoxNames[i], kPresets[i]);
+ListModel& UiModel::List(ListId id) {
+    if (id == ListId::Items)
+        return itemList_;
+    return hitList_;
 }
 
-std::string UiModel::EditText(std::string_view name) const {
+std::string UiModel::EditText(EditField field) const {
     std::lock_guard lock(mutex_);
-    const auto it = edits_.find(name);
-    return it == edits_.end() ? std::string() : it->second;
+    return edits_[Slot(field)];
 }
 
-void UiModel::SetEditText(std::string_view name, std::string_view text) {
+void UiModel::SetEditText(EditField field, std::string_view text) {
     std::lock_guard lock(mutex_);
-    const auto it = edits_.find(name);
-    if (it == edits_.end())
-        return;
-    it->second = text;
-    Publish({.kind = Change::Kind::EditText, .target = it->first, .text = it->second});
+    std::string& edit = edits_[Slot(field)];
+    edit = text;
+    Publish({.kind = Change::Kind::EditText, .field = field, .text = edit});
 }
 
-void UiModel::AppendEditText(std::string_view name, std::string_view text) {
+void UiModel::AppendEditText(EditField field, std::string_view text) {
     std::lock_guard lock(mutex_);
-    const auto it = edits_.find(name);
-    if (it == edits_.end())
-        return;
-    it->second += text;
-    Publish({.kind = Change::Kind::EditAppended, .target = it->first, .text = std::string(text)});
+    edits_[Slot(field)] += text;
+    Publish({.kind = Change::Kind::EditAppended, .field = field, .text = std::string(text)});
 }
 
-bool UiModel::EditShownText(std::string_view name, std::string_view shown,
-                            std::string_view edited) {
+bool UiModel::EditShownText(EditField field, std::string_view shown, std::string_view edited) {
     std::lock_guard lock(mutex_);
-    const auto it = edits_.find(name);
-    if (it == edits_.end() || !it->second.starts_with(shown))
+    std::string& edit = edits_[Slot(field)];
+    if (!edit.starts_with(shown))
         return false;
-    it->second.replace(0, shown.size(), edited);
-    Publish({.kind = Change::Kind::EditText, .target = it->first, .text = it->second});
+    edit.replace(0, shown.size(), edited);
+    Publish({.kind = Change::Kind::EditText, .field = field, .text = edit});
     return true;
 }
 

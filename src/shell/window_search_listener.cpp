@@ -1,7 +1,6 @@
 #include "shell/window_search_listener.h"
 
 #include "search/row_cells.h"
-#include "search/text_number.h"
 
 namespace jdrank {
 
@@ -12,11 +11,6 @@ constexpr ui::Colour kHitBack = 0x0000FF;  // red
 // The item cells a hit highlights, in the order they are coloured.
 constexpr int kHighlightedColumns[] = {item_column::kLink, item_column::kShop, item_column::kShopId,
                                        item_column::kPrice, item_column::kName};
-
-void SetCells(ui::ListModel& list, int row, const Cells& cells, int first, int last) {
-    for (int column = first; column <= last; ++column)
-        list.SetCell(row, column, cells[column]);
-}
 
 }  // namespace
 
@@ -32,43 +26,39 @@ void WindowSearchListener::OnStatus(const std::string& text) {
 }
 
 void WindowSearchListener::OnItemAppended(const ItemRow& row) {
-    ui::ListModel& items = ui_.ItemList();
-    const int index = items.AppendRow();
-    SetCells(items, index, ItemCells(row), 0, item_column::kCount - 1);
+    ui_.ItemList().AppendRow(row);
 }
 
 void WindowSearchListener::OnShopResolved(const ItemRow& row) {
     // The lookup may have read the shop id from the item page too.
-    ui_.ItemList().SetCell(row.index - 1, item_column::kShopId, row.shopId);
-    ui_.ItemList().SetCell(row.index - 1, item_column::kShop, row.shop);
+    ui_.ItemList().UpdateRow(row.index - 1, [&row](ItemRow& listed) {
+        listed.shopId = row.shopId;
+        listed.shop = row.shop;
+        listed.shopStatus = row.shopStatus;
+        listed.shopReason = row.shopReason;
+    });
 }
 
 void WindowSearchListener::OnHit(const HitRow& hit, const ItemRow& item) {
-    using namespace hit_column;
-    ui::ListModel& hits = ui_.HitList();
-    const int row = hits.AppendRow();
+    // Hits are recorded one at a time under the list lock, so the count is this hit's place.
     HitRow shown = hit;
-    shown.index = row + 1;  // the hit list keeps the hits of earlier searches
-    const Cells cells = HitCells(shown);
-    SetCells(hits, row, cells, kIndex, kRank);
+    shown.index = ui_.HitList().RowCount() + 1;  // the hit list keeps the hits of earlier searches
+    ui_.HitList().AppendRow(std::move(shown));
     for (int column : kHighlightedColumns)
         colours_.SetCellColour(ui_.ItemList(), item.index - 1, column, kHitText, kHitBack);
-    SetCells(hits, row, cells, kNote, kCount - 1);
 }
 
 void WindowSearchListener::OnLogLine(const std::string& line) {
-    ui_.AppendEditText("编辑框4", line + "\r\n");
+    ui_.AppendEditText(ui::EditField::Log, line + "\r\n");
 }
 
 void WindowSearchListener::OnFinished(const SearchResult& /*result*/) {
-    using namespace hit_column;
-    ui::ListModel& hits = ui_.HitList();
-    hits.SortRows(firstHitRow_, [](const Cells& a, const Cells& b) {
-        return TextToNumber(a[kRank]) < TextToNumber(b[kRank]);
-    });
+    ui::HitListModel& hits = ui_.HitList();
+    hits.SortRows(firstHitRow_, [](const HitRow& a, const HitRow& b) { return a.rank < b.rank; });
     for (int row = firstHitRow_; row < hits.RowCount(); ++row) {
-        if (const std::string index = NumberCell(row + 1); hits.Cell(row, kIndex) != index)
-            hits.SetCell(row, kIndex, index);
+        const auto hit = hits.RowAt(row);
+        if (hit && hit->index != row + 1)
+            hits.UpdateRow(row, [row](HitRow& listed) { listed.index = row + 1; });
     }
     if (!batchRunning_ || !batchRunning_())
         ui_.SetSearchEnabled(true);

@@ -37,11 +37,13 @@ bool WriteResultsFile(const std::filesystem::path& file, std::string_view text);
 
 enum class SaveOutcome { Cancelled, Saved, Failed };
 
-// Reads the hits to save (under the list lock, so that no half-filled hit row is written).
+// Reads the hits to save, under the list lock as every reader of what the search's listeners
+// built does.
 using HitReader = std::function<std::vector<HitRow>()>;
 
-// 按钮3: asks for a file (starting in the program's folder), writes the hits `readHits` gives
-// once the file is chosen, and reports the outcome. A cancelled dialog writes and shows nothing.
+// The save button: asks for a file (starting in the program's folder), writes the hits
+// `readHits` gives once the file is chosen, and reports the outcome. A cancelled dialog writes
+// and shows nothing.
 SaveOutcome SaveResults(const HitReader& readHits, const std::filesystem::path& programFolder,
                         const SaveDialog& dialog, const SaveMessage& message);
 

@@ -19,8 +19,8 @@ constexpr std::uint32_t kOwn = 7;
 constexpr std::string_view kNowhere = "127.0.0.1:1";
 
 struct Case {
-    std::string box;   // the window's box (its price boxes go through the filter button)
-    std::string text;  // what is typed there
+    ui::EditField box;  // the window's box (its price boxes go through the filter button)
+    std::string text;   // what is typed there
     std::vector<std::string> args;  // the same on the command line
     std::string_view message;
 };
@@ -34,9 +34,11 @@ std::string WindowMessage(const Case& c, const std::filesystem::path& folder) {
                  .programFolder = folder});
     shell.SetPorts({.topWindows = &windows, .presenter = &presenter});
     shell.Ui().SetEditText(c.box, c.text);
-    if (c.box == "编辑框5" || c.box == "编辑框6") {
-        shell.Ui().SetEditText(c.box == "编辑框5" ? "编辑框6" : "编辑框5",
-                               c.box == "编辑框5" ? "100" : "200");
+    using ui::EditField;
+    if (c.box == EditField::PriceLow || c.box == EditField::PriceHigh) {
+        const bool low = c.box == EditField::PriceLow;
+        shell.Ui().SetEditText(low ? EditField::PriceHigh : EditField::PriceLow,
+                               low ? "200" : "100");
         shell.Events().filterClicked();
     } else {
         EXPECT_FALSE(shell.StartSearch());
@@ -49,20 +51,26 @@ TEST(InputRulesTest, TheWindowAndTheCommandLineSayTheSameForTheSameBadInput) {
     test::TempDir folder;
     const std::string missing = (folder / "no-cookies.txt").string();
     const Case cases[] = {
-        {"编辑框1", "", {"--keyword", ""}, workflow::kEmptyKeyword},
-        {"编辑框2", "  ", {"--shop", "  "}, workflow::kEmptyShop},
-        {"编辑框3", "0", {"--pages", "0"}, workflow::kBadPages},
-        {"编辑框3", "12页", {"--pages", "12页"}, workflow::kBadPages},
-        {"编辑框3", "101", {"--pages", "101"}, workflow::kBadPages},
-        {"编辑框5", "300", {"--price-min", "300", "--price-max", "200"}, workflow::kBadPrices},
-        {"编辑框6", "abc", {"--price-min", "100", "--price-max", "abc"}, workflow::kBadPrices},
-        {"编辑框8", "0", {"--timeout", "0"}, workflow::kBadTimeout},
-        {"编辑框8", "1.5", {"--timeout", "1.5"}, workflow::kBadTimeout},
-        {"编辑框8", "601", {"--timeout", "601"}, workflow::kBadTimeout},
-        {"编辑框7", missing, {"--cookie-file", missing}, workflow::kBadCookieFile},
+        {ui::EditField::Keyword, "", {"--keyword", ""}, workflow::kEmptyKeyword},
+        {ui::EditField::WantedShop, "  ", {"--shop", "  "}, workflow::kEmptyShop},
+        {ui::EditField::Pages, "0", {"--pages", "0"}, workflow::kBadPages},
+        {ui::EditField::Pages, "12页", {"--pages", "12页"}, workflow::kBadPages},
+        {ui::EditField::Pages, "101", {"--pages", "101"}, workflow::kBadPages},
+        {ui::EditField::PriceLow,
+         "300",
+         {"--price-min", "300", "--price-max", "200"},
+         workflow::kBadPrices},
+        {ui::EditField::PriceHigh,
+         "abc",
+         {"--price-min", "100", "--price-max", "abc"},
+         workflow::kBadPrices},
+        {ui::EditField::TimeoutSeconds, "0", {"--timeout", "0"}, workflow::kBadTimeout},
+        {ui::EditField::TimeoutSeconds, "1.5", {"--timeout", "1.5"}, workflow::kBadTimeout},
+        {ui::EditField::TimeoutSeconds, "601", {"--timeout", "601"}, workflow::kBadTimeout},
+        {ui::EditField::CookieFile, missing, {"--cookie-file", missing}, workflow::kBadCookieFile},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.box + " " + c.text);
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(WindowMessage(c, folder.path()), c.message);
 
         std::vector<std::string> args = {"--search-host", std::string(kNowhere),

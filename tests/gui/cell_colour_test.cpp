@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "gui/main_window.h"
 #include "gui/qt_test_app.h"
+#include "list_view_rows.h"
 
 namespace jdrank::gui {
 namespace {
@@ -13,16 +14,13 @@ class CellColourTest : public test::QtTest {
   protected:
     CellColourTest() {
         window_.ShowAndEnable();
-        for (int r = 0; r < 3; ++r) {
-            const int row = items_.AppendRow();
-            for (int c = 0; c < items_.ColumnCount(); ++c)
-                items_.SetCell(row, c, "");
-        }
-        test::ProcessEventsUntil([&] { return list_->topLevelItemCount() == 3; });
+        for (int r = 0; r < 3; ++r)
+            items_.AppendRow({});
+        test::ProcessEventsUntil([&] { return test::ViewRowCount(list_) == 3; });
     }
     // The middle of a cell's area in a grab of the list.
     QRect CellArea(int row, int column) const {
-        const QRect rowRect = list_->visualItemRect(list_->topLevelItem(row));
+        const QRect rowRect = test::ViewRowRect(list_, row);
         const int x = list_->header()->sectionViewportPosition(column);
         const QRect cell(x, rowRect.top(), list_->header()->sectionSize(column), rowRect.height());
         return cell.adjusted(4, 3, -4, -3).translated(list_->viewport()->pos());
@@ -35,8 +33,8 @@ class CellColourTest : public test::QtTest {
     ui::UiModel ui_;
     RowColouring colours_;
     MainWindow window_{ui_, colours_};
-    ui::ListModel& items_ = ui_.ItemList();
-    QTreeWidget* list_ = window_.List("超级列表框1");
+    ui::ItemListModel& items_ = ui_.ItemList();
+    QTreeView* list_ = window_.List(ui::ListId::Items);
 };
 
 TEST_F(CellColourTest, ColouredCellsAreDrawnInTheirColoursAndTheRestOnTheListBackground) {

@@ -8,6 +8,7 @@
 
 #include "demosite/demo_site.h"
 #include "gui_fixture.h"
+#include "list_view_rows.h"
 
 namespace jdrank::test {
 namespace {
@@ -32,25 +33,25 @@ TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
     Settle();
     EXPECT_TRUE(button->isEnabled());
 
-    auto* items = Window().List("超级列表框1");
-    auto* hits = Window().List("超级列表框2");
-    ASSERT_GT(items->topLevelItemCount(), 0);
-    ASSERT_GT(hits->topLevelItemCount(), 0);  // the presets search for the demo shop
-    EXPECT_EQ(items->topLevelItemCount(), Ui().ItemList().RowCount());
-    EXPECT_EQ(hits->topLevelItem(0)->text(4), "Qarvo数码专营店");
+    auto* items = Window().List(ui::ListId::Items);
+    auto* hits = Window().List(ui::ListId::Hits);
+    ASSERT_GT(ViewRowCount(items), 0);
+    ASSERT_GT(ViewRowCount(hits), 0);  // the presets search for the demo shop
+    EXPECT_EQ(ViewRowCount(items), Ui().ItemList().RowCount());
+    EXPECT_EQ(ViewText(hits, 0, 4), "Qarvo数码专营店");
 
     // The hit's row in the item list: the one with the hit's link.
-    const auto link = hits->topLevelItem(0)->text(5);
+    const auto link = ViewText(hits, 0, 5);
     int hitRow = -1;
-    for (int row = 0; row < items->topLevelItemCount() && hitRow < 0; ++row) {
-        if (items->topLevelItem(row)->text(5) == link)
+    for (int row = 0; row < ViewRowCount(items) && hitRow < 0; ++row) {
+        if (ViewText(items, row, 5) == link)
             hitRow = row;
     }
     ASSERT_GE(hitRow, 0);
-    items->scrollToItem(items->topLevelItem(hitRow));
+    items->scrollTo(items->model()->index(hitRow, 0));
     Settle();
     const QImage image = items->grab().toImage();
-    const QRect rowRect = items->visualItemRect(items->topLevelItem(hitRow));
+    const QRect rowRect = ViewRowRect(items, hitRow);
     const auto cell = [&](int column) {
         return QRect(items->header()->sectionViewportPosition(column), rowRect.top(),
                      items->header()->sectionSize(column), rowRect.height())
@@ -69,7 +70,7 @@ TEST_F(DemoSearchThroughTheWindow, RowsAppearTheJobCompletesAndHitCellsAreRed) {
 // While the search runs the hits come as their lookups end; once it has ended they stand in
 // rank order, numbered from 1.
 TEST_F(DemoSearchThroughTheWindow, AfterTheSearchTheHitsStandInRankOrder) {
-    Ui().SetEditText("编辑框3", "3");
+    Ui().SetEditText(ui::EditField::Pages, "3");
     Ui().SetChecked(false);
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] {
@@ -77,21 +78,19 @@ TEST_F(DemoSearchThroughTheWindow, AfterTheSearchTheHitsStandInRankOrder) {
                !session_->GetShell().Search().Running();
     }));
     Settle();
-    auto* hits = Window().List("超级列表框2");
-    ASSERT_GT(hits->topLevelItemCount(), 2);
-    for (int row = 0; row < hits->topLevelItemCount(); ++row) {
-        EXPECT_EQ(hits->topLevelItem(row)->text(0).toInt(), row + 1);
+    auto* hits = Window().List(ui::ListId::Hits);
+    ASSERT_GT(ViewRowCount(hits), 2);
+    for (int row = 0; row < ViewRowCount(hits); ++row) {
+        EXPECT_EQ(ViewText(hits, row, 0).toInt(), row + 1);
         if (row > 0) {
-            EXPECT_LT(hits->topLevelItem(row - 1)->text(6).toInt(),
-                      hits->topLevelItem(row)->text(6).toInt())
-                << row;
+            EXPECT_LT(ViewText(hits, row - 1, 6).toInt(), ViewText(hits, row, 6).toInt()) << row;
         }
     }
 }
 
 // A page that failed says why in words, in the log box and the status bar.
 TEST_F(DemoSearchThroughTheWindow, AFailedPagesReasonIsShownInWords) {
-    Ui().SetEditText("编辑框3", "1");
+    Ui().SetEditText(ui::EditField::Pages, "1");
     site_.FailFirst(demo::DemoSite::SearchAddress("苹果6s", 1), 100);
     site_.FailFirst(demo::DemoSite::SearchAddress("苹果6s", 2), 100);
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);

@@ -1,8 +1,12 @@
 // Renders the window's 历史 tab offscreen over two weeks of made-up runs of three pairs and saves
-// it as a PNG: the README's picture of the tab. Usage: history_screenshot OUTPUT.png
+// it as a PNG: the README's pictures of the tab, with its chart or, given --competitors, its 竞品
+// view. Usage: history_screenshot OUTPUT.png [--competitors]
 #include <QImage>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "../shell/fake_windows.h"
 #include "gui/gui_session.h"
@@ -16,6 +20,27 @@ namespace {
 using jdrank::history::RunRecord;
 
 constexpr std::int64_t kDay = 24 * 3600 * 1000LL;
+
+// Rival shops, each around a rank of its own that moves a little from day to day.
+struct Rival {
+    const char* shop;
+    int rank;
+};
+constexpr Rival kRivals[] = {{"数码先锋旗舰店", 1},  {"极客电子专营店", 3}, {"优品手机官方店", 6},
+                             {"星辰数码专营店", 10}, {"火山3C旗舰店", 14},  {"蓝海通讯专营店", 21}};
+
+void AddRivals(RunRecord& run, int day) {
+    for (int i = 0; i < static_cast<int>(std::size(kRivals)); ++i) {
+        const int rank = kRivals[i].rank + (day * (i + 2)) % 4;
+        run.items.push_back({.rank = rank,
+                             .page = (rank - 1) / 60 + 1,
+                             .position = (rank - 1) % 60 + 1,
+                             .organicRank = rank,
+                             .shop = kRivals[i].shop,
+                             .shopStatus = "ok",
+                             .name = run.keyword});
+    }
+}
 
 // A run of `pair` on `day` whose wanted shop's best hit is at `rank` (organic `organic`); no
 // rank: not found; incomplete: blocked on page 2.
@@ -41,6 +66,8 @@ RunRecord Run(const char* keyword, const char* shop, std::int64_t start, int day
                              .shop = shop,
                              .shopStatus = "ok",
                              .name = keyword});
+    if (complete)
+        AddRivals(run, day);
     return run;
 }
 
@@ -69,8 +96,9 @@ bool FillStore(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: history_screenshot OUTPUT.png\n");
+    const bool competitors = argc == 3 && std::string_view(argv[2]) == "--competitors";
+    if (argc != 2 && !competitors) {
+        std::fprintf(stderr, "usage: history_screenshot OUTPUT.png [--competitors]\n");
         return 2;
     }
     jdrank::test::QtApp();
@@ -85,6 +113,8 @@ int main(int argc, char** argv) {
     session.Start();
     session.Window().findChild<jdrank::gui::TabControl*>("选择夹1")->Bar()->setCurrentIndex(2);
     session.History().WatchList()->topLevelItem(0)->setSelected(true);
+    if (competitors)
+        session.History().Button("按钮20")->click();
     jdrank::test::ProcessEventsUntil([] { return false; }, 300);
     const bool saved = session.Window().grab().toImage().save(argv[1]);
     session.End();

@@ -24,6 +24,7 @@
 #include "history/history_csv.h"
 #include "history/history_store.h"
 #include "history/watch_rows.h"
+#include "list_view_rows.h"
 #include "shell/history_tab_layout.h"
 #include "support/webhook_receiver.h"
 
@@ -143,16 +144,16 @@ TEST_F(HistoryTabTest, AFinishedDemoSearchShowsItsBestRankAndChangeInTheWatchLis
     StartWithHistory(HistoryFile());
     Click("按钮5");  // the pair of the keyword and shop boxes
     ASSERT_EQ(Tab().WatchList()->topLevelItemCount(), 1);
-    EXPECT_EQ(Cell(0, column::kKeyword).toStdString(), Ui().EditText("编辑框1"));
+    EXPECT_EQ(Cell(0, column::kKeyword).toStdString(), Ui().EditText(ui::EditField::Keyword));
     EXPECT_EQ(Cell(0, column::kBestRank), "");
 
     SearchInTheWindow();
-    auto* hits = Window().List("超级列表框2");
-    ASSERT_GT(hits->topLevelItemCount(), 0);
+    auto* hits = Window().List(ui::ListId::Hits);
+    ASSERT_GT(ViewRowCount(hits), 0);
     // The hit list holds the hits as their lookups ended; the best rank is the lowest.
     int best = INT_MAX;
-    for (int row = 0; row < hits->topLevelItemCount(); ++row)
-        best = std::min(best, hits->topLevelItem(row)->text(6).toInt());
+    for (int row = 0; row < ViewRowCount(hits); ++row)
+        best = std::min(best, ViewText(hits, row, 6).toInt());
     EXPECT_EQ(Cell(0, column::kBestRank).toInt(), best);
     EXPECT_EQ(Cell(0, column::kChange), "新");
     EXPECT_EQ(Cell(0, column::kComplete), "是");
@@ -256,8 +257,35 @@ TEST_F(HistoryTabTest, TheCompetitorViewListsTheShopsOfTheSelectedPairsLatestCom
         }
     }
     EXPECT_EQ(wanted, 1);
+    // Below the table, the chart of the five best shops other than the wanted one, then the
+    // wanted shop; the table names each in its line's colour.
+    EXPECT_TRUE(Tab().CompetitorChart()->isVisible());
+    QStringList shops;
+    QString wantedShop;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString shop = list->topLevelItem(row)->text(0);
+        if (shop.startsWith(QStringLiteral("★ ")))
+            wantedShop = shop.mid(2);
+        else if (shops.size() < 5)
+            shops << shop;
+    }
+    shops << wantedShop;
+    EXPECT_EQ(Tab().CompetitorChart()->LineNames(), shops);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const auto* item = list->topLevelItem(row);
+        const QString shop =
+            item->text(0).startsWith(QStringLiteral("★ ")) ? item->text(0).mid(2) : item->text(0);
+        const int line = static_cast<int>(shops.indexOf(shop));
+        if (line < 0)
+            continue;
+        EXPECT_EQ(
+            item->foreground(0).color(),
+            gui::RankChart::ShopColour(static_cast<std::size_t>(line), line == shops.size() - 1))
+            << row;
+    }
     Click("按钮20");
     EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(Tab().CompetitorChart()->isVisible());
     EXPECT_TRUE(Tab().Chart()->isVisible());
 }
 
@@ -276,7 +304,7 @@ TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !session_->Alerts().Shown().isEmpty(); }));
     EXPECT_EQ(session_->Alerts().Shown().size(), 1);
     EXPECT_TRUE(session_->Alerts().Shown().front().contains(QStringLiteral("需要登录")));
-    const std::string log = Ui().EditText("编辑框4");
+    const std::string log = Ui().EditText(ui::EditField::Log);
     EXPECT_NE(log.find("提醒："), std::string::npos) << log;
     EXPECT_NE(log.find("提醒 Webhook：http://127.0.0.1:"), std::string::npos) << log;
     EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
@@ -453,14 +481,14 @@ TEST_F(HistoryTabTest, DemoSearchesAreNotRecordedWithoutAChosenFile) {
 
 TEST_F(HistoryTabTest, AStoreThatCannotBeOpenedIsReportedAndTheSearchStillRuns) {
     StartWithHistory(program_.path() / "no such folder" / "h.sqlite");
-    EXPECT_NE(Ui().EditText("编辑框4").find("历史记录无法打开"), std::string::npos);
+    EXPECT_NE(Ui().EditText(ui::EditField::Log).find("历史记录无法打开"), std::string::npos);
     QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return Window().StatusPart(1)->text().startsWith("任务完成") &&
                !session_->GetShell().Search().Running();
     }));
-    EXPECT_GT(Window().List("超级列表框2")->topLevelItemCount(), 0);
-    EXPECT_NE(Ui().EditText("编辑框4").find(std::string(kNotRecorded)), std::string::npos);
+    EXPECT_GT(ViewRowCount(Window().List(ui::ListId::Hits)), 0);
+    EXPECT_NE(Ui().EditText(ui::EditField::Log).find(std::string(kNotRecorded)), std::string::npos);
 }
 
 }  // namespace

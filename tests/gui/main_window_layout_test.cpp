@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <limits>
 
 #include "gui/main_window.h"
@@ -59,8 +59,8 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsKindContainerGeometryAndText) {
         {"按钮2", "QPushButton", "分组框2", {8, 48, 136, 24}, "过滤价格"},
         {"按钮3", "QPushButton", "分组框2", {8, 80, 136, 24}, "保存数据"},
         {"选择夹1", "jdrank::gui::TabControl", "窗口", {8, 128, 784, 344}, ""},
-        {"超级列表框1", "QTreeWidget", "返回数据", {8, 24, 768, 312}, ""},
-        {"超级列表框2", "QTreeWidget", "搜索结果", {8, 24, 768, 312}, ""},
+        {"超级列表框1", "QTreeView", "返回数据", {8, 24, 768, 312}, ""},
+        {"超级列表框2", "QTreeView", "搜索结果", {8, 24, 768, 312}, ""},
         {"通用对话框1", "QWidget", "搜索结果", {168, 112, 24, 24}, ""},
         {"透明标签4", "QLabel", "设置", {16, 40, 80, 24}, "Cookie 文件："},
         {"编辑框7", "QLineEdit", "设置", {96, 40, 520, 24}, ""},
@@ -105,12 +105,12 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
     for (const auto& [name, columns] :
          {std::pair{"超级列表框1", itemColumns}, std::pair{"超级列表框2", hitColumns}}) {
         SCOPED_TRACE(name);
-        auto* list = Control<QTreeWidget>(name);
-        ASSERT_EQ(list->columnCount(), static_cast<int>(columns.size()));
-        EXPECT_EQ(list->topLevelItemCount(), 0);
-        for (int i = 0; i < list->columnCount(); ++i) {
+        auto* list = Control<QTreeView>(name);
+        ASSERT_EQ(list->model()->columnCount(), static_cast<int>(columns.size()));
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        for (int i = 0; i < list->model()->columnCount(); ++i) {
             const auto& [title, width] = columns[static_cast<std::size_t>(i)];
-            EXPECT_EQ(list->headerItem()->text(i), title);
+            EXPECT_EQ(list->model()->headerData(i, Qt::Horizontal).toString(), title);
             EXPECT_EQ(list->header()->isSectionHidden(i), width == 0) << i;
             if (width > 0) {
                 EXPECT_EQ(list->columnWidth(i), width) << i;
@@ -118,10 +118,10 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
         }
     }
     // A hidden column's cells are still written and read.
-    ui_.ItemList().SetCell(ui_.ItemList().AppendRow(), 3, "shop-id");
-    test::ProcessEventsUntil(
-        [&] { return Control<QTreeWidget>("超级列表框1")->topLevelItemCount() > 0; });
-    EXPECT_EQ(Control<QTreeWidget>("超级列表框1")->topLevelItem(0)->text(3), "shop-id");
+    ui_.ItemList().AppendRow({.shopId = "shop-id"});
+    auto* items = Control<QTreeView>("超级列表框1");
+    test::ProcessEventsUntil([&] { return items->model()->rowCount() > 0; });
+    EXPECT_EQ(items->model()->index(0, 3).data().toString(), "shop-id");
 }
 
 TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
@@ -198,8 +198,8 @@ TEST_F(MainWindowLayoutTest, ListsLogBoxAndTabsGrowWithTheWindow) {
 }
 
 TEST_F(MainWindowLayoutTest, ColumnsAreResizedByTheUserAndSortByAClickOnTheirHeader) {
-    auto* list = Control<QTreeWidget>("超级列表框2");
-    for (int i = 0; i < list->columnCount(); ++i)
+    auto* list = Control<QTreeView>("超级列表框2");
+    for (int i = 0; i < list->model()->columnCount(); ++i)
         EXPECT_EQ(list->header()->sectionResizeMode(i), QHeaderView::Interactive) << i;
     EXPECT_TRUE(list->header()->sectionsClickable());
 }
@@ -223,7 +223,7 @@ TEST_F(MainWindowLayoutTest, EditBoxesTakeAnyText) {
     }
     EXPECT_FALSE(Control<QPlainTextEdit>("编辑框4")->isReadOnly());
     const std::string longText(40000, 'x');
-    ui_.SetEditText("编辑框1", longText);
+    ui_.SetEditText(ui::EditField::Keyword, longText);
     EXPECT_TRUE(test::ProcessEventsUntil(
         [&] { return Control<QLineEdit>("编辑框1")->text().size() == 40000; }));
 }

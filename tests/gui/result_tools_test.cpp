@@ -10,6 +10,7 @@
 #include "gui/main_window.h"
 #include "gui/tab_control.h"
 #include "gui_fixture.h"
+#include "list_view_rows.h"
 #include "platform/charset/charset.h"
 
 namespace jdrank::test {
@@ -25,26 +26,24 @@ class ResultToolsTest : public GuiTest {
                                                               {"100.00", "2.html"},
                                                               {"200.00", "3.html"},
                                                               {"200.01", "4.html"}}) {
-            const int row = hits.AppendRow();
-            hits.SetCell(row, 0, std::to_string(row + 1));
-            hits.SetCell(row, 1, "商品" + std::to_string(row + 1));
-            hits.SetCell(row, 2, price);
-            hits.SetCell(row, 5, link);
+            const int number = hits.RowCount() + 1;
+            hits.AppendRow({.index = number,
+                            .name = "商品" + std::to_string(number),
+                            .price = price,
+                            .link = link});
         }
         Window().findChild<gui::TabControl*>("选择夹1")->Bar()->setCurrentIndex(1);
-        hitList_ = Window().List("超级列表框2");
-        ProcessEventsUntil([&] { return hitList_->topLevelItemCount() == 4; });
+        hitList_ = Window().List(ui::ListId::Hits);
+        ProcessEventsUntil([&] { return ViewRowCount(hitList_) == 4; });
         presenter_.shown.clear();
     }
     void Click(const char* button) {
         QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
         Settle();
     }
-    QPoint RowPoint(int row) {
-        return hitList_->visualItemRect(hitList_->topLevelItem(row)).center();
-    }
+    QPoint RowPoint(int row) { return ViewRowRect(hitList_, row).center(); }
 
-    QTreeWidget* hitList_ = nullptr;
+    QTreeView* hitList_ = nullptr;
 };
 
 // The filter hides the rows outside the bounds (100 to 200, the presets); a wider range shows
@@ -52,12 +51,12 @@ class ResultToolsTest : public GuiTest {
 TEST_F(ResultToolsTest, FilterButtonShowsThePricesWithinTheBoxesBoundsAndHidesTheRest) {
     const auto hidden = [&] {
         std::vector<bool> rows;
-        for (int row = 0; row < hitList_->topLevelItemCount(); ++row)
-            rows.push_back(hitList_->topLevelItem(row)->isHidden());
+        for (int row = 0; row < ViewRowCount(hitList_); ++row)
+            rows.push_back(ViewRowHidden(hitList_, row));
         return rows;
     };
     Click("按钮2");
-    EXPECT_EQ(hitList_->topLevelItemCount(), 4);
+    EXPECT_EQ(ViewRowCount(hitList_), 4);
     EXPECT_EQ(hidden(), (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(Window().StatusPart(1)->text(), "显示 2 / 4 个");
 
@@ -93,16 +92,14 @@ TEST_F(ResultToolsTest, AHeaderClickSortsTheListNumbersAsNumbers) {
     auto& hits = Ui().HitList();
     for (const auto& [price, link] : std::vector<std::pair<std::string, std::string>>{
              {"1000.5", "5.html"}, {"9", "6.html"}, {"", "7.html"}}) {
-        const int row = hits.AppendRow();
-        hits.SetCell(row, 2, price);
-        hits.SetCell(row, 5, link);
+        hits.AppendRow({.price = price, .link = link});
     }
-    ASSERT_TRUE(ProcessEventsUntil([&] { return hitList_->topLevelItemCount() == 7; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ViewRowCount(hitList_) == 7; }));
     Settle();
     const auto column = [&](int col) {
         std::vector<std::string> cells;
-        for (int row = 0; row < hitList_->topLevelItemCount(); ++row)
-            cells.push_back(hitList_->topLevelItem(row)->text(col).toStdString());
+        for (int row = 0; row < ViewRowCount(hitList_); ++row)
+            cells.push_back(ViewText(hitList_, row, col).toStdString());
         return cells;
     };
     auto* header = hitList_->header();
@@ -119,17 +116,27 @@ TEST_F(ResultToolsTest, AHeaderClickSortsTheListNumbersAsNumbers) {
     EXPECT_EQ(column(2),
               (std::vector<std::string>{"", "1000.5", "200.01", "200.00", "100.00", "99.99", "9"}));
     // The model keeps its order; the shown row 1 (1000.5) is model row 4.
-    EXPECT_EQ(hits.Cell(4, 2), "1000.5");
+    EXPECT_EQ(hits.RowAt(4)->price, "1000.5");
     auto* viewport = hitList_->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, RowPoint(1));
     EXPECT_EQ(hits.SelectedRow(), 4);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowPoint(1));
     EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example/5.html"});
 
-    // A cell the model changes reaches its own row wherever the list shows it.
-    hits.SetCell(5, 1, "改过的");
+    // A row the model changes reaches its own place wherever the list shows it.
+    hits.UpdateRow(5, [](HitRow& hit) { hit.name = "改过的"; });
     Settle();
-    EXPECT_EQ(hitList_->topLevelItem(6)->text(1), "改过的");
+    EXPECT_EQ(ViewText(hitList_, 6, 1), "改过的");
+    EXPECT_EQ(ViewText(hitList_, 6, 2), "9");
+
+    // Rows added later stay below until the list is sorted again, as the finished search does.
+    hits.AppendRow({.price = "150", .link = "8.html"});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ViewRowCount(hitList_) == 8; }));
+    EXPECT_EQ(ViewText(hitList_, 7, 2), "150");
+    hits.SortRows(7, [](const HitRow&, const HitRow&) { return false; });
+    Settle();
+    EXPECT_EQ(column(2), (std::vector<std::string>{"", "1000.5", "200.01", "200.00", "150",
+                                                   "100.00", "99.99", "9"}));
 }
 
 TEST_F(ResultToolsTest, SaveButtonWritesTheListAndReportsIt) {

@@ -26,7 +26,7 @@ TEST_F(SettingsTabTest, ChooseButtonPutsTheFileInTheBox) {
     chosenFile_ = (program_ / "cookies.txt").string();
     Click("按钮11");
     EXPECT_EQ(Control<QLineEdit>("编辑框7")->text().toStdString(), chosenFile_);
-    EXPECT_EQ(Ui().EditText("编辑框7"), chosenFile_);
+    EXPECT_EQ(Ui().EditText(ui::EditField::CookieFile), chosenFile_);
 }
 
 TEST_F(SettingsTabTest, TimeOutTypedInTheBoxIsCheckedAtTheClick) {

@@ -3,7 +3,7 @@
 // Usage: window_screenshot OUTPUT.png
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 #include "../shell/fake_windows.h"
@@ -34,13 +34,14 @@ int main(int argc, char** argv) {
                !session.GetShell().Search().Running();
     });
     // The first hit's row in view.
-    QTreeWidget* items = session.Window().List("超级列表框1");
-    QTreeWidget* hits = session.Window().List("超级列表框2");
-    if (hits->topLevelItemCount() > 0) {
-        const QString link = hits->topLevelItem(0)->text(5);
-        for (int row = 0; row < items->topLevelItemCount(); ++row) {
-            if (items->topLevelItem(row)->text(5) == link)
-                items->scrollToItem(items->topLevelItem(row), QAbstractItemView::PositionAtCenter);
+    QTreeView* items = session.Window().List(jdrank::ui::ListId::Items);
+    QTreeView* hits = session.Window().List(jdrank::ui::ListId::Hits);
+    if (hits->model()->rowCount() > 0) {
+        const QVariant link = hits->model()->index(0, 5).data();
+        for (int row = 0; row < items->model()->rowCount(); ++row) {
+            const QModelIndex cell = items->model()->index(row, 5);
+            if (cell.data() == link)
+                items->scrollTo(cell, QAbstractItemView::PositionAtCenter);
         }
     }
     jdrank::test::ProcessEventsUntil([] { return false; }, 300);

@@ -5,7 +5,7 @@
 namespace jdrank {
 namespace {
 
-TEST(RowCells, ItemAndHitRowsRoundTripThroughTheirListCells) {
+TEST(RowCells, ItemAndHitRowsShowTheirFieldsInTheirListColumns) {
     const ItemRow item{.index = 67,
                        .name = "手机",
                        .price = "199.00",
@@ -16,7 +16,8 @@ TEST(RowCells, ItemAndHitRowsRoundTripThroughTheirListCells) {
                        .ad = true};
     EXPECT_EQ(ItemCells(item), (Cells{"67", "手机", "199.00", "1000001", "Qarvo数码专营店",
                                       "123.html", "7", "广告"}));
-    EXPECT_EQ(ItemRowFromCells(ItemCells(item)), item);
+    for (int column = 0; column < item_column::kCount; ++column)
+        EXPECT_EQ(ItemCell(item, column), ItemCells(item)[column]) << column;
 
     const HitRow hit{.index = 2,
                      .name = "手机",
@@ -30,7 +31,8 @@ TEST(RowCells, ItemAndHitRowsRoundTripThroughTheirListCells) {
                      .time = "2026-12-13 18:05:09"};
     EXPECT_EQ(HitCells(hit), (Cells{"2", "手机", "199.00", "", "Qarvo数码专营店", "123.html", "67",
                                     "2页,位置:7", "", "60", "苹果6s", "2026-12-13 18:05:09"}));
-    EXPECT_EQ(HitRowFromCells(HitCells(hit)), hit);
+    for (int column = 0; column < hit_column::kCount; ++column)
+        EXPECT_EQ(HitCell(hit, column), HitCells(hit)[column]) << column;
 }
 
 TEST(RowCells, HitReportLineEndsWithTheAdMarkOrTheOrganicRank) {
@@ -45,9 +47,13 @@ TEST(RowCells, HitReportLineEndsWithTheAdMarkOrTheOrganicRank) {
               "在第 2 页，位置：7 找到:Qarvo数码专营店(Qarvo) 排名:67 (广告)");
 }
 
-TEST(RowCells, ShortOrNonNumericCellsGiveEmptyFields) {
-    EXPECT_EQ(HitRowFromCells({"x", "a"}), (HitRow{.name = "a"}));
+TEST(RowCells, NoNumberAndColumnsOutOfRangeGiveEmptyCells) {
     EXPECT_EQ(HitCells(HitRow{}), Cells(hit_column::kCount));
+    EXPECT_EQ(ItemCells(ItemRow{}), Cells(item_column::kCount));
+    const HitRow hit{.index = 1, .name = "a"};
+    EXPECT_EQ(HitCell(hit, hit_column::kCount), "");
+    EXPECT_EQ(HitCell(hit, -1), "");
+    EXPECT_EQ(ItemCell(ItemRow{.index = 3}, item_column::kCount), "");
 }
 
 }  // namespace

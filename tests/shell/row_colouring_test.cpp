@@ -62,7 +62,7 @@ TEST_F(RowColouringTest, PaintingFollowsTheTable) {
 TEST_F(RowColouringTest, EachChangeRepaintsAndForgettingDropsOnlyThatList) {
     int repaints = 0;
     model.Subscribe([&](const ui::Change& change) {
-        repaints += change.kind == ui::Change::Kind::Repaint && change.target == items.Name();
+        repaints += change.kind == ui::Change::Kind::Repaint && change.list == items.Id();
     });
     colours.SetCellColour(items, 0, 1, kBlack, kRed);
     colours.SetCellColour(model.HitList(), 0, 1, kBlack, kRed);

@@ -26,8 +26,8 @@ TEST_F(SettingsFileTest, PathIsTheDataFolderBesideTheProgramAndIsCreated) {
     EXPECT_FALSE(std::filesystem::exists(path_));
     ui::UiModel window;
     EXPECT_EQ(LoadEditBoxes(window, path_), 8);  // no file yet: every preset stays
-    EXPECT_EQ(window.EditText("编辑框1"), "苹果6s");
-    EXPECT_EQ(window.EditText("编辑框2"), "Qarvo数码专营店");
+    EXPECT_EQ(window.EditText(ui::EditField::Keyword), "苹果6s");
+    EXPECT_EQ(window.EditText(ui::EditField::WantedShop), "Qarvo数码专营店");
 }
 
 TEST_F(SettingsFileTest, DirectoryHelpers) {
@@ -55,20 +55,24 @@ TEST_F(SettingsFileTest, SavesEveryBoxAsOneLineOfTheSection) {
 
 TEST_F(SettingsFileTest, RoundTrip) {
     struct Case {
-        std::string_view box, text, stored, restored;
+        ui::EditField field;
+        std::string_view key, text, stored, restored;
     };
     const Case cases[] = {
-        {"编辑框4", "A\r\nB", "A><br><B", "A\r\nB"},
-        {"编辑框1", "a><br><b", "a><br><b", "a\r\nb"},
-        {"编辑框2", "", "", "Qarvo数码专营店"},  // an empty value keeps the preset
-        {"编辑框3", "5", "5", "5"},
+        {ui::EditField::Log, "编辑框4", "A\r\nB", "A><br><B", "A\r\nB"},
+        {ui::EditField::Keyword, "编辑框1", "a><br><b", "a><br><b", "a\r\nb"},
+        // An empty value keeps the preset.
+        {ui::EditField::WantedShop, "编辑框2", "", "", "Qarvo数码专营店"},
+        {ui::EditField::Pages, "编辑框3", "5", "5", "5"},
         // A lone line break must not break the file's lines: it is stored as the marker too.
-        {"编辑框5", "1\n2", "1><br><2", "1\r\n2"},
-        {"编辑框6", "3\r4", "3><br><4", "3\r\n4"},
+        {ui::EditField::PriceLow, "编辑框5", "1\n2", "1><br><2", "1\r\n2"},
+        {ui::EditField::PriceHigh, "编辑框6", "3\r4", "3><br><4", "3\r\n4"},
+        {ui::EditField::CookieFile, "编辑框7", "c.txt", "c.txt", "c.txt"},
+        {ui::EditField::TimeoutSeconds, "编辑框8", "9", "9", "9"},
     };
     ui::UiModel window;
     for (const auto& c : cases)
-        window.SetEditText(c.box, c.text);
+        window.SetEditText(c.field, c.text);
     SaveEditBoxes(window, path_);
     const auto file = test::ReadFileBytes(path_);
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
@@ -77,8 +81,9 @@ TEST_F(SettingsFileTest, RoundTrip) {
     ui::UiModel restored;
     EXPECT_EQ(LoadEditBoxes(restored, path_), 8);
     for (const auto& c : cases) {
-        EXPECT_EQ(Stored(c.box), c.stored) << c.box;
-        EXPECT_EQ(restored.EditText(c.box), c.restored) << c.box;
+        EXPECT_EQ(SettingsKey(c.field), c.key);
+        EXPECT_EQ(Stored(c.key), c.stored) << c.key;
+        EXPECT_EQ(restored.EditText(c.field), c.restored) << c.key;
     }
 }
 

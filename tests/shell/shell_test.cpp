@@ -43,14 +43,11 @@ class ShellTest : public ::testing::Test {
                 },
         });
         presenter_.onShow = [this](const MessageRequest& request) {
-            steps_.push_back(request.text + "|" + shell_.Ui().EditText("编辑框4"));
+            steps_.push_back(request.text + "|" + shell_.Ui().EditText(ui::EditField::Log));
         };
     }
     void AddHit(std::string_view price, std::string_view link) {
-        auto& hits = shell_.Ui().HitList();
-        const int row = hits.AppendRow();
-        hits.SetCell(row, 2, price);
-        hits.SetCell(row, 5, link);
+        shell_.Ui().HitList().AppendRow({.price = std::string(price), .link = std::string(link)});
     }
 
     test::TempDir program_;
@@ -85,8 +82,8 @@ TEST_F(ShellTest, WindowCreatedShowsTheWindowLoadsTheBoxesAndShowsTwoReminders) 
         EXPECT_EQ(box.style, 0x40u);  // information icon, OK alone
         EXPECT_EQ(box.owner, &mainWindow);
     }
-    EXPECT_EQ(shell_.Ui().EditText("编辑框1"), "华为");
-    EXPECT_EQ(shell_.Ui().EditText("编辑框3"), "10");
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::Keyword), "华为");
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::Pages), "10");
 }
 
 // A settings file that is a folder (or a FIFO, or too large) no longer takes the window down at
@@ -97,8 +94,8 @@ TEST_F(ShellTest, ASettingsFileThatIsAFolderIsNamedInTheLogBox) {
 
     shell_.OnWindowCreated();
 
-    EXPECT_EQ(shell_.Ui().EditText("编辑框1"), "苹果6s");
-    EXPECT_EQ(shell_.Ui().EditText("编辑框4"),
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::Keyword), "苹果6s");
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::Log),
               "设置文件不是普通文件，未读取也不会保存：" + settings.string() + "\r\n");
     EXPECT_EQ(SettingsFileProblem(program_.path() / "none.ini"), "");
     std::ofstream(program_.path() / "big.ini", std::ios::binary)
@@ -127,12 +124,12 @@ TEST_F(ShellTest, FilterButtonShowsTheHitsWithinTheBoundBoxesAndKeepsTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.low) + "-" + c.high);
-        shell_.Ui().SetEditText("编辑框5", c.low);
-        shell_.Ui().SetEditText("编辑框6", c.high);
+        shell_.Ui().SetEditText(ui::EditField::PriceLow, c.low);
+        shell_.Ui().SetEditText(ui::EditField::PriceHigh, c.high);
         shell_.Events().filterClicked();
         std::vector<std::string> shown;
         for (const auto& row : shell_.Ui().HitList().ShownRows())
-            shown.push_back(row[2]);
+            shown.push_back(row.price);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(shell_.Ui().HitList().RowCount(), 5);
         EXPECT_EQ(shell_.Ui().StatusText(1), c.status);
@@ -142,8 +139,8 @@ TEST_F(ShellTest, FilterButtonShowsTheHitsWithinTheBoundBoxesAndKeepsTheRest) {
     // Refused bounds change nothing.
     for (const auto& [low, high] : std::vector<std::pair<const char*, const char*>>{
              {"abc", "200"}, {"300", "200"}, {"1e5", ""}}) {
-        shell_.Ui().SetEditText("编辑框5", low);
-        shell_.Ui().SetEditText("编辑框6", high);
+        shell_.Ui().SetEditText(ui::EditField::PriceLow, low);
+        shell_.Ui().SetEditText(ui::EditField::PriceHigh, high);
         presenter_.shown.clear();
         shell_.Events().filterClicked();
         ASSERT_EQ(presenter_.shown.size(), 1u) << low << "-" << high;
@@ -156,8 +153,8 @@ TEST_F(ShellTest, SaveWritesTheHitsTheFilterShows) {
     AddHit("50", "1.html");
     AddHit("150", "2.html");
     AddHit("250", "3.html");
-    shell_.Ui().SetEditText("编辑框5", "100");
-    shell_.Ui().SetEditText("编辑框6", "200");
+    shell_.Ui().SetEditText(ui::EditField::PriceLow, "100");
+    shell_.Ui().SetEditText(ui::EditField::PriceHigh, "200");
     shell_.Events().filterClicked();
     chosenFile_ = (program_.path() / "hits.txt").string();
     shell_.Events().saveClicked();
@@ -182,16 +179,21 @@ TEST_F(ShellTest, SaveButtonWritesTheHitsAndTellsTheOutcome) {
 
 TEST_F(ShellTest, DoubleClickOpensTheItemPageOnTheConfiguredItemHost) {
     AddHit("1", "55.html");
-    shell_.Events().listDoubleClicked(shell_.Ui().HitList());
-    EXPECT_TRUE(opened_.empty());
+    shell_.Ui().ItemList().AppendRow({.index = 1, .link = "66.html"});
+    shell_.Events().listDoubleClicked(ui::ListId::Hits);
+    shell_.Events().listDoubleClicked(ui::ListId::Items);
+    EXPECT_TRUE(opened_.empty());  // nothing selected
     shell_.Ui().HitList().SetSelectedRow(0);
-    shell_.Events().listDoubleClicked(shell_.Ui().HitList());
-    EXPECT_EQ(opened_, std::vector<std::string>{"https://item.example:8080/55.html"});
+    shell_.Events().listDoubleClicked(ui::ListId::Hits);
+    shell_.Ui().ItemList().SetSelectedRow(0);
+    shell_.Events().listDoubleClicked(ui::ListId::Items);
+    EXPECT_EQ(opened_, (std::vector<std::string>{"https://item.example:8080/55.html",
+                                                 "https://item.example:8080/66.html"}));
 }
 
 TEST_F(ShellTest, SearchButtonSavesTheBoxesAndStartsTheSearch) {
-    shell_.Ui().SetEditText("编辑框3", "1");
-    shell_.Ui().SetEditText("编辑框4", "line1\r\nline2");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
+    shell_.Ui().SetEditText(ui::EditField::Log, "line1\r\nline2");
     shell_.Events().searchClicked();
     ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const auto settings = SettingsPath(program_.path());
@@ -210,7 +212,7 @@ TEST_F(ShellTest, EndOfProgramDoesNotWaitForARunningSearch) {
         scanned = true;
         released.wait();
     };
-    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     shell_.Events().searchClicked();
     while (!scanned)
         std::this_thread::yield();
@@ -228,7 +230,7 @@ TEST_F(ShellTest, StopSaysTheSearchIsStoppingUntilItHasStopped) {
         scanned = true;
         released.wait();
     };
-    shell_.Ui().SetEditText("编辑框3", "2");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "2");
     shell_.Events().searchClicked();
     while (!scanned)
         std::this_thread::yield();
@@ -251,14 +253,14 @@ TEST_F(ShellTest, ClickCapturesTheSearchDisablesTheButtonUntilTheJobEnds) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     pageHook_.onPage = [&](int) { released.wait(); };
-    shell_.Ui().SetEditText("编辑框1", "键盘");
-    shell_.Ui().SetEditText("编辑框2", "某店");
-    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText(ui::EditField::Keyword, "键盘");
+    shell_.Ui().SetEditText(ui::EditField::WantedShop, "某店");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     shell_.Ui().SetChecked(false);
     ASSERT_TRUE(shell_.StartSearch());
     // Edits made while the search runs do not reach it, and a second click is refused.
-    shell_.Ui().SetEditText("编辑框1", "鼠标");
-    shell_.Ui().SetEditText("编辑框2", "别家");
+    shell_.Ui().SetEditText(ui::EditField::Keyword, "鼠标");
+    shell_.Ui().SetEditText(ui::EditField::WantedShop, "别家");
     shell_.Ui().SetChecked(true);
     EXPECT_FALSE(shell_.StartSearch());
     release.set_value();
@@ -278,9 +280,9 @@ constexpr std::string_view kSecret = "s3cr3t-Session-Value";
 TEST_F(ShellTest, SettingsTabGivesTheSearchItsTimeOutAndCookiesAndOnlyThePathIsSaved) {
     const auto cookieFile = program_ / "cookies.txt";
     std::ofstream(cookieFile, std::ios::binary) << "session=" << kSecret << "; theme=dark\n";
-    shell_.Ui().SetEditText("编辑框3", "1");
-    shell_.Ui().SetEditText("编辑框7", cookieFile.string());
-    shell_.Ui().SetEditText("编辑框8", " 7 ");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
+    shell_.Ui().SetEditText(ui::EditField::CookieFile, cookieFile.string());
+    shell_.Ui().SetEditText(ui::EditField::TimeoutSeconds, " 7 ");
     ASSERT_TRUE(shell_.StartSearch());
     ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const SearchRequest request = shell_.Search().Result().request;
@@ -298,12 +300,12 @@ TEST_F(ShellTest, SettingsTabGivesTheSearchItsTimeOutAndCookiesAndOnlyThePathIsS
     EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框7"), cookieFile.string());
     EXPECT_EQ(platform::ReadProfileString(settings, "编辑框", "编辑框8"), "7");
     EXPECT_EQ(test::ReadFileBytes(settings).find(kSecret), std::string::npos);
-    EXPECT_EQ(shell_.Ui().EditText("编辑框4").find(kSecret), std::string::npos);
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::Log).find(kSecret), std::string::npos);
     EXPECT_EQ(shell_.Ui().StatusText(1).find(kSecret), std::string::npos);
 }
 
 TEST_F(ShellTest, NoCookieFileMeansNoSessionOfItsOwnAndTheDefaultTimeOut) {
-    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     ASSERT_TRUE(shell_.StartSearch());
     ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
     const SearchRequest request = shell_.Search().Result().request;
@@ -329,11 +331,11 @@ TEST_F(ShellTest, BadTimeOutOrCookieFileIsRefusedWithAMessage) {
         {"30", program_.path().string(), workflow::kBadCookieFile},  // a folder
         {"30", noCookies.string(), workflow::kBadCookieFile},
     };
-    shell_.Ui().SetEditText("编辑框3", "1");
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeout + " " + c.cookieFile);
-        shell_.Ui().SetEditText("编辑框7", c.cookieFile);
-        shell_.Ui().SetEditText("编辑框8", c.timeout);
+        shell_.Ui().SetEditText(ui::EditField::CookieFile, c.cookieFile);
+        shell_.Ui().SetEditText(ui::EditField::TimeoutSeconds, c.timeout);
         presenter_.shown.clear();
         EXPECT_FALSE(shell_.StartSearch());
         ASSERT_EQ(presenter_.shown.size(), 1u);
@@ -347,14 +349,14 @@ TEST_F(ShellTest, BadTimeOutOrCookieFileIsRefusedWithAMessage) {
 TEST_F(ShellTest, CookieFileButtonPutsTheChosenPathInItsBox) {
     chosenFile_ = (program_ / "cookies.txt").string();
     shell_.Events().cookieFileClicked();
-    EXPECT_EQ(shell_.Ui().EditText("编辑框7"), chosenFile_);
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::CookieFile), chosenFile_);
     ASSERT_EQ(openRequests_.size(), 1u);
     EXPECT_EQ(openRequests_[0].initialFolder, program_.path().string());
     EXPECT_EQ(openRequests_[0].title, kCookieFileDialogTitle);
 
     chosenFile_.clear();  // cancelled: the box keeps its path
     shell_.Events().cookieFileClicked();
-    EXPECT_EQ(shell_.Ui().EditText("编辑框7"), (program_ / "cookies.txt").string());
+    EXPECT_EQ(shell_.Ui().EditText(ui::EditField::CookieFile), (program_ / "cookies.txt").string());
 }
 
 TEST(WindowInputs, ThePageBoxGoesThroughThePageRuleAsTyped) {
@@ -367,7 +369,7 @@ TEST(WindowInputs, ThePageBoxGoesThroughThePageRuleAsTyped) {
                                                                               {"abc", 0},
                                                                               {"-3", 0},
                                                                               {"101", 0}}) {
-        model.SetEditText("编辑框3", text);
+        model.SetEditText(ui::EditField::Pages, text);
         const auto checked = workflow::CheckPages(WindowInputs(model, {}).pages);
         if (pages == 0)
             EXPECT_TRUE(std::holds_alternative<workflow::InputProblem>(checked)) << text;

@@ -15,37 +15,47 @@ namespace {
 
 TEST(UiModel, StartsWithThePresets) {
     UiModel model;
-    EXPECT_EQ(model.EditText("编辑框1"), "苹果6s");
-    EXPECT_EQ(model.EditText("编辑框2"), "Qarvo数码专营店");
-    EXPECT_EQ(model.EditText("编辑框3"), "10");
-    EXPECT_EQ(model.EditText("编辑框4"), "");
-    EXPECT_EQ(model.EditText("编辑框5"), "100");
-    EXPECT_EQ(model.EditText("编辑框6"), "200");
-    EXPECT_EQ(model.EditText("编辑框7"), "");
+    EXPECT_EQ(model.EditText(EditField::Keyword), "苹果6s");
+    EXPECT_EQ(model.EditText(EditField::WantedShop), "Qarvo数码专营店");
+    EXPECT_EQ(model.EditText(EditField::Pages), "10");
+    EXPECT_EQ(model.EditText(EditField::Log), "");
+    EXPECT_EQ(model.EditText(EditField::PriceLow), "100");
+    EXPECT_EQ(model.EditText(EditField::PriceHigh), "200");
+    EXPECT_EQ(model.EditText(EditField::CookieFile), "");
+    EXPECT_EQ(model.EditText(EditField::TimeoutSeconds), "30");
     EXPECT_TRUE(model.Checked());
     EXPECT_TRUE(model.SearchEnabled());
     EXPECT_EQ(model.StatusText(0), "状态：");
     EXPECT_EQ(model.StatusText(1), "--");
 }
 
-TEST(UiModel, ListRowsCellsSelectionAndRangeChecks) {
+HitRow Hit(std::string price, int rank = 0, std::string name = {}) {
+    return {.name = std::move(name), .price = std::move(price), .rank = rank};
+}
+
+TEST(UiModel, ListRowsSelectionAndRangeChecks) {
     UiModel model;
-    ListModel& list = model.HitList();
-    EXPECT_EQ(list.AppendRow(), 0);
-    EXPECT_EQ(list.AppendRow(), 1);
-    EXPECT_TRUE(list.SetCell(1, 7, "备注"));
-    EXPECT_FALSE(list.SetCell(2, 0, "x"));
-    EXPECT_FALSE(list.SetCell(0, hit_column::kCount, "x"));
-    EXPECT_EQ(list.Cell(1, 7), "备注");
-    EXPECT_EQ(list.Cell(5, 0), "");
+    HitListModel& list = model.HitList();
+    EXPECT_EQ(list.AppendRow(Hit("5")), 0);
+    EXPECT_EQ(list.AppendRow(Hit("6")), 1);
+    EXPECT_TRUE(list.UpdateRow(1, [](HitRow& hit) { hit.note = "备注"; }));
+    EXPECT_FALSE(list.UpdateRow(2, [](HitRow& hit) { hit.note = "x"; }));
+    EXPECT_FALSE(list.SetRow(-1, Hit("7")));
+    EXPECT_EQ(list.RowAt(1)->note, "备注");
+    EXPECT_EQ(list.RowAt(1)->price, "6");
+    EXPECT_FALSE(list.RowAt(5).has_value());
+    EXPECT_FALSE(list.Selected().has_value());
 
     list.SetSelectedRow(1);
-    EXPECT_TRUE(list.DeleteRow(0));
-    EXPECT_EQ(list.SelectedRow(), 0);  // the selection follows its row
-    EXPECT_EQ(list.Cell(0, 7), "备注");
-    EXPECT_TRUE(list.DeleteRow(0));
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(list.Selected()->note, "备注");
+    list.SetSelectedRow(2);  // out of range: no selection
     EXPECT_EQ(list.SelectedRow(), -1);
-    EXPECT_FALSE(list.DeleteRow(0));
+    list.SetSelectedRow(0);
+    list.Clear();
+    EXPECT_EQ(list.SelectedRow(), -1);
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(list.Rows().empty());
 }
 
 TEST(UiModel, ListenersSeeEveryChangeInOrder) {
@@ -53,9 +63,9 @@ TEST(UiModel, ListenersSeeEveryChangeInOrder) {
     std::vector<Change> seen;
     const int id = model.Subscribe([&](const Change& c) { seen.push_back(c); });
     model.SetStatusText(1, "任务完成");
-    const int row = model.ItemList().AppendRow();
-    model.ItemList().SetCell(row, 4, "京东自营");
-    model.AppendEditText("编辑框4", "line\r\n");
+    const int row = model.ItemList().AppendRow({.index = 1, .shop = "等待获取..."});
+    model.ItemList().UpdateRow(row, [](ItemRow& item) { item.shop = "京东自营"; });
+    model.AppendEditText(EditField::Log, "line\r\n");
     model.Unsubscribe(id);
     model.SetSearchEnabled(false);
 
@@ -63,10 +73,14 @@ TEST(UiModel, ListenersSeeEveryChangeInOrder) {
     EXPECT_EQ(seen[0].kind, Change::Kind::StatusText);
     EXPECT_EQ(seen[0].text, "任务完成");
     EXPECT_EQ(seen[1].kind, Change::Kind::RowAppended);
-    EXPECT_EQ(seen[2].kind, Change::Kind::CellSet);
-    EXPECT_EQ(seen[2].column, 4);
+    EXPECT_EQ(seen[1].list, ListId::Items);
+    EXPECT_EQ(std::get<ItemRow>(seen[1].row).shop, "等待获取...");
+    EXPECT_EQ(seen[2].kind, Change::Kind::RowChanged);
+    EXPECT_EQ(seen[2].index, row);
+    EXPECT_EQ(std::get<ItemRow>(seen[2].row), (ItemRow{.index = 1, .shop = "京东自营"}));
     EXPECT_EQ(seen[3].kind, Change::Kind::EditAppended);
-    EXPECT_EQ(model.EditText("编辑框4"), "line\r\n");
+    EXPECT_EQ(seen[3].field, EditField::Log);
+    EXPECT_EQ(model.EditText(EditField::Log), "line\r\n");
 }
 
 TEST(UiModel, ConcurrentAppendsPublishIndicesInOrder) {
@@ -80,7 +94,7 @@ TEST(UiModel, ConcurrentAppendsPublishIndicesInOrder) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 250; ++i)
-                model.ItemList().AppendRow();
+                model.ItemList().AppendRow({});
         });
     for (auto& t : threads)
         t.join();
@@ -91,28 +105,25 @@ TEST(UiModel, ConcurrentAppendsPublishIndicesInOrder) {
 
 TEST(UiModel, ARowFilterHidesRowsAndAWiderOneShowsThemAgain) {
     UiModel model;
-    ListModel& list = model.HitList();
+    HitListModel& list = model.HitList();
     std::vector<Change> shownChanges;
     model.Subscribe([&](const Change& change) {
         if (change.kind == Change::Kind::RowShown)
             shownChanges.push_back(change);
     });
-    for (const char* price : {"5", "50", "500"}) {
-        const int row = list.AppendRow();
-        list.SetCell(row, 2, price);
-    }
+    for (const char* price : {"5", "50", "500"})
+        list.AppendRow(Hit(price));
     const auto below = [](int limit) {
-        return
-            [limit](const std::vector<std::string>& cells) { return std::stoi(cells[2]) < limit; };
+        return [limit](const HitRow& hit) { return std::stoi(hit.price) < limit; };
     };
     list.SetRowFilter(below(10));
     EXPECT_EQ(list.RowCount(), 3);  // nothing deleted
     EXPECT_EQ(list.ShownRowCount(), 1);
-    EXPECT_EQ(list.ShownRows(), (std::vector<std::vector<std::string>>{list.Rows()[0]}));
+    EXPECT_EQ(list.ShownRows(), (std::vector<HitRow>{list.Rows()[0]}));
     list.SetRowFilter(below(100));
     EXPECT_TRUE(list.RowShown(1));
     EXPECT_FALSE(list.RowShown(2));
-    list.SetCell(2, 2, "60");  // a changed cell is tested again
+    list.SetRow(2, Hit("60"));  // a changed row is tested again
     EXPECT_TRUE(list.RowShown(2));
     list.SetRowFilter({});
     EXPECT_EQ(list.ShownRowCount(), 3);
@@ -126,22 +137,20 @@ TEST(UiModel, ARowFilterHidesRowsAndAWiderOneShowsThemAgain) {
 
 TEST(UiModel, SortRowsReordersFromTheFirstRowOnAndMovesSelectionAndVisibility) {
     UiModel model;
-    ListModel& list = model.HitList();
-    for (const char* rank : {"9", "40", "7", "15", "7"}) {
-        const int row = list.AppendRow();
-        list.SetCell(row, 6, rank);
-        list.SetCell(row, 1, std::string("r") + rank + "-" + std::to_string(row));
+    HitListModel& list = model.HitList();
+    for (const int rank : {9, 40, 7, 15, 7}) {
+        const int row = list.RowCount();
+        list.AppendRow(Hit("1", rank, "r" + std::to_string(rank) + "-" + std::to_string(row)));
     }
     list.SetSelectedRow(3);  // rank 15
-    list.SetRowFilter([](const std::vector<std::string>& cells) { return cells[6] != "40"; });
+    list.SetRowFilter([](const HitRow& hit) { return hit.rank != 40; });
     std::vector<Change> changes;
     model.Subscribe([&](const Change& change) { changes.push_back(change); });
 
-    list.SortRows(1,
-                  [](const auto& a, const auto& b) { return std::stoi(a[6]) < std::stoi(b[6]); });
+    list.SortRows(1, [](const HitRow& a, const HitRow& b) { return a.rank < b.rank; });
     std::vector<std::string> names;
-    for (const auto& row : list.Rows())
-        names.push_back(row[1]);
+    for (const HitRow& row : list.Rows())
+        names.push_back(row.name);
     // Row 0 stays; the rest by rank, equal ranks in their old order.
     EXPECT_EQ(names, (std::vector<std::string>{"r9-0", "r7-2", "r7-4", "r15-3", "r40-1"}));
     EXPECT_EQ(list.SelectedRow(), 3);
@@ -149,10 +158,14 @@ TEST(UiModel, SortRowsReordersFromTheFirstRowOnAndMovesSelectionAndVisibility) {
     EXPECT_FALSE(list.RowShown(4));
     ASSERT_FALSE(changes.empty());
     EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [](const Change& c) {
-        return c.kind == Change::Kind::RowsSorted && c.target == "超级列表框2";
+        return c.kind == Change::Kind::RowsSorted && c.list == ListId::Hits;
     }));
-    for (const Change& change : changes)
+    for (const Change& change : changes) {
         EXPECT_NE(change.index, 0) << "row 0 is not touched";
+        if (change.kind == Change::Kind::RowChanged) {
+            EXPECT_EQ(std::get<HitRow>(change.row), list.Rows()[change.index]);
+        }
+    }
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
     ASSERT_EQ(items.size(), 120u);
     std::set<Cells> expectedHits;
     std::set<std::string> expectedLog;
-    for (const Cells& row : items) {
-        const ItemRow item = ItemRowFromCells(row);
+    for (const ItemRow& item : items) {
+        const Cells row = ItemCells(item);
         if (item.shop != demo::kDemoShop)
             continue;
         const std::string page = item.index > 60 ? "2" : "1";
@@ -72,13 +72,14 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
     std::set<Cells> hits;
     const auto hitRows = model.HitList().Rows();
     for (std::size_t h = 0; h < hitRows.size(); ++h) {
-        EXPECT_EQ(hitRows[h][0], std::to_string(h + 1));
-        hits.insert(Cells(hitRows[h].begin() + 1, hitRows[h].end()));
+        const Cells cells = HitCells(hitRows[h]);
+        EXPECT_EQ(cells[0], std::to_string(h + 1));
+        hits.insert(Cells(cells.begin() + 1, cells.end()));
     }
     EXPECT_EQ(hits, expectedHits);
 
     std::set<std::string> log;
-    const std::string text = model.EditText("编辑框4");
+    const std::string text = model.EditText(ui::EditField::Log);
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
         if (text.compare(start, 6, "在第") == 0)
@@ -87,7 +88,7 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
     EXPECT_EQ(log, expectedLog);
 
     for (int row = 0; row < static_cast<int>(items.size()); ++row) {
-        const bool hit = items[row][4] == demo::kDemoShop;
+        const bool hit = items[row].shop == demo::kDemoShop;
         for (int column = 0; column < item_column::kCount; ++column) {
             const auto paint = colours.PaintFor(model.ItemList(), row, column);
             ASSERT_TRUE(paint.has_value());
@@ -102,11 +103,12 @@ TEST_F(WindowSearchListenerTest, HitsGetTheirRowNoteLogLineAndHighlight) {
 TEST_F(WindowSearchListenerTest, SecondSearchKeepsHitsAndLogAndEmptiesTheItems) {
     Search("苹果6s", std::string(demo::kDemoShop), 1);
     const auto hits = model.HitList().Rows();
-    const std::string log = model.EditText("编辑框4");
+    const std::string log = model.EditText(ui::EditField::Log);
     ASSERT_FALSE(hits.empty());
     Search("充电宝", "没有这家店", 1);
     EXPECT_EQ(model.HitList().Rows(), hits);
-    EXPECT_TRUE(model.EditText("编辑框4").starts_with(log));  // the new summary line follows
+    EXPECT_TRUE(
+        model.EditText(ui::EditField::Log).starts_with(log));  // the new summary line follows
     EXPECT_EQ(Changes(ui::Change::Kind::ListCleared).size(), 2u);
     EXPECT_EQ(model.ItemList().RowCount(), 60);
     EXPECT_FALSE(colours.PaintFor(model.ItemList(), 0, 1).has_value());
@@ -115,30 +117,31 @@ TEST_F(WindowSearchListenerTest, SecondSearchKeepsHitsAndLogAndEmptiesTheItems) 
 TEST_F(WindowSearchListenerTest, RowsAreListedWithTheWaitingShopBeforeTheirLookup) {
     Search("苹果6s", "没有这家店", 1);
     std::vector<std::string> firstShopTexts;
-    for (const ui::Change& change : Changes(ui::Change::Kind::CellSet)) {
-        if (change.target == "超级列表框1" && change.index == 0 &&
-            change.column == item_column::kShop)
-            firstShopTexts.push_back(change.text);
+    for (const auto kind : {ui::Change::Kind::RowAppended, ui::Change::Kind::RowChanged}) {
+        for (const ui::Change& change : Changes(kind)) {
+            if (change.list == ui::ListId::Items && change.index == 0)
+                firstShopTexts.push_back(std::get<ItemRow>(change.row).shop);
+        }
     }
     ASSERT_EQ(firstShopTexts.size(), 2u);
     EXPECT_EQ(firstShopTexts[0], "等待获取...");
-    EXPECT_EQ(firstShopTexts[1], model.ItemList().Cell(0, item_column::kShop));
+    EXPECT_EQ(firstShopTexts[1], model.ItemList().RowAt(0)->shop);
+    EXPECT_NE(firstShopTexts[1], "等待获取...");
 }
 
 // Hits are listed as their lookups end; when the search ends, its own hits stand in rank order,
 // numbered on from the hits of earlier searches, which keep their place.
 TEST_F(WindowSearchListenerTest, AFinishedSearchsHitsStandInRankOrder) {
-    const int earlier = model.HitList().AppendRow();
-    model.HitList().SetCell(earlier, hit_column::kRank, "999");
+    model.HitList().AppendRow({.rank = 999});
     Search("苹果6s", std::string(demo::kDemoShop), 3);
     const auto rows = model.HitList().Rows();
     ASSERT_GT(rows.size(), 3u);
-    EXPECT_EQ(rows[0][hit_column::kRank], "999");
+    EXPECT_EQ(rows[0].rank, 999);
+    EXPECT_EQ(rows[0].index, 0);
     for (std::size_t row = 1; row < rows.size(); ++row) {
-        EXPECT_EQ(rows[row][hit_column::kIndex], std::to_string(row + 1));
+        EXPECT_EQ(rows[row].index, static_cast<int>(row + 1));
         if (row > 1) {
-            EXPECT_LT(std::stoi(rows[row - 1][hit_column::kRank]),
-                      std::stoi(rows[row][hit_column::kRank]));
+            EXPECT_LT(rows[row - 1].rank, rows[row].rank);
         }
     }
     std::vector<int> ranks;
@@ -146,7 +149,7 @@ TEST_F(WindowSearchListenerTest, AFinishedSearchsHitsStandInRankOrder) {
         ranks.push_back(hit.rank);
     std::vector<int> listed;
     for (std::size_t row = 1; row < rows.size(); ++row)
-        listed.push_back(std::stoi(rows[row][hit_column::kRank]));
+        listed.push_back(rows[row].rank);
     EXPECT_EQ(listed, ranks);
 }
 

@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "platform/charset/charset.h"
-#include "search/row_cells.h"
 #include "support/temp_dir.h"
 
 namespace jdrank {
 namespace {
 
-using Row = std::vector<std::string>;
-
 class SaveResultsTest : public ::testing::Test {
   protected:
-    void AddHit(const Row& cells) { hits_.push_back(HitRowFromCells(cells)); }
+    void AddHit(HitRow hit) { hits_.push_back(std::move(hit)); }
     SaveOutcome Save(std::string chosen) {
         const SaveDialog dialog = [&, chosen](const SaveDialogRequest& request) {
             requests_.push_back(request);
@@ -38,14 +35,27 @@ class SaveResultsTest : public ::testing::Test {
 TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
     const std::string header = "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注";
     struct Case {
-        std::vector<Row> rows;
+        std::vector<HitRow> rows;
         std::string expected;
     };
     const std::vector<Case> cases = {
         {{}, header},
-        {{{"1", "手机", "199.00", "", "Qarvo数码专营店", "123.html", "3", "第1页第3个"}},
+        {{{.index = 1,
+           .name = "手机",
+           .price = "199.00",
+           .shop = "Qarvo数码专营店",
+           .link = "123.html",
+           .rank = 3,
+           .note = "第1页第3个"}},
          header + "\r\n手机|199.00|123.html|3||Qarvo数码专营店|第1页第3个"},
-        {{{"1", "a", "1", "id", "shop", "1.html", "7", ""}, {"2", "b|c", "2", "", "", "", "", "x"}},
+        {{{.index = 1,
+           .name = "a",
+           .price = "1",
+           .shopId = "id",
+           .shop = "shop",
+           .link = "1.html",
+           .rank = 7},
+          {.index = 2, .name = "b|c", .price = "2", .note = "x"}},
          header + "\r\na|1|1.html|7|id|shop|\r\nb｜c|2|||||x"},
     };
     for (const auto& c : cases) {
@@ -59,7 +69,13 @@ TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
 }
 
 TEST_F(SaveResultsTest, BarInsideACellBecomesAFullWidthBarSoEveryLineKeepsSevenFields) {
-    AddHit({"1", "|名|称|", "9|9", "", "店|铺", "1|.html", "2", "第|1页"});
+    AddHit({.index = 1,
+            .name = "|名|称|",
+            .price = "9|9",
+            .shop = "店|铺",
+            .link = "1|.html",
+            .rank = 2,
+            .note = "第|1页"});
     EXPECT_EQ(ResultsText(hits_),
               "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注\r\n"
               "｜名｜称｜|9｜9|1｜.html|2||店｜铺|第｜1页");
@@ -69,7 +85,13 @@ TEST_F(SaveResultsTest, BarInsideACellBecomesAFullWidthBarSoEveryLineKeepsSevenF
 }
 
 TEST_F(SaveResultsTest, LineBreakInsideACellBecomesABlankSoTheLineStaysWhole) {
-    AddHit({"1", "华为\r\n手机\n壳", "9", "", "店\r铺", "1.html", "2", "x"});
+    AddHit({.index = 1,
+            .name = "华为\r\n手机\n壳",
+            .price = "9",
+            .shop = "店\r铺",
+            .link = "1.html",
+            .rank = 2,
+            .note = "x"});
     EXPECT_EQ(ResultsText(hits_),
               "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注\r\n"
               "华为  手机 壳|9|1.html|2||店 铺|x");
@@ -91,7 +113,7 @@ TEST_F(SaveResultsTest, CancellingWritesAndShowsNothing) {
 }
 
 TEST_F(SaveResultsTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
-    AddHit({"1", "a", "1", "", "", "", "", ""});
+    AddHit({.index = 1, .name = "a", .price = "1"});
     EXPECT_EQ(Save((dir_ / "no-such-folder" / "hits.txt").string()), SaveOutcome::Failed);
     // A folder in the way of the rename: the write fails and the folder's file stays.
     std::filesystem::create_directory(dir_ / "hits.txt");

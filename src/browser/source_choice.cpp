@@ -1,0 +1,25 @@
+#include "browser/source_choice.h"
+
+#include "browser/browser_finder.h"
+
+namespace jdrank::browser {
+
+std::variant<SourceChoice, SourceProblem> ChooseSource(const SourceAsk& ask) {
+    const auto program = FindBrowser(ask.browser);
+    if (ask.browser && !program)
+        return SourceProblem::NoSuchBrowser;
+    const std::string name =
+        ask.source.value_or(program && !ask.otherSite && !ask.login ? "browser" : "http");
+    if (name == "http" && !ask.login)
+        return SourceChoice{.name = name, .factory = nullptr, .browser = std::nullopt};
+    if (!program)
+        return SourceProblem::NoBrowserFound;
+    BrowserSourceOptions browser{
+        .program = *program,
+        .profile = ask.profile.value_or(DefaultProfileFolder(ask.programFolder)),
+        .headless = ask.headless};
+    return SourceChoice{
+        .name = "browser", .factory = BrowserPageSources(browser), .browser = browser};
+}
+
+}  // namespace jdrank::browser

@@ -1,0 +1,168 @@
+#include "gui/browser_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/browser_settings_layout.h"
+#include "shell/settings_file.h"
+#include "shell/shell.h"
+
+namespace jdrank::gui {
+
+namespace {
+
+constexpr auto kLoginWait = std::chrono::minutes(5);
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+BrowserPanel::BrowserPanel(QWidget* settingsPage, QWidget* window, Shell& shell)
+    : QObject(settingsPage),
+      shell_(shell),
+      settingsFile_(SettingsPath(shell.Options().programFolder)),
+      page_(settingsPage) {
+    Build(settingsPage);
+    Load();
+    settingsPage->installEventFilter(this);
+    window->installEventFilter(this);
+}
+
+BrowserPanel::~BrowserPanel() {
+    // No task may report to this panel once it is gone.
+    shell_.Browser().Cancel();
+    shell_.Browser().Join();
+}
+
+void BrowserPanel::Build(QWidget* page) {
+    for (const auto& entry : kBrowserControls) {
+        QWidget* control = nullptr;
+        switch (entry.kind) {
+            case ControlKind::ComboBox:
+                control = source_ = new QComboBox(page);
+                source_->addItems(Text(entry.text).split(QLatin1Char('|')));
+                break;
+            case ControlKind::CheckBox:
+                control = headless_ = new QCheckBox(Text(entry.text), page);
+                break;
+            case ControlKind::LineEdit:
+                control = path_ = new QLineEdit(page);
+                path_->setPlaceholderText(QStringLiteral(
+                    "留空：在 PATH 中查找 chromium、google-chrome 或 microsoft-edge"));
+                break;
+            case ControlKind::Button:
+                control = login_ = new QPushButton(Text(entry.text), page);
+                login_->setAutoDefault(false);
+                break;
+            case ControlKind::Label:
+                control = session_ = new QLabel(Text(entry.text), page);
+                session_->setTextFormat(Qt::PlainText);
+                break;
+            default:
+                control = new QLabel(Text(entry.text), page);
+        }
+        control->setObjectName(Text(entry.name));
+        control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    }
+    connect(source_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+    connect(headless_, &QCheckBox::toggled, this, [this] { Apply(); });
+    connect(path_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+    connect(login_, &QPushButton::clicked, this, [this] { LoginClicked(); });
+}
+
+void BrowserPanel::Load() {
+    const BrowserSettings settings = LoadBrowserSettings(settingsFile_);
+    const QSignalBlocker sourceBlock(source_), headlessBlock(headless_);
+    int index = 0;
+    for (int i = 0; i < static_cast<int>(kSourceChoices.size()); ++i) {
+        if (kSourceChoices[static_cast<std::size_t>(i)] == settings.source)
+            index = i;
+    }
+    source_->setCurrentIndex(index);
+    path_->setText(QString::fromStdString(settings.browserPath));
+    headless_->setChecked(settings.headless);
+    shell_.Browser().SetSettings(settings);
+}
+
+void BrowserPanel::Apply() {
+    const int index = source_->currentIndex();
+    BrowserSettings settings{
+        .source = std::string(kSourceChoices.at(index < 0 ? 0 : static_cast<std::size_t>(index))),
+        .browserPath = path_->text().trimmed().toStdString(),
+        .headless = headless_->isChecked()};
+    const BrowserSettings before = shell_.Browser().Settings();
+    if (settings == before)
+        return;
+    shell_.Browser().SetSettings(settings);
+    SaveBrowserSettings(settingsFile_, settings);
+    if (settings.browserPath != before.browserPath && !shell_.Browser().Busy()) {
+        ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
+        if (page_->isVisible())
+            CheckSession();
+    }
+}
+
+WindowBrowser::TaskDone BrowserPanel::PostFinished() {
+    return [this](const BrowserTaskEnd& end) {
+        QMetaObject::invokeMethod(
+            this, [this, end] { Finished(end); }, Qt::QueuedConnection);
+    };
+}
+
+void BrowserPanel::CheckSession() {
+    if (state_ != SessionState::Unknown || shell_.Browser().Busy() || shell_.Search().Running() ||
+        shell_.WatchListRunning())
+        return;
+    if (shell_.Browser().StartCheck(PostFinished()))
+        ShowState(SessionState::Checking);
+}
+
+void BrowserPanel::LoginClicked() {
+    if (loginRunning_) {
+        shell_.Browser().Cancel();
+        return;
+    }
+    if (shell_.Browser().Busy())
+        return;  // a session check ends in a moment
+    if (shell_.Search().Running() || shell_.WatchListRunning()) {
+        shell_.ShowMessage(kSearchBusy, message_style::kOk, kWindowTitle);
+        return;
+    }
+    if (!shell_.Browser().StartLogin(PostFinished(), kLoginWait))
+        return;
+    loginRunning_ = true;
+    login_->setText(Text(kCancelLoginCaption));
+    ShowState(SessionState::Waiting);
+}
+
+void BrowserPanel::Finished(const BrowserTaskEnd& end) {
+    shell_.Browser().Join();
+    if (end.login) {
+        loginRunning_ = false;
+        login_->setText(Text(kLoginCaption));
+    }
+    if (!end.error.empty() && end.state != SessionState::NoBrowser)
+        shell_.Ui().AppendEditText(ui::EditField::Log, "浏览器无法使用：" + end.error + "\r\n");
+    ShowState(end.state);
+}
+
+void BrowserPanel::ShowState(SessionState state) {
+    state_ = state;
+    session_->setText(QString::fromStdString(SessionText(state)));
+}
+
+bool BrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Show)
+        CheckSession();
+    else if (watched != page_ && event->type() == QEvent::Close)
+        shell_.Browser().Cancel();  // closing the window ends the wait for the login
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace jdrank::gui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace jdrank {
+
+// The 设置 tab's browser settings, kept in the settings file beside the edit boxes, in a section
+// of their own.
+inline constexpr std::string_view kBrowserSection = "浏览器";
+inline constexpr std::string_view kSourceKey = "页面来源";
+inline constexpr std::string_view kBrowserPathKey = "浏览器路径";
+inline constexpr std::string_view kHeadlessKey = "无界面";
+
+// The page source the window is asked to use.
+inline constexpr std::string_view kAutomaticSource = "";  // the browser when one is found
+inline constexpr std::string_view kBrowserSource = "browser";
+inline constexpr std::string_view kHttpSource = "http";
+
+struct BrowserSettings {
+    std::string source{kAutomaticSource};  // kAutomaticSource, kBrowserSource or kHttpSource
+    std::string browserPath{};             // empty: chromium, google-chrome or edge on the PATH
+    bool headless = false;                 // the browser window stays hidden
+    bool operator==(const BrowserSettings&) const = default;
+};
+
+// The stored settings; a missing or unknown value keeps its default.
+BrowserSettings LoadBrowserSettings(const std::filesystem::path& settingsFile);
+// Writes the settings; false when the file could not be written.
+bool SaveBrowserSettings(const std::filesystem::path& settingsFile,
+                         const BrowserSettings& settings);
+
+}  // namespace jdrank

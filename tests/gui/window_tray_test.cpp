@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "gui_fixture.h"
+#include "platform/ini/ini_profile.h"
+#include "shell/settings_file.h"
+
+namespace jdrank::test {
+namespace {
+
+// The window over a temporary program folder that records into a history file there, with the
+// tray as a test says the desktop has it.
+class WindowTrayTest : public GuiTest {
+  protected:
+    void Open(bool trayAvailable = true) {
+        session_ = std::make_unique<gui::GuiSession>(gui::GuiSessionOptions{
+            .shell = {.hosts = {"127.0.0.1:1", "127.0.0.1:1"},
+                      .programFolder = program_.path(),
+                      .historyFile = program_ / "history.sqlite"},
+            .presenter = &presenter_,
+            .openUrl = [](const std::string&) {},
+            .trayAvailable = trayAvailable,
+        });
+        session_->Start();
+        Settle();
+    }
+    void Reopen() {
+        session_->End();
+        session_.reset();
+        Open();
+    }
+    void Type(QLineEdit* edit, const QString& text) {
+        edit->setText(text);
+        edit->editingFinished();
+    }
+    void SetSchedule(bool enabled) {
+        session_->Schedule().Enabled()->setChecked(enabled);
+        Settle();
+    }
+};
+
+TEST_F(WindowTrayTest, ClosingTheWindowGoesToTheTrayOnlyWithATrayAndASchedule) {
+    struct Case {
+        bool tray;
+        bool schedule;
+        bool staysInTray;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "tray " << c.tray << ", schedule " << c.schedule);
+        Open(c.tray);
+        SetSchedule(c.schedule);
+        ASSERT_TRUE(Window().isVisible());
+        const bool closed = Window().close();
+        Settle();
+        EXPECT_EQ(closed, !c.staysInTray);
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(session_->Tray().InTray(), c.staysInTray);
+        EXPECT_EQ(QApplication::quitOnLastWindowClosed(), !c.staysInTray);
+        EXPECT_EQ(session_->Tray().Icon() != nullptr, c.tray);
+        session_->End();
+        session_.reset();
+    }
+}
+
+TEST_F(WindowTrayTest, TheScheduleGoesOnInTheTrayAndTheMenuShowsTheWindowOrQuits) {
+    Open();
+    Type(session_->Schedule().Time(), "21:30");
+    SetSchedule(true);
+    const auto due = session_->Schedule().Schedule().Due();
+    ASSERT_TRUE(due);
+    Window().close();
+    Settle();
+    ASSERT_TRUE(session_->Tray().InTray());
+    EXPECT_EQ(session_->Schedule().Schedule().Due(), due);
+    EXPECT_FALSE(session_->Schedule().NextRun()->text().isEmpty());
+
+    session_->Tray().ShowAction()->trigger();
+    Settle();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(session_->Tray().InTray());
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+
+    Window().close();  // into the tray again, then quit from its menu
+    Settle();
+    ASSERT_TRUE(session_->Tray().InTray());
+    session_->Tray().QuitAction()->trigger();
+    Settle();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_FALSE(session_->Tray().InTray());
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+// The schedule and the alert threshold come back at the next start; the webhook address, which
+// may hold a token, is never written.
+TEST_F(WindowTrayTest, ScheduleAndAlertDropSurviveARestartButTheWebhookDoesNot) {
+    Open();
+    Type(session_->Schedule().Time(), "21:30");
+    Type(session_->Schedule().Hours(), "6");
+    SetSchedule(true);
+    Type(session_->Alerts().Drop(), "5");
+    Type(session_->Alerts().Webhook(), "https://chat.example.com/hook?token=t0ken-SECRET");
+    Reopen();
+
+    EXPECT_TRUE(session_->Schedule().Enabled()->isChecked());
+    EXPECT_EQ(session_->Schedule().Time()->text(), "21:30");
+    EXPECT_EQ(session_->Schedule().Hours()->text(), "6");
+    const ScheduleSettings& restored = session_->Schedule().Schedule().Settings();
+    EXPECT_TRUE(restored.enabled);
+    EXPECT_EQ(restored.hour, 21);
+    EXPECT_EQ(restored.minute, 30);
+    EXPECT_EQ(restored.everyHours, 6);
+    EXPECT_TRUE(session_->Schedule().Schedule().Due());
+    EXPECT_EQ(session_->Alerts().Drop()->text(), "5");
+    EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().dropBy, 5);
+    EXPECT_TRUE(session_->Alerts().Webhook()->text().isEmpty());
+    EXPECT_TRUE(session_->GetShell().Recorder()->Alerts().Settings().webhook.empty());
+    EXPECT_EQ(ReadFileBytes(SettingsPath(program_.path())).find("t0ken"), std::string::npos);
+
+    // Bad values in the file keep the defaults.
+    SetSchedule(false);
+    session_->End();
+    session_.reset();
+    const auto file = SettingsPath(program_.path());
+    ASSERT_TRUE(platform::WriteProfileString(file, "定时运行", "时间", "25:99"));
+    ASSERT_TRUE(platform::WriteProfileString(file, "定时运行", "间隔小时", "-1"));
+    ASSERT_TRUE(platform::WriteProfileString(file, "提醒", "下降名次", "0"));
+    Open();
+    EXPECT_FALSE(session_->Schedule().Enabled()->isChecked());
+    EXPECT_EQ(session_->Schedule().Time()->text(), "08:00");
+    EXPECT_EQ(session_->Schedule().Hours()->text(), "0");
+    EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().dropBy, 3);
+}
+
+}  // namespace
+}  // namespace jdrank::test
