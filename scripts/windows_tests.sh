@@ -31,12 +31,18 @@ history_excluded=(
 ini_excluded=(
   PrivateFolderTest.NewAndExistingFoldersBecomePrivate
 )
+# These drive the real browser at /usr/bin/chromium, which Wine does not have.
+shell_excluded=(
+  BrowserSettingsTest.TheWindowsSourceFollowsItsSettingsAndItsHosts
+)
+without_browser=" window_browser_test "
 join() { local IFS=:; echo "$*"; }
 declare -A excluded=(
   [web_request_test]=$(join "${web_request_excluded[@]}")
   [web_fetch_test]=$(join "${web_fetch_excluded[@]}")
   [history_test]=$(join "${history_excluded[@]}")
   [ini_profile_test]=$(join "${ini_excluded[@]}")
+  [shell_test]=$(join "${shell_excluded[@]}")
 )
 
 export WINEPREFIX
@@ -78,7 +84,8 @@ run_one() {  # run_one <program>
   fi
 }
 
-mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort)
+mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort |
+  while read -r exe; do [[ $without_browser == *" $(basename "$exe" .exe) "* ]] || echo "$exe"; done)
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests" >&2; exit 1; }
 # The longest programs start first, so that the run ends soon after the longest one.
 slow=" fault_matrix_test cli_fault_test rank_search_test content_matrix_test "
