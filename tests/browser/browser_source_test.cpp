@@ -125,6 +125,22 @@ TEST_F(BrowserSourceTest, ReadsTheScriptBuiltSearchRowByRow) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
 }
 
+// A product whose shop the list does not name has its item page read in the same browser.
+TEST_F(BrowserSourceTest, AnItemPageIsReadInTheBrowser) {
+    const demo::DemoProduct product = demo::HalfPageProducts(kKeyword, 1).front();
+    {
+        browser::BrowserPageSource source(
+            {.keyword = kKeyword, .hosts = {site.Host(), site.Host()}, .timeout = 30s},
+            {.program = kChromium, .profile = profile / "p", .headless = true});
+        const SiteResponse page =
+            source.ItemPage("http://" + site.Host() + "/" + product.id + ".html");
+        ASSERT_EQ(page.outcome, Outcome::Ok) << page.reason;
+        EXPECT_NE(page.body.find("京东"), std::string::npos);
+        EXPECT_NE(page.body.find(demo::TileShopName(product)), std::string::npos);
+        EXPECT_EQ(RequestsStartingWith("/" + product.id + ".html"), 1);
+    }  // the source closes its browser
+}
+
 struct BlockCase {
     demo::DemoFault fault;
     const char* reason;
