@@ -9,10 +9,6 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev ccache chromium
   qt6-base-dev qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev fonts-wqy-microhei xvfb xauth xdg-utils
-  # The Windows cross build and its test run under Wine (scripts/windows.sh, which also adds
-  # the deb-src entry it fetches PCRE2 and SQLite sources from).
-  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl zip
-  googletest
 )
 
 missing=()
