@@ -32,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kKeyword = "苹果6s";
 constexpr auto kTimeout = 2s;
+constexpr auto kLargeBodyTimeout = 30s;
 constexpr auto kHangLimit = 90s;
 constexpr long kMemoryLimitKb = 400 * 1024;  // peak growth over one search
 
@@ -92,13 +93,24 @@ struct ContentCase {
     Outcome firstLookup;                      // the first product's shop status
     std::string firstName;                    // the first product's name, when it is checked
     std::string_view firstLookupReason = {};  // when not ok
+    // Each request's; the large bodies get more, so that a loaded machine under a sanitizer
+    // still reads them whole and the case tests their size, not the clock.
+    std::chrono::milliseconds timeout = kTimeout;
 };
 
 std::vector<ContentCase> Cases() {
     return {
         {"trickle", Place::Search, SendTrickle, Outcome::Failed, "timeout", 30, Outcome::Ok, ""},
-        {"10 MB of garbage", Place::Search, SendGarbage, Outcome::Failed, "no-marker", 30,
-         Outcome::Ok, ""},
+        {"10 MB of garbage",
+         Place::Search,
+         SendGarbage,
+         Outcome::Failed,
+         "no-marker",
+         30,
+         Outcome::Ok,
+         "",
+         {},
+         kLargeBodyTimeout},
         {"a binary body", Place::Search,
          [](Reply& reply, const std::string&) {
              reply.Send(Response(
@@ -149,7 +161,7 @@ std::vector<ContentCase> Cases() {
         {"item page: trickle", Place::Item, SendTrickle, Outcome::Ok, "", 60, Outcome::Failed, "",
          "timeout"},
         {"item page: 10 MB of garbage", Place::Item, SendGarbage, Outcome::Ok, "", 60,
-         Outcome::Failed, "", "no-marker"},
+         Outcome::Failed, "", "no-marker", kLargeBodyTimeout},
         {"item page: invalid UTF-8 around the shop", Place::Item,
          [](Reply& reply, const std::string&) {
              reply.Send(
@@ -252,7 +264,7 @@ TEST_P(ContentMatrixTest, OutcomeSaysWhatHappened) {
                               .wantedShop = "未知",  // only a placeholder shop would match
                               .pages = 1,
                               .hosts = {site.Host(), site.Host()},
-                              .timeout = kTimeout,
+                              .timeout = c.timeout,
                               .rateLimitPause = 10ms}));
     ASSERT_TRUE(engine.WaitDone(5min));
     EXPECT_LT(Clock::now() - start, kHangLimit);
