@@ -122,15 +122,14 @@ void Shell::FilterHits() {
         return;
     }
     const PriceRange& range = std::get<PriceRange>(checked);
-    const auto bounds = std::optional(PriceBounds{range.min, range.max});
+    const PriceBounds bounds{range.min, range.max};
     ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
-    if (bounds->Open()) {
+    if (bounds.Open()) {
         list.SetRowFilter({});
     } else {
-        list.SetRowFilter(
-            [bounds = *bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
+        list.SetRowFilter([bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
     }
     ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }
