@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package jdrank needs to build, test and run.
+# Installs every Debian package jdrank needs to build, test and run. With --windows it also
+# installs what the Windows cross build and its Wine test run need (scripts/windows.sh), and adds
+# a deb-src entry when the machine has none: that build compiles PCRE2 and SQLite from Debian's
+# source packages.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -10,6 +13,22 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev ccache chromium
   qt6-base-dev qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev fonts-wqy-microhei xvfb xauth xdg-utils
 )
+windows_packages=(
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl zip
+  googletest
+)
+
+windows=false
+for arg in "$@"; do
+  case $arg in
+    --windows) windows=true ;;
+    *) echo "usage: scripts/setup.sh [--windows]" >&2; exit 2 ;;
+  esac
+done
+if $windows; then packages+=("${windows_packages[@]}"); fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,10 +36,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
+# Debian's source packages: a deb-src entry for the machine's release, when there is none.
+update=false
+if $windows && ! grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding a deb-src entry for Debian's source packages"
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  $sudo tee /etc/apt/sources.list.d/jdrank-deb-src.sources >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  update=true
+fi
+[ ${#missing[@]} -gt 0 ] && update=true
+$update || exit 0
+
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -4,7 +4,9 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <optional>
 
 #include "gui_fixture.h"
 #include "support/search_hooks.h"
@@ -12,16 +14,19 @@
 namespace jdrank::test {
 namespace {
 
+// The folder the program keeps its files in: made by the test, which removes it once the child
+// that ran the program has ended (the program leaves by exit(), so the child removes nothing).
+constexpr const char* kProgramFolderVariable = "JDRANK_EXIT_TEST_FOLDER";
+
 // Runs the program's life with a search whose job never ends, and closes the window once the
 // job is under way. Returns only if the program waited for the search.
-void CloseWhileASearchRuns() {
+void CloseWhileASearchRuns(const std::filesystem::path& programFolder) {
     QtApp();
-    TempDir program;
     FakePresenter presenter;
     PageHook pageHook;
     gui::GuiSession session({
         .shell = {.hosts = {.searchHost = "127.0.0.1:1", .itemHost = "127.0.0.1:1"},
-                  .programFolder = program.path(),
+                  .programFolder = programFolder,
                   .observers = {&pageHook}},
         .presenter = &presenter,
     });
@@ -45,7 +50,16 @@ void CloseWhileASearchRuns() {
 
 TEST(ExitDeathTest, ClosingWhileASearchRunsEndsTheProcessWithoutWaiting) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CloseWhileASearchRuns(), ::testing::ExitedWithCode(0), "");
+    // The child runs this test again from the start: it takes the parent's folder.
+    std::optional<TempDir> own;
+    if (std::getenv(kProgramFolderVariable) == nullptr) {
+        own.emplace();
+        ::setenv(kProgramFolderVariable, own->path().c_str(), 1);
+    }
+    const std::filesystem::path folder = std::getenv(kProgramFolderVariable);
+    EXPECT_EXIT(CloseWhileASearchRuns(folder), ::testing::ExitedWithCode(0), "");
+    if (own)
+        ::unsetenv(kProgramFolderVariable);
 }
 
 }  // namespace

@@ -13,13 +13,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/http/http_transport.h"
 #include "platform/http/redirect_policy.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/wide_text.h"
+#include "platform/threading/detached_thread.h"
 
 namespace jdrank::platform {
 
@@ -399,22 +398,28 @@ struct BackgroundCall {
     std::optional<HttpResponse> response;  // guarded by mutex
 };
 
+// The background thread's body; holds the call until the response is stored.
+void* RunBackgroundCall(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<BackgroundCall>> held(
+        static_cast<std::shared_ptr<BackgroundCall>*>(parameter));
+    BackgroundCall& call = **held;
+    auto response = Perform(call.request);
+    std::lock_guard lock(call.mutex);
+    call.response = std::move(response);
+    call.finished.notify_all();
+    return nullptr;
+}
+
 HttpResponse PerformStoppable(const HttpRequest& request) {
     auto call = std::make_shared<BackgroundCall>();
     call->body = std::string(request.body);
     call->request = request;
     call->request.body = call->body;
     call->request.cancel = &call->stop;
-    try {
-        std::thread([call] {
-            auto response = Perform(call->request);
-            std::lock_guard lock(call->mutex);
-            call->response = std::move(response);
-            call->finished.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+    auto held = std::make_unique<std::shared_ptr<BackgroundCall>>(call);
+    if (!StartDetachedThread(&RunBackgroundCall, held.get()))
         return Perform(request);  // no thread to spare: the request runs here
-    }
+    held.release();               // the thread owns it now
     std::unique_lock lock(call->mutex);
     while (
         !call->finished.wait_for(lock, kCancelPoll, [&] { return call->response.has_value(); })) {
