@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite three times:
 # a normal build, under AddressSanitizer + UndefinedBehaviorSanitizer, and the tests
-# that do not link Qt under ThreadSanitizer; then runs each fuzz target briefly (scripts/fuzz.sh).
-# The Windows cross-build and its Wine test run are a step of their own for now:
-# `bash scripts/windows.sh --test`.
-# Also checks the formatting.
+# that do not link Qt under ThreadSanitizer; then runs each fuzz target briefly (scripts/fuzz.sh),
+# and cross-builds for Windows and runs the tests that do not need Qt under Wine
+# (scripts/windows.sh --test). Also checks the formatting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,4 +32,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppre
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   run build/tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDRANK_SANITIZE=thread -DJDRANK_GUI=OFF -DJDRANK_BENCH=OFF
 bash scripts/fuzz.sh
+bash scripts/windows.sh --test
 echo "== all tests passed"

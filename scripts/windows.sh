@@ -3,9 +3,9 @@
 # build/windows/jdrank-windows.zip. With --test it also builds the test programs that do not need
 # Qt and runs them under Wine (a fresh Wine prefix in a temporary folder, no network).
 #
-# Installs what it needs, adds a deb-src entry when the machine has none, and cross-builds PCRE2
-# and SQLite from Debian's source packages into build/windows-deps (again only when the
-# packaged version changes).
+# Installs what it needs (scripts/setup.sh --windows, which also adds a deb-src entry when the
+# machine has none), and cross-builds PCRE2 and SQLite from Debian's source packages into
+# build/windows-deps (again only when the packaged version changes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,44 +18,9 @@ for arg in "$@"; do
   esac
 done
 
+bash "$root/scripts/setup.sh" --windows
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-packages=(
-  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl zip
-  cmake ninja-build pkg-config ccache googletest nlohmann-json3-dev g++
-)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-# Debian's source packages: a deb-src entry beside the first deb entry, when there is none.
-has_deb_src() {
-  grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-added_src=false
-if ! has_deb_src; then
-  echo "== adding a deb-src entry for Debian's source packages"
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  $sudo tee /etc/apt/sources.list.d/jdrank-deb-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  added_src=true
-fi
-if [ ${#missing[@]} -gt 0 ] || $added_src; then
-  $sudo apt-get update -qq
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "== installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 deps=$root/build/windows-deps
 prefix=$deps/prefix
@@ -65,7 +30,7 @@ jobs=$(nproc)
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
 
 source_version() {
-  apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
 }
 
 # Unpacks Debian's source package $1 at version $2 into $deps/src and prints its folder.
@@ -138,6 +103,10 @@ EOF
 
 for package in pcre2 sqlite3 cpp-httplib; do
   version=$(source_version "$package")
+  if [ -z "$version" ]; then  # a deb-src entry whose package lists were never fetched
+    $sudo apt-get update -qq
+    version=$(source_version "$package")
+  fi
   [ -n "$version" ] || { echo "no source package $package (deb-src missing?)" >&2; exit 1; }
   stamp=$prefix/.$package-$version
   if [ ! -f "$stamp" ]; then
