@@ -37,14 +37,22 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# Debian's source packages: a deb-src entry for the machine's release, when there is none.
+# Debian's source packages: a deb-src entry for the machine's release, from the same mirror as
+# its first (non-security) deb entry, when there is none.
+debian_mirror() {
+  local uri
+  uri=$(grep -hsE '^URIs:' /etc/apt/sources.list.d/*.sources | awk '!/security/ { print $2; exit }')
+  [ -n "$uri" ] || uri=$(grep -hsE '^deb +(\[[^]]*\] +)?https?://' /etc/apt/sources.list |
+    grep -v security | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{ print $1; exit }')
+  echo "${uri:-http://deb.debian.org/debian}"
+}
 update=false
 if $windows && ! grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   echo "Adding a deb-src entry for Debian's source packages"
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   $sudo tee /etc/apt/sources.list.d/jdrank-deb-src.sources >/dev/null <<SOURCES
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: $(debian_mirror)
 Suites: $codename $codename-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
