@@ -69,7 +69,7 @@ void PrintJson(const std::string& keyword, const CompetitorTable& table, std::os
 
 int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.keywordGiven) {
-        err << "jdrank-cli: --competitors needs --keyword\n";
+        err << "jdrank-cli: --competitors 需要 --keyword\n";
         return 2;
     }
     CliOptions reading = options;
@@ -91,7 +91,7 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
         table = std::move(loaded.value());
     }
     if (!table.run)
-        err << "jdrank-cli: no complete run of " << options.keyword << " is recorded yet\n";
+        err << "jdrank-cli: 还没有记录 " << options.keyword << " 的完整搜索\n";
     if (options.json)
         PrintJson(options.keyword, table, out);
     else

@@ -1,6 +1,7 @@
 #include "cli_history.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "platform/text/utf8_path.h"
 #include "search/text_number.h"
 #include "workflow/data_folder.h"
+#include "workflow/history_workbook.h"
 #include "workflow/run_recorder.h"
 
 namespace jdrank::cli {
@@ -66,21 +68,26 @@ history::Result<std::string> ReadBatchText(const std::string& path) {
         case platform::FileProblem::None:
             return history::BatchFileText(read.bytes);
         case platform::FileProblem::NotRegular:
-            return R::Fail("the batch file " + path + " is not a regular file");
+            return R::Fail("批量文件 " + path + " 不是普通文件");
         case platform::FileProblem::TooLarge:
-            return R::Fail("the batch file " + path + " is larger than " +
+            return R::Fail("批量文件 " + path + " 大于 " +
                            std::to_string(history::kMaxBatchFileBytes / (1024 * 1024)) + " MB");
         case platform::FileProblem::Missing:
         case platform::FileProblem::Unreadable:
             break;
     }
-    return R::Fail("cannot read the batch file " + path);
+    return R::Fail("无法读取批量文件 " + path);
 }
 
 // Alerts as lines on `err`, and to the webhook when one is given.
 history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
+    const char* fromEnvironment = std::getenv("JDRANK_ALERT_SECRET");
+    std::string secret = options.alertSecret.value_or(fromEnvironment ? fromEnvironment : "");
     return history::AlertDispatcher(
-        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
+        {.dropBy = options.alertDrop,
+         .webhook = options.alertWebhook.value_or(""),
+         .format = options.alertFormat,
+         .secret = std::move(secret)},
         [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
 }
 
@@ -101,7 +108,7 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     const auto recorded =
         workflow::RunRecorder(platform::PathFromUtf8(*file), alerts).Record(result);
     if (!recorded)
-        err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
+        err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error())
             << '\n';
     return recorded.ok();
 }
@@ -113,10 +120,24 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     std::error_code error;
     // Reading never creates the file: a mistyped name must not read as an empty history.
     if (!std::filesystem::exists(platform::PathFromUtf8(file), error)) {
-        err << "jdrank-cli: there is no history file " << PrintableText(file) << '\n';
+        err << "jdrank-cli: 历史记录文件不存在: " << PrintableText(file) << '\n';
         return 1;
     }
     auto store = history::HistoryStore::Open(file);
+    if (store && options.xlsxFile) {
+        const history::RunFilter filter{
+            .keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
+            .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt};
+        const auto written =
+            workflow::WriteHistoryXlsx(*store, filter, options.itemHost.value_or(SiteHosts{}.itemHost),
+                                       platform::PathFromUtf8(*options.xlsxFile));
+        if (!written) {
+            err << "jdrank-cli: " << PrintableText(written.error()) << '\n';
+            return 1;
+        }
+        err << "已保存到 " << PrintableText(*options.xlsxFile) << '\n';
+        return 0;
+    }
     auto found =
         store
             ? store->Runs(
@@ -138,16 +159,22 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         err << "jdrank-cli: " << PrintableText(text.error()) << '\n';
         return 2;
     }
-    const auto pairs = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
-    if (!pairs || pairs->empty()) {
-        err << "jdrank-cli: "
-            << PrintableText(*options.batchFile + ": " +
-                             (pairs ? "there is no keyword,shop line" : pairs.error()))
-            << '\n';
+    const auto lines = history::ParseBatch(*text, PageCount(options.pages).value_or(kMinPages));
+    if (!lines) {
+        err << "jdrank-cli: " << PrintableText(*options.batchFile + ": " + lines.error()) << '\n';
+        return 2;
+    }
+    // A refused line is named and skipped; the other lines run.
+    for (const std::string& refused : lines->refused)
+        err << "jdrank-cli: " << PrintableText(*options.batchFile + ": " + refused) << '\n';
+    if (lines->pairs.empty()) {
+        if (lines->refused.empty())
+            err << "jdrank-cli: " << PrintableText(*options.batchFile + ": 没有 关键词,店铺 行")
+                << '\n';
         return 2;
     }
     std::vector<SearchRequest> requests;
-    for (const history::WatchPair& pair : *pairs) {
+    for (const history::WatchPair& pair : lines->pairs) {
         SearchRequest request = base;
         request.keyword = pair.keyword;
         request.wantedShop = pair.shop;
@@ -159,7 +186,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     bool allRecorded = true;
     if (file) {
         if (auto opened = history::HistoryStore::Open(*file); !opened) {
-            err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
+            err << "jdrank-cli: 搜索不会被记录: " << PrintableText(opened.error())
                 << '\n';
             file.reset();
             allRecorded = false;
@@ -198,17 +225,18 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                      return;
                  const auto recorded = recorder->Record(result, true);
                  if (!recorded)
-                     err << "jdrank-cli: the search was not recorded: "
+                     err << "jdrank-cli: 搜索未能记录: "
                          << PrintableText(recorded.error()) << '\n';
                  allRecorded = allRecorded && recorded.ok();
              }});
     if (end.stopped)
-        err << "jdrank-cli: the batch was stopped after pair " << end.searched << "/"
-            << requests.size() << '\n';
+        err << "jdrank-cli: 批量搜索在第 " << end.searched << "/" << requests.size()
+            << " 组后停止\n";
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;
-    return end.allComplete ? 0 : 3;
+    // Refused lines were not searched: the batch is not complete.
+    return end.allComplete && lines->refused.empty() ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

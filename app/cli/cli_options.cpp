@@ -8,6 +8,7 @@
 #include <map>
 
 #include "demosite/demo_faults.h"
+#include "history/alert_format.h"
 #include "history/alert_webhook.h"
 #include "search/search_request.h"
 #include "search/text_number.h"
@@ -74,7 +75,7 @@ Setter Given(std::string CliOptions::*field, bool CliOptions::*given) {
 Setter File(std::optional<std::string> CliOptions::*field, std::string name) {
     return [field, name](CliOptions& o, const std::string& v) -> std::optional<std::string> {
         if (v.empty())
-            return name + " needs a file name";
+            return name + " 需要文件名";
         o.*field = v;
         return std::nullopt;
     };
@@ -83,7 +84,7 @@ Setter File(std::optional<std::string> CliOptions::*field, std::string name) {
 Setter Host(std::optional<std::string> CliOptions::*field) {
     return [field](CliOptions& o, const std::string& v) -> std::optional<std::string> {
         o.*field = v;
-        return IsHostText(v) ? std::nullopt : std::optional<std::string>("not a host: " + v);
+        return IsHostText(v) ? std::nullopt : std::optional<std::string>("不是主机名: " + v);
     };
 }
 
@@ -99,13 +100,14 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--price-max", Text(&CliOptions::priceMax)},
         {"--save", File(&CliOptions::saveFile, "--save")},
         {"--db", File(&CliOptions::db, "--db")},
+        {"--xlsx", File(&CliOptions::xlsxFile, "--xlsx")},
         {"--batch", File(&CliOptions::batchFile, "--batch")},
         {"--pause",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              // Bounded, so that the pause in milliseconds fits its integer.
              const auto seconds = StrictNumber(v);
              if (!seconds || *seconds < 0 || *seconds > 3600)
-                 return "--pause must be a number of seconds from 0 to 3600: " + v;
+                 return "--pause 必须是 0 到 3600 之间的秒数: " + v;
              o.pauseSeconds = *seconds;
              return std::nullopt;
          }},
@@ -117,18 +119,33 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
                  return std::nullopt;
              return "--alert-webhook " + history::MaskedUrl(v) + ": " + problem;
          }},
+        {"--alert-format",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto format = history::AlertFormatNamed(v);
+             if (!format)
+                 return "--alert-format 只能是 auto、json、dingtalk、wecom 或 feishu: " + v;
+             o.alertFormat = *format;
+             return std::nullopt;
+         }},
+        {"--alert-secret",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             if (v.empty())
+                 return std::string("--alert-secret 不能为空");
+             o.alertSecret = v;
+             return std::nullopt;
+         }},
         {"--alert-drop",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              const auto places = StrictNumber(v);
              if (!places || *places < 1 || *places > 1000 || *places != std::floor(*places))
-                 return "--alert-drop needs a whole number of places from 1 to 1000, not " + v;
+                 return "--alert-drop 必须是 1 到 1000 之间的整数(名次): " + v;
              o.alertDrop = static_cast<int>(*places);
              return std::nullopt;
          }},
         {"--source",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              if (v != "http" && v != "browser")
-                 return "--source must be http or browser: " + v;
+                 return "--source 只能是 http 或 browser: " + v;
              o.source = v;
              return std::nullopt;
          }},
@@ -165,31 +182,32 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         const std::string name = arg.substr(0, equals);
         if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
             if (equals != std::string::npos)
-                return UsageError{name + " takes no value"};
+                return UsageError{name + " 不带参数值"};
             flag->second(options);
             continue;
         }
         auto option = ValueOptions().find(name);
         if (option == ValueOptions().end())
-            return UsageError{"unknown argument: " + arg};
+            return UsageError{"未知参数: " + arg};
         std::string value;
         if (equals != std::string::npos)
             value = arg.substr(equals + 1);
         else if (i + 1 < args.size())
             value = args[++i];
         else
-            return UsageError{name + " needs a value"};
+            return UsageError{name + " 需要一个值"};
         if (auto error = option->second(options, value))
             return UsageError{*error};
     }
     if (options.demoFault && !options.demo)
-        return UsageError{"--demo-fault needs --demo"};
+        return UsageError{"--demo-fault 需要与 --demo 一起使用"};
     if (options.demoFault && !demo::FaultNamed(*options.demoFault))
-        return UsageError{"unknown --demo-fault: " + *options.demoFault + " (one of " +
+        return UsageError{"未知的 --demo-fault: " + *options.demoFault + " (可选: " +
                           DemoFaultNames() + ")"};
+    if (options.xlsxFile && !options.history)
+        return UsageError{"--xlsx 需要与 --history 一起使用"};
     if (options.demo && (options.searchHost || options.itemHost))
-        return UsageError{
-            "--demo searches the demo site; it takes no --search-host or --item-host"};
+        return UsageError{"--demo 搜索内置演示网站，不能同时使用 --search-host 或 --item-host"};
     return options;
 }
 
@@ -197,66 +215,68 @@ std::string UsageText() {
     const std::string keyword(presets::kKeyword);
     const std::string shop(presets::kShop);
     const std::string pages(presets::kPages);
-    return "usage: jdrank-cli [options]\n"
-           "Runs one rank search on the JD search pages and reports where the shop's products "
-           "stand.\n\n"
-           "  --keyword TEXT       search keyword (default " +
+    return "用法: jdrank-cli [选项]\n"
+           "在京东搜索结果页上搜索一次，报告店铺的商品排在哪里。\n\n"
+           "  --keyword 文字       搜索关键词 (默认 " +
            keyword +
            ")\n"
-           "  --shop TEXT          shop name to look for (default " +
+           "  --shop 文字          要找的店铺名称 (默认 " +
            shop +
            ")\n"
-           "  --pages N            result pages to scan, 1 to 100 (default " +
+           "  --pages N            扫描的结果页数，1 到 100 (默认 " +
            pages +
            ")\n"
-           "  --no-stop            scan every page (default: stop at the first hit)\n"
-           "  --price-min PRICE    report only hits priced at least PRICE; only they stop\n"
-           "                       the search (the history keeps every hit)\n"
-           "  --price-max PRICE    report only hits priced at most PRICE\n"
-           "  --save FILE          write the hits to FILE (GB18030, \"|\"-separated)\n"
-           "  --json               print one JSON document instead of the report lines\n"
-           "  --demo               start the built-in demo site and search it\n"
-           "  --db FILE            history file (default data/history.sqlite beside the program;\n"
-           "                       demo searches are recorded only with --db)\n"
-           "  --history            print the recorded runs (of --keyword / --shop when given),\n"
-           "                       oldest first, as CSV or with --json as a JSON array\n"
-           "  --competitors        print the shops of --keyword's latest complete run: best rank,\n"
-           "                       page-1 products, products, ads and change, as CSV or JSON\n"
-           "  --alert-webhook URL  after each recorded run of a watched pair, POST its alert\n"
-           "                       (rank dropped, 未上榜, back, login needed) as JSON to URL\n"
-           "  --alert-drop N       the drop in places that raises an alert (default 3)\n"
-           "  --batch FILE         search each keyword,shop[,pages] line of the CSV FILE\n"
-           "                       (UTF-8 or GBK) in turn; exit status 3 when any search was\n"
-           "                       incomplete, 1 when one could not be recorded\n"
-           "  --pause SECONDS      pause between the batch's searches, ±50 % (0 to 3600,\n"
-           "                       default 5)\n"
-           "  --search-host HOST   search pages from [http://|https://]HOST[:PORT] (default\n"
-           "                       search.jd.com; https unless named, http on loopback)\n"
-           "  --item-host HOST     item pages from [http://|https://]HOST[:PORT] (default\n"
+           "  --no-stop            扫描全部页面 (默认: 找到第一个符合项目即停止)\n"
+           "  --price-min 价格     只报告价格不低于此价的商品，也只有它们会停止搜索\n"
+           "                       (历史记录保留全部找到的商品)\n"
+           "  --price-max 价格     只报告价格不高于此价的商品\n"
+           "  --save 文件          把找到的商品写入文件 (GB18030，以 \"|\" 分隔)\n"
+           "  --json               输出一个 JSON 文档，而不是报告行\n"
+           "  --demo               启动内置演示网站并搜索它\n"
+           "  --db 文件            历史记录文件 (默认程序旁的 data/history.sqlite；\n"
+           "                       演示搜索只在给出 --db 时记录)\n"
+           "  --history            输出已记录的搜索 (给出 --keyword / --shop 时只输出它们的)，\n"
+           "                       从旧到新，CSV 格式，或用 --json 输出 JSON 数组\n"
+           "  --xlsx 文件          与 --history 一起: 把历史写成 Excel 工作簿 (中文表头，\n"
+           "                       每个找到的商品一行，含排名、自然排名、广告、价格和商品地址)\n"
+           "  --competitors        输出 --keyword 最近一次完整搜索中的店铺: 最好排名、\n"
+           "                       第 1 页商品数、商品数、广告数和变化，CSV 或 JSON 格式\n"
+           "  --alert-webhook 地址 监控的关键词每次记录后，把提醒 (排名下降、未上榜、重新上榜、\n"
+           "                       被拦截) 以 JSON 发送 (POST) 到此地址\n"
+           "  --alert-drop N       排名下降多少位时提醒 (默认 3)\n"
+           "  --alert-format 格式  提醒的格式: auto (按地址的主机选择)、json、dingtalk (钉钉)、\n"
+           "                       wecom (企业微信) 或 feishu (飞书) (默认 auto)\n"
+           "  --alert-secret 密钥  钉钉或飞书机器人的加签密钥 (也可用环境变量\n"
+           "                       JDRANK_ALERT_SECRET；不会显示)\n"
+           "  --batch 文件         依次搜索 CSV 文件中的每一行 关键词,店铺[,页数]\n"
+           "                       (UTF-8 或 GBK)；有搜索不完整时退出码为 3，\n"
+           "                       有搜索无法记录时为 1\n"
+           "  --pause 秒           批量搜索之间的停顿，±50 % (0 到 3600，默认 5)\n"
+           "  --search-host 主机   从 [http://|https://]主机[:端口] 读取搜索页 (默认\n"
+           "                       search.jd.com；默认 https，本机地址用 http)\n"
+           "  --item-host 主机     从 [http://|https://]主机[:端口] 读取商品页 (默认\n"
            "                       item.jd.com)\n"
-           "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
-           "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
-           "  --timeout SECONDS    give up a request after SECONDS (1 to 600, default 30)\n"
-           "  --source SOURCE      read the search pages over http or through a browser\n"
-           "                       (default: the browser when one is found, http for --demo and\n"
-           "                       other hosts)\n"
-           "  --browser PATH       the Chromium-family browser to drive (default: chromium,\n"
-           "                       google-chrome or microsoft-edge on the PATH)\n"
-           "  --profile DIR        the browser's profile folder, which keeps the login\n"
-           "                       (default data/browser-profile beside the program; private)\n"
-           "  --headless           run the browser without a window (always without a display)\n"
-           "  --login              open the browser at the login page, wait up to 5 minutes for\n"
-           "                       the login; exit status 0 when logged in, 3 when not\n"
-           "  --demo-fault NAME    make the demo site fail: " +
+           "  --cookie-file 文件   发送已登录浏览器会话的 Cookie (Netscape cookies.txt\n"
+           "                       或一行 \"name=value; name2=value2\")\n"
+           "  --timeout 秒         请求超过此秒数即放弃 (1 到 600，默认 30)\n"
+           "  --source 来源        通过 http 或浏览器 (browser) 读取搜索页 (默认: 找到浏览器时\n"
+           "                       用浏览器，--demo 和其他主机用 http)\n"
+           "  --browser 路径       要驱动的 Chromium 系浏览器 (默认: PATH 中的 chromium、\n"
+           "                       google-chrome 或 microsoft-edge)\n"
+           "  --profile 文件夹     浏览器的配置文件夹，保存登录状态 (默认程序旁的\n"
+           "                       data/browser-profile；仅本用户可读)\n"
+           "  --headless           不显示浏览器窗口 (没有显示器时总是如此)\n"
+           "  --login              在登录页打开浏览器，最多等待 5 分钟完成登录；\n"
+           "                       已登录时退出码为 0，否则为 3\n"
+           "  --demo-fault 名称    让演示网站出错: " +
            DemoFaultNames() +
            "\n"
-           "  --help               show this text\n"
-           "  --version            show the version\n\n"
-           "Status texts go to stderr, the hit report lines to stdout once every lookup has "
-           "ended, then a summary line.\nExit status: 0 after a complete search (hits or none), 3 "
-           "when pages or lookups failed, were blocked or the search was stopped (Ctrl-C), 1 "
-           "when the hits could not be saved or the history file could not be written or read, "
-           "2 for bad usage.\n";
+           "  --help               显示本说明\n"
+           "  --version            显示版本\n\n"
+           "状态信息写到标准错误；所有店铺查询结束后，找到的商品报告行写到标准输出，"
+           "最后是一行总结。\n退出码: 搜索完整 (无论是否找到) 为 0；有页面或店铺查询失败、"
+           "被拦截或搜索被停止 (Ctrl-C) 为 3；无法保存结果或无法读写历史记录文件为 1；"
+           "用法错误为 2。\n";
 }
 
 }  // namespace jdrank::cli

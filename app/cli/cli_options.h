@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "history/alert_format.h"
 #include "shell/presets.h"
 
 namespace jdrank::cli {
@@ -30,11 +31,16 @@ struct CliOptions {
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;
     bool history = false;
+    std::optional<std::string> xlsxFile;  // --history --xlsx FILE: the history as a workbook
     bool competitors = false;
     // Alerts after each recorded run of a watched pair: the webhook (may hold a token: never
     // printed whole) and the drop in places that raises one.
     std::optional<std::string> alertWebhook;
     int alertDrop = 3;  // --competitors: the shops of --keyword's latest complete run
+    // The document the webhook gets (--alert-format) and the robot's signing secret
+    // (--alert-secret, else $JDRANK_ALERT_SECRET; never printed).
+    history::AlertFormat alertFormat = history::AlertFormat::Auto;
+    std::optional<std::string> alertSecret;
     std::optional<std::string> batchFile;
     double pauseSeconds = 5;
     bool keywordGiven = false;  // --keyword or --shop given: --history lists only their runs

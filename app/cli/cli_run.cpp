@@ -156,7 +156,7 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 }
 
 int UsageFailure(std::ostream& err, const std::string& message) {
-    err << "jdrank-cli: " << PrintableText(message) << "\n(see jdrank-cli --help)\n";
+    err << "jdrank-cli: " << PrintableText(message) << "\n(参见 jdrank-cli --help)\n";
     return 2;
 }
 
@@ -205,7 +205,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ChooseHosts({options.demo, options.searchHost, options.itemHost},
                     source.browser ? demo::DemoMarkup::ScriptBuilt : demo::DemoMarkup::Mixed, site);
     if (!hosts)
-        return Fail(err, "the demo site could not be started", 1);
+        return Fail(err, "无法启动演示网站", 1);
     if (site && options.demoFault)
         site->SetFault(*demo::FaultNamed(*options.demoFault));
     if (site)  // ranks move from one demo run to the next

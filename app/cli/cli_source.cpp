@@ -12,6 +12,9 @@ namespace jdrank::cli {
 namespace {
 
 constexpr auto kLoginWait = std::chrono::minutes(5);
+constexpr std::string_view kNoLoginWindow =
+    "--login 无法显示浏览器窗口 (没有图形显示，或给了 --headless)；请在有桌面的电脑上登录，"
+    "或用 --cookie-file 提供已登录的 Cookie";
 
 }  // namespace
 
@@ -28,15 +31,20 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
     if (const auto* choice = std::get_if<SourceChoice>(&chosen))
         return *choice;
     if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
-        return "--browser names no program: " + *options.browser;
+        return "--browser 指定的程序不存在: " + *options.browser;
     return std::string(
-        "no browser found: give --browser PATH (chromium, google-chrome or microsoft-edge)");
+        "找不到浏览器: 请用 --browser 路径 指定 (chromium、google-chrome 或 microsoft-edge)");
 }
 
 int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& hosts,
              std::ostream& err, const std::function<bool()>& stopped) {
+    // A login needs a window the seller can type into; without one there is nothing to wait for.
+    if (options.headless || !browser::HasDisplay()) {
+        err << "jdrank-cli: " << kNoLoginWindow << '\n';
+        return 1;
+    }
     if (!browser::MakePrivateFolder(options.profile)) {
-        err << "jdrank-cli: cannot create the profile folder " << options.profile.string() << '\n';
+        err << "jdrank-cli: 无法创建配置文件夹 " << options.profile.string() << '\n';
         return 1;
     }
     err << "请在浏览器窗口中登录京东 (最多等待 5 分钟)...\n" << std::flush;
@@ -44,7 +52,7 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         {.program = options.program, .profile = options.profile, .headless = options.headless},
         hosts, kLoginWait, stopped);
     if (!outcome.error.empty()) {
-        err << "jdrank-cli: the browser could not start: " << outcome.error << '\n';
+        err << "jdrank-cli: 浏览器无法启动: " << outcome.error << '\n';
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';

@@ -6,17 +6,17 @@ namespace jdrank {
 
 std::optional<GuiOptions> ParseGuiOptions(const QStringList& arguments, std::string& error) {
     QCommandLineParser parser;
-    const QCommandLineOption demo("demo", "Start the demo site on 127.0.0.1 and search it.");
-    const QCommandLineOption searchHost("search-host", "Host of the search pages.", "host");
-    const QCommandLineOption itemHost("item-host", "Host of the item pages.", "host");
-    const QCommandLineOption db("db", "History file (default data/history.sqlite).", "file");
+    const QCommandLineOption demo("demo", "在 127.0.0.1 上启动演示网站并搜索它。");
+    const QCommandLineOption searchHost("search-host", "搜索页的主机。", "主机");
+    const QCommandLineOption itemHost("item-host", "商品页的主机。", "主机");
+    const QCommandLineOption db("db", "历史记录文件 (默认 data/history.sqlite)。", "文件");
     parser.addOptions({demo, searchHost, itemHost, db});
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = "unexpected argument: " + parser.positionalArguments().front().toStdString();
+        error = "多余的参数: " + parser.positionalArguments().front().toStdString();
         return std::nullopt;
     }
     GuiOptions options;

@@ -65,7 +65,7 @@ bool Browser::Attach(std::string& error) {
     while (targetId.empty()) {
         const CdpReply targets = Call("Target.getTargets");
         if (!targets.ok) {
-            error = "the browser does not answer: " + targets.error;
+            error = "浏览器没有响应: " + targets.error;
             return false;
         }
         for (const Json& target : targets.result.value("targetInfos", Json::array())) {
@@ -78,7 +78,7 @@ bool Browser::Attach(std::string& error) {
             const CdpReply created = Call("Target.createTarget", {{"url", "about:blank"}});
             targetId = created.result.value("targetId", "");
             if (targetId.empty()) {
-                error = "the browser opened no tab";
+                error = "浏览器没有打开标签页";
                 return false;
             }
         }
@@ -89,7 +89,7 @@ bool Browser::Attach(std::string& error) {
         Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
     sessionId_ = attached.result.value("sessionId", "");
     if (sessionId_.empty()) {
-        error = "cannot attach to the browser's tab: " + attached.error;
+        error = "无法连接浏览器的标签页: " + attached.error;
         return false;
     }
     return true;

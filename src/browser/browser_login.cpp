@@ -73,7 +73,7 @@ LoginOutcome CheckSession(const BrowserOptions& options, const SiteHosts& hosts)
     if (cookies.ok)
         outcome.loggedIn = HoldsSession(cookies.result.value("cookies", Json::array()), hosts);
     else
-        outcome.error = "the browser did not give its cookies";
+        outcome.error = "浏览器没有交出 Cookie";
     browser->Close();
     return outcome;
 }

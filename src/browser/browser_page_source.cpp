@@ -70,14 +70,14 @@ bool BrowserPageSource::EnsureStarted(std::string& error) {
     }
     std::string launchError;
     if (!MakePrivateFolder(options_.profile)) {
-        launchError = "cannot create the profile folder " + options_.profile.string();
+        launchError = "无法创建配置文件夹 " + options_.profile.string();
     } else {
         browser_ = Browser::Launch({.program = options_.program,
                                     .profile = options_.profile,
                                     .headless = options_.headless},
                                    launchError);
         if (browser_ && !browser_->Tab("Network.enable").ok) {
-            launchError = "the browser does not answer";
+            launchError = "浏览器没有响应";
             browser_.reset();
         }
     }

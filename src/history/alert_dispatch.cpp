@@ -1,6 +1,7 @@
 #include "history/alert_dispatch.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "history/run_summary.h"
 
@@ -61,7 +62,7 @@ std::optional<Alert> AlertDispatcher::AfterRecorded(HistoryStore& store, const R
     }
     RunSummary summary = SummaryOf(run);
     summary.id = id;
-    auto alert = DecideAlert(summary, RunWasBlocked(run), previous.value(), Settings().dropBy);
+    auto alert = DecideAlert(summary, BlockReasonOf(run), previous.value(), Settings().dropBy);
     if (alert)
         Deliver(*alert, run.finishedAt);
     return alert;
@@ -72,10 +73,16 @@ void AlertDispatcher::Deliver(const Alert& alert, UnixMs at) {
     line_("提醒：" + text);
     if (notify_)
         notify_(alert, text);
-    const std::string webhook = Settings().webhook;
+    const AlertSettings settings = Settings();
+    const std::string& webhook = settings.webhook;
     if (webhook.empty())
         return;
-    const WebhookOutcome outcome = client_.Post(webhook, AlertJson(alert, at));
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const WebhookMessage message =
+        AlertMessage(alert, at, settings.format, webhook, settings.secret, now);
+    const WebhookOutcome outcome = client_.Post(message.url, message.body);
     if (!outcome.delivered)
         line_("提醒未送达 " + MaskedUrl(webhook) + "：" + outcome.problem + "（尝试 " +
               std::to_string(outcome.attempts) + " 次）");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "history/alert_format.h"
 #include "history/alert_webhook.h"
 #include "history/alerts.h"
 #include "history/history_store.h"
@@ -15,6 +16,8 @@ namespace jdrank::history {
 struct AlertSettings {
     int dropBy = kDefaultAlertDrop;
     std::string webhook{};  // empty: no webhook
+    AlertFormat format = AlertFormat::Auto;
+    std::string secret{};  // the robot's signing secret; empty: unsigned. Never shown.
 };
 
 // Decides the alert of each recorded run of a watched pair and writes it once: a line to

@@ -56,17 +56,17 @@ std::string Problem(const platform::HttpResponse& response) {
         case TransportError::None:
             return "HTTP " + std::to_string(response.status);
         case TransportError::Refused:
-            return "connection refused";
+            return "连接被拒绝";
         case TransportError::Timeout:
-            return "timed out";
+            return "超时";
         case TransportError::Reset:
-            return "connection reset";
+            return "连接被重置";
         case TransportError::Tls:
-            return "TLS failure";
+            return "安全连接失败";
         case TransportError::Resolve:
-            return "host not found";
+            return "找不到服务器";
         default:
-            return "transfer failed";
+            return "传送失败";
     }
 }
 
@@ -75,21 +75,26 @@ std::string Problem(const platform::HttpResponse& response) {
 std::string MaskedUrl(const std::string& url) {
     const auto parts = Split(url);
     if (!parts)
-        return "(not an address)";
+        return "(不是网址)";
     return parts->scheme + "://" + parts->host + (parts->more ? "/…" : "");
+}
+
+std::string WebhookHostName(const std::string& url) {
+    const auto parts = Split(url);
+    return parts ? HostName(parts->host) : std::string();
 }
 
 std::string WebhookAddressProblem(const std::string& url) {
     const auto parts = Split(url);
     if (!parts || parts->host.empty())
-        return "the webhook is not an http(s) address";
+        return "提醒地址不是 http(s) 网址";
     if (parts->scheme == "https")
         return "";
     if (parts->scheme == "http" && IsLoopback(parts->host))
         return "";
     if (parts->scheme == "http")
-        return "the webhook needs https (http only to this computer)";
-    return "the webhook is not an http(s) address";
+        return "提醒地址必须使用 https (http 只能发往本机)";
+    return "提醒地址不是 http(s) 网址";
 }
 
 WebhookOutcome WebhookClient::Post(const std::string& url, const std::string& json) const {

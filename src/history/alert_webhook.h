@@ -15,6 +15,9 @@ inline constexpr int kWebhookAttempts = 3;
 // and query follow, so that a token in them is never shown. User names and passwords go too.
 std::string MaskedUrl(const std::string& url);
 
+// The address's host name, without port, brackets, user and password, in lower case.
+std::string WebhookHostName(const std::string& url);
+
 // Why an address is not used for alerts; empty when it is. Only https, or http to a loopback
 // host, so that a token in the address never crosses the network in clear text.
 std::string WebhookAddressProblem(const std::string& url);

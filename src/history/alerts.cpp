@@ -3,18 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include "history/iso_time.h"
+#include "search/reason.h"
 
 namespace jdrank::history {
 
-std::optional<Alert> DecideAlert(const RunSummary& run, bool blocked,
+std::optional<Alert> DecideAlert(const RunSummary& run, const std::string& blockReason,
                                  const std::optional<RunSummary>& previousComplete, int dropBy) {
     Alert alert{.keyword = run.keyword,
                 .shop = run.shop,
                 .previousRank = previousComplete ? previousComplete->bestRank : std::nullopt,
                 .rank = run.bestRank,
                 .pagesAsked = run.pagesAsked};
-    if (blocked) {
+    if (!blockReason.empty()) {
         alert.kind = AlertKind::Blocked;
+        alert.blockReason = blockReason;
         alert.rank = std::nullopt;
         return alert;
     }
@@ -35,12 +37,12 @@ std::optional<Alert> DecideAlert(const RunSummary& run, bool blocked,
     return std::nullopt;
 }
 
-bool RunWasBlocked(const RunRecord& run) {
+std::string BlockReasonOf(const RunRecord& run) {
     for (const PageRecord& page : run.pages) {
         if (page.status == "blocked")
-            return true;
+            return page.reason.empty() ? std::string("blocked") : page.reason;
     }
-    return false;
+    return {};
 }
 
 std::string_view AlertKindName(AlertKind kind) {
@@ -72,7 +74,7 @@ std::string AlertText(const Alert& alert) {
         case AlertKind::CameBack:
             return pair + "重新上榜，排名 " + rank(alert.rank);
         case AlertKind::Blocked:
-            return pair + "搜索被拦截（需要登录），本次排名未知";
+            return pair + "搜索被拦截（" + BlockWords(alert.blockReason) + "），本次排名未知";
     }
     return pair;
 }
@@ -87,6 +89,7 @@ std::string AlertJson(const Alert& alert, UnixMs at) {
                                              {"shop", alert.shop},
                                              {"previousRank", number(alert.previousRank)},
                                              {"rank", number(alert.rank)},
+                                             {"reason", alert.blockReason},
                                              {"time", IsoTime(at)}};
     return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

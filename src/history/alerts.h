@@ -12,7 +12,7 @@ enum class AlertKind {
     Dropped,   // the best rank fell by at least the setting's number of places
     FellOff,   // a complete run without a hit after one with a hit (未上榜)
     CameBack,  // a hit again after a complete run without one
-    Blocked,   // the site asked for a login: the run says nothing about the rank
+    Blocked,   // the site blocked a page (login, verification, rate limit): no rank
 };
 
 // The drop that raises an alert unless the settings say otherwise.
@@ -25,18 +25,20 @@ struct Alert {
     std::optional<int> previousRank{};  // best rank of the previous complete run
     std::optional<int> rank{};          // best rank of this run
     int pagesAsked = 0;
+    std::string blockReason{};  // Blocked: the code of the block ("login", "verify", …)
 
     bool operator==(const Alert&) const = default;
 };
 
 // What a recorded run of a pair raises, compared with the pair's previous complete run (none:
-// the pair's first complete run). `blocked`: a page of the run was blocked. An incomplete run
-// that was not blocked raises nothing: it claims no rank.
-std::optional<Alert> DecideAlert(const RunSummary& run, bool blocked,
+// the pair's first complete run). `blockReason`: the code of the run's first blocked page, empty
+// when none was blocked. An incomplete run that was not blocked raises nothing: it claims no rank.
+std::optional<Alert> DecideAlert(const RunSummary& run, const std::string& blockReason,
                                  const std::optional<RunSummary>& previousComplete, int dropBy);
 
-// Whether a page of the run was blocked by the site.
-bool RunWasBlocked(const RunRecord& run);
+// The reason of the run's first page blocked by the site ("blocked" when it names none), or
+// empty when no page was blocked.
+std::string BlockReasonOf(const RunRecord& run);
 
 // "dropped", "fellOff", "cameBack", "blocked".
 std::string_view AlertKindName(AlertKind kind);
@@ -45,7 +47,7 @@ std::string_view AlertKindName(AlertKind kind);
 std::string AlertText(const Alert& alert);
 
 // The webhook's JSON document: {"text", "kind", "keyword", "shop", "previousRank", "rank",
-// "time"} with `time` as ISO 8601.
+// "reason" (the block's code, empty unless blocked), "time"} with `time` as ISO 8601.
 std::string AlertJson(const Alert& alert, UnixMs at);
 
 }  // namespace jdrank::history

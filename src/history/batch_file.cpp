@@ -6,6 +6,7 @@
 
 #include "history/csv.h"
 #include "platform/charset/charset.h"
+#include "search/pair_text.h"
 #include "search/text_number.h"
 
 namespace jdrank::history {
@@ -33,15 +34,15 @@ Result<int> Pages(const std::string& text, int defaultPages) {
         return defaultPages;
     if (const auto pages = PageCount(text))
         return *pages;
-    return Result<int>::Fail("pages must be a whole number from " + std::to_string(kMinPages) +
-                             " to " + std::to_string(kMaxPages) + ", not \"" + text + "\"");
+    return Result<int>::Fail("页数必须是 " + std::to_string(kMinPages) + " 到 " +
+                             std::to_string(kMaxPages) + " 之间的整数，而不是 \"" + text + "\"");
 }
 
 Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
     const auto& f = record.fields;
     if (f.size() < 2 || f.size() > 3)
-        return Result<WatchPair>::Fail("expected keyword,shop[,pages] but found " +
-                                       std::to_string(f.size()) + " field(s)");
+        return Result<WatchPair>::Fail("应为 关键词,店铺[,页数]，但有 " +
+                                       std::to_string(f.size()) + " 个字段");
     return MakeWatchPair(f[0], f[1], f.size() == 3 ? f[2] : std::string(), defaultPages);
 }
 
@@ -58,22 +59,24 @@ std::string BatchFileText(std::string_view bytes) {
 
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
                                 int defaultPages) {
+    keyword = TrimmedPairText(keyword);
+    shop = TrimmedPairText(shop);
     if (keyword.empty())
-        return Result<WatchPair>::Fail("the keyword is empty");
+        return Result<WatchPair>::Fail(std::string(kBlankKeyword));
     if (shop.empty())
-        return Result<WatchPair>::Fail("the shop is empty");
+        return Result<WatchPair>::Fail(std::string(kBlankShop));
     auto count = Pages(pages, defaultPages);
     if (!count)
         return Result<WatchPair>::Fail(count.error());
     return WatchPair{std::move(keyword), std::move(shop), count.value()};
 }
 
-Result<std::vector<WatchPair>> ParseBatch(std::string_view text, int defaultPages) {
-    using R = Result<std::vector<WatchPair>>;
+Result<BatchLines> ParseBatch(std::string_view text, int defaultPages) {
+    using R = Result<BatchLines>;
     auto records = ParseCsv(text);
     if (!records)
         return R::Fail(records.error());
-    std::vector<WatchPair> pairs;
+    BatchLines lines;
     bool first = true;
     for (const CsvRecord& record : records.value()) {
         if (IsBlank(record))
@@ -81,11 +84,12 @@ Result<std::vector<WatchPair>> ParseBatch(std::string_view text, int defaultPage
         if (std::exchange(first, false) && IsHeader(record))
             continue;
         auto pair = Pair(record, defaultPages);
-        if (!pair)
-            return R::Fail("line " + std::to_string(record.line) + ": " + pair.error());
-        pairs.push_back(std::move(pair.value()));
+        if (pair)
+            lines.pairs.push_back(std::move(pair.value()));
+        else
+            lines.refused.push_back("第 " + std::to_string(record.line) + " 行: " + pair.error());
     }
-    return pairs;
+    return lines;
 }
 
 }  // namespace jdrank::history

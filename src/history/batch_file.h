@@ -11,8 +11,9 @@
 
 namespace jdrank::history {
 
-// A watch pair as typed (in a batch line or the window's pair dialog): keyword and shop not
-// empty, pages as ParseBatch takes them. Errors say what is wrong.
+// A watch pair as typed (in a batch line or the window's pair dialog): keyword and shop without
+// the blanks at their ends and not blank (TrimmedPairText, kBlankKeyword, kBlankShop), pages as
+// ParseBatch takes them. Errors say what is wrong.
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
                                 int defaultPages);
 
@@ -25,11 +26,18 @@ inline constexpr std::uintmax_t kMaxBatchFileBytes = 16 * 1024 * 1024;
 // becoming U+FFFD.
 std::string BatchFileText(std::string_view bytes);
 
+// The pairs of a batch file, and its lines refused, each as "第 N 行: why".
+struct BatchLines {
+    std::vector<WatchPair> pairs{};
+    std::vector<std::string> refused{};
+};
+
 // Reads a batch file: UTF-8 CSV (a BOM is allowed), one `keyword,shop[,pages]` pair a line.
 // Blank lines are skipped. The first line is a header, and skipped, when its first two fields
 // are "keyword" and "shop" (any case) or "关键字" and "店铺". Pages is a whole number from
-// kMinPages to kMaxPages (blanks around it allowed), `defaultPages` when missing or empty. Keyword
-// and shop must not be empty; blanks around fields are kept as typed. Errors name the line.
-Result<std::vector<WatchPair>> ParseBatch(std::string_view text, int defaultPages);
+// kMinPages to kMaxPages (blanks around it allowed), `defaultPages` when missing or empty. Each
+// line is a pair as MakeWatchPair makes it; a line that breaks a rule is refused by itself and
+// the others stay. Only a file that is no CSV (a quote never closed) fails, naming the line.
+Result<BatchLines> ParseBatch(std::string_view text, int defaultPages);
 
 }  // namespace jdrank::history

@@ -61,8 +61,8 @@ class CsvReader {
             }
             while (at_ < text_.size() && text_[at_] != ',' && !IsLineEnd(text_[at_])) {
                 if (text_[at_] == '"')
-                    return Result<CsvRecord>::Fail("line " + std::to_string(line_) +
-                                                   ": a quote inside an unquoted field");
+                    return Result<CsvRecord>::Fail("第 " + std::to_string(line_) +
+                                                   " 行: 未加引号的字段中有引号");
                 field += text_[at_++];
             }
             record.fields.push_back(std::move(field));
@@ -89,15 +89,15 @@ class CsvReader {
                     continue;
                 }
                 if (at_ < text_.size() && text_[at_] != ',' && !IsLineEnd(text_[at_]))
-                    return Status::Fail("line " + std::to_string(line_) +
-                                        ": text after a closing quote");
+                    return Status::Fail("第 " + std::to_string(line_) +
+                                        " 行: 结束引号后还有文字");
                 return Done{};
             }
             if (c == '\n' || (c == '\r' && (at_ >= text_.size() || text_[at_] != '\n')))
                 ++line_;
             field += c;
         }
-        return Status::Fail("line " + std::to_string(startLine) + ": a quote is never closed");
+        return Status::Fail("第 " + std::to_string(startLine) + " 行: 引号没有结束");
     }
 
     static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }

@@ -15,7 +15,7 @@ Status ExportHistory(HistoryStore& store, const std::optional<WatchPair>& pair,
     if (!runs)
         return Status::Fail(runs.error());
     if (!platform::ReplaceFileContents(file, HistoryCsv(*runs, true)))
-        return Status::Fail("cannot write " + platform::Utf8FromPath(file));
+        return Status::Fail("无法写入 " + platform::Utf8FromPath(file));
     return Done{};
 }
 

@@ -151,11 +151,11 @@ std::string Refusal(const FileMarks& marks) {
     const bool ours = marks.applicationId == kApplicationId ||
                       (marks.applicationId == 0 && marks.version > 0 && marks.jdrankTables == 4);
     if (!empty && !ours)
-        return "not a jdrank history file (it belongs to another program)";
+        return "不是 jdrank 的历史记录文件 (属于别的程序)";
     if (marks.version < 0)
-        return "unknown schema version " + std::to_string(marks.version);
+        return "未知的数据结构版本 " + std::to_string(marks.version);
     if (marks.version > kSchemaVersion)
-        return "the history file was written by a newer jdrank (schema version " +
+        return "历史记录文件由更新版本的 jdrank 写入 (数据结构版本 " +
                std::to_string(marks.version) + ")";
     return {};
 }
@@ -193,8 +193,8 @@ Status PrepareSchema(Database& db) {
     }
     for (int from = marks->version; from < kSchemaVersion; ++from) {
         if (auto migrated = Migrate(db, from); !migrated)
-            return Status::Fail("schema migration to version " + std::to_string(from + 1) +
-                                " failed: " + migrated.error());
+            return Status::Fail("升级到数据结构版本 " + std::to_string(from + 1) +
+                                " 失败: " + migrated.error());
     }
     if (marks->applicationId != kApplicationId) {
         if (auto marked = db.Execute("PRAGMA application_id = " + std::to_string(kApplicationId));

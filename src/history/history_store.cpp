@@ -183,12 +183,12 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(6, std::int64_t{page.products})
                         .Run();
         if (!done)
-            return R::Fail("page " + std::to_string(page.page) + ": " + done.error());
+            return R::Fail("第 " + std::to_string(page.page) + " 页: " + done.error());
     }
     for (const ItemRecord& item : run.items) {
         auto ids = references.Of(item);
         if (!ids)
-            return R::Fail("item " + std::to_string(item.rank) + ": " + ids.error());
+            return R::Fail("排名 " + std::to_string(item.rank) + " 的商品: " + ids.error());
         auto done = insertItem->Bind(1, id)
                         .Bind(2, std::int64_t{item.rank})
                         .Bind(3, std::int64_t{item.page})
@@ -202,7 +202,7 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(11, item.price)
                         .Run();
         if (!done)
-            return R::Fail("item " + std::to_string(item.rank) + ": " + done.error());
+            return R::Fail("排名 " + std::to_string(item.rank) + " 的商品: " + done.error());
     }
     if (auto committed = transaction.Commit(); !committed)
         return R::Fail(committed.error());
@@ -235,7 +235,7 @@ Result<HistoryStore> HistoryStore::Open(const std::string& path,
     auto impl = std::make_unique<Impl>(Impl{path, busyTimeout});
     // Checked (and created) now, so that a bad file is named at once; closed again at once.
     if (auto db = impl->Connect(); !db)
-        return Result<HistoryStore>::Fail("cannot open the history file " + path + ": " +
+        return Result<HistoryStore>::Fail("无法打开历史记录文件 " + path + ": " +
                                           db.error());
     return HistoryStore(std::move(impl));
 }
@@ -245,7 +245,7 @@ Result<std::int64_t> HistoryStore::Record(const RunRecord& run) {
     auto db = impl_->Connect();
     auto id = db ? RecordOn(db.value(), run) : R::Fail(db.error());
     if (!id)
-        return R::Fail("cannot record the run: " + id.error());
+        return R::Fail("无法记录本次搜索: " + id.error());
     return id;
 }
 
@@ -263,7 +263,7 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
     if (!found)
         return R::Fail(found.error());
     if (!found.value())
-        return R::Fail("no run " + std::to_string(id));
+        return R::Fail("没有编号为 " + std::to_string(id) + " 的搜索记录");
     RunRecord run{.startedAt = head->Int(0),
                   .finishedAt = head->Int(1),
                   .keyword = head->Text(2),
@@ -358,7 +358,7 @@ Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
     using R = Result<std::int64_t>;
     auto db = impl_->Connect();
     if (!db)
-        return R::Fail("cannot add to the watch list: " + db.error());
+        return R::Fail("无法加入监控列表: " + db.error());
     auto statement = db->Prepare(
         "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, shop) "
         "DO UPDATE SET pages = excluded.pages RETURNING id");
@@ -369,7 +369,7 @@ Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
                    .Bind(3, std::int64_t{pair.pages})
                    .Step();
     if (!row || !row.value())
-        return R::Fail("cannot add to the watch list: " + (row ? db->LastError() : row.error()));
+        return R::Fail("无法加入监控列表: " + (row ? db->LastError() : row.error()));
     const std::int64_t id = statement->Int(0);
     statement->Reset();
     return id;
@@ -378,7 +378,7 @@ Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
 Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
     auto db = impl_->Connect();
     if (!db)
-        return Status::Fail("cannot change the watch list: " + db.error());
+        return Status::Fail("无法修改监控列表: " + db.error());
     auto statement =
         db->Prepare("UPDATE watch SET keyword = ?1, shop = ?2, pages = ?3 WHERE id = ?4");
     if (!statement)
@@ -389,7 +389,7 @@ Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
                     .Bind(4, id)
                     .Run();
     if (!done)
-        return Status::Fail("cannot change the watch list: " + done.error());
+        return Status::Fail("无法修改监控列表: " + done.error());
     return Done{};
 }
 

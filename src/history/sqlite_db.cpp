@@ -16,7 +16,7 @@ std::string ValidUtf8(std::string_view text) {
 }
 
 std::string Message(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
+    return db ? sqlite3_errmsg(db) : "内存不足";
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ std::string SqlitePath(const std::string& path) {
 
 Result<Database> Database::Open(const std::string& path, std::chrono::milliseconds busyTimeout) {
     if (path.empty())
-        return Result<Database>::Fail("no file name");
+        return Result<Database>::Fail("没有文件名");
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_URI, and SqlitePath for builds that read URIs anyway.
     const int code = sqlite3_open_v2(SqlitePath(path).c_str(), &db,

@@ -1,20 +1,10 @@
 #include "search/block_back_off.h"
 
 #include "search/jittered_pause.h"
+#include "search/reason.h"
 
 namespace jdrank {
 
-namespace {
-
-std::string BlockWords(const std::string& reason) {
-    if (reason == "rate-limited")
-        return "访问频繁";
-    if (reason == "verify")
-        return "网站要求验证";
-    return reason;
-}
-
-}  // namespace
 
 std::string BlockWaitText(int pageNumber, const std::string& reason, std::chrono::milliseconds wait,
                           int number, int waits) {

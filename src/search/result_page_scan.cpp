@@ -7,15 +7,15 @@ namespace jdrank {
 
 namespace {
 
-std::string PageStatusText(const PageOutcome& page) {
+std::string PageStatusText(const PageOutcome& page, ReadVia via) {
     const std::string number = std::to_string(page.page);
     switch (page.status) {
         case Outcome::Ok:
             return "成功获取第 " + number + " 页数据,正在分析数据...";
         case Outcome::Blocked:
-            return "第 " + number + " 页被网站拦截: " + ReasonText(page.reason);
+            return "第 " + number + " 页被网站拦截: " + ReasonText(page.reason, via);
         default:
-            return "获取第 " + number + " 页数据,失败。原因: " + ReasonText(page.reason);
+            return "获取第 " + number + " 页数据,失败。原因: " + ReasonText(page.reason, via);
     }
 }
 
@@ -37,9 +37,9 @@ SourcePage ResultPageScan(RankSearch& engine, PageSource& source, int pageNumber
     PageOutcome& outcome = page.outcome;
     outcome.page = pageNumber;
     outcome.products = static_cast<int>(page.products.size());
-    engine.Status(PageStatusText(outcome));
+    engine.Status(PageStatusText(outcome, ReadViaOf(source.Name())));
     if (outcome.status != Outcome::Ok)
-        engine.LogLine(PageStatusText(outcome));
+        engine.LogLine(PageStatusText(outcome, ReadViaOf(source.Name())));
     if (page.blocksOverMatchLimit > 0)
         NoteUnreadProducts(engine, outcome, page.blocksOverMatchLimit);
     int position = 0;

@@ -34,11 +34,12 @@ int ShownHits(const SearchResult& result) {
 // Why a search is incomplete: its first page that was not ok, its first lookup that failed or
 // was blocked, or the pages it never reached.
 std::vector<std::string> IncompleteReasons(const SearchResult& result) {
+    const ReadVia via = ReadViaOf(result.source);
     std::vector<std::string> reasons;
     const auto page = std::find_if(result.pages.begin(), result.pages.end(),
                                    [](const PageOutcome& p) { return p.status != Outcome::Ok; });
     if (page != result.pages.end())
-        reasons.push_back("第 " + std::to_string(page->page) + " 页: " + ReasonText(page->reason));
+        reasons.push_back("第 " + std::to_string(page->page) + " 页: " + ReasonText(page->reason, via));
     const auto lookup =
         std::find_if(result.items.begin(), result.items.end(), [](const ItemRow& r) {
             return r.shopStatus == Outcome::Failed || r.shopStatus == Outcome::Blocked;
@@ -46,7 +47,7 @@ std::vector<std::string> IncompleteReasons(const SearchResult& result) {
     if (lookup != result.items.end()) {
         const std::string how = lookup->shopStatus == Outcome::Blocked ? "被拦截" : "失败";
         const std::string why =
-            lookup->shopReason.empty() ? "" : ": " + ReasonText(lookup->shopReason);
+            lookup->shopReason.empty() ? "" : ": " + ReasonText(lookup->shopReason, via);
         reasons.push_back("排名 " + std::to_string(lookup->index) + " 的店铺查询" + how + why);
     }
     const int scanned = static_cast<int>(result.pages.size());
@@ -77,42 +78,6 @@ bool IsComplete(const SearchResult& result) {
     const bool allPages =
         stoppedAtHit || static_cast<int>(result.pages.size()) == result.request.pages;
     return !result.stopped && pagesOk && allPages && lookupsOk;
-}
-
-std::string ReasonText(const std::string& reason) {
-    // The codes stay in JSON and the history file; people read these words.
-    static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
-        {"login", "需要登录，请用已登录的 Cookie 文件重试"},
-        {"verify", "网站要求验证"},
-        {"rate-limited", "访问频繁，被网站限制"},
-        {"match-limit", "部分商品超出正则匹配上限，未能读取"},
-        {"needs-browser",
-         "网站的搜索页由浏览器中的脚本生成，请改用浏览器模式 (--source "
-         "browser，或在设置中选择浏览器)"},
-        {"no-products", "页面中没有读到任何商品"},
-        {"timeout", "超时"},
-        {"refused", "连接被拒绝"},
-        {"stopped", "已停止"},
-        {"reset", "连接被重置"},
-        {"too-large", "页面过大"},
-        {"tls", "安全连接失败"},
-        {"resolve", "找不到服务器"},
-        {"downgrade", "拒绝从 https 转到 http"},
-        {"too-many-redirects", "重定向次数过多"},
-        {"redirect", "被转到了别的网站"},
-        {"no-marker", "页面不是京东的页面"},
-        {"no-shop", "商品页上没有店铺信息"},
-        {"other", "网络错误"},
-    };
-    for (const auto& [code, words] : kWords) {
-        if (reason == code)
-            return std::string(words);
-    }
-    if (reason.starts_with("http-")) {
-        const std::string status = reason.substr(5);
-        return (status.starts_with('5') ? "服务器错误 " : "服务器拒绝请求 ") + status;
-    }
-    return reason;
 }
 
 std::string SummaryLine(const SearchResult& result) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "search/reason.h"
 #include "search/search_listener.h"
 
 namespace jdrank {
@@ -24,8 +25,5 @@ std::string SummaryText(const SearchResult& result);
 // The report lines of the hits in the request's price range, in the order of `result.hits`
 // (rank order once the search has ended): what the log box and the command line show.
 std::vector<std::string> HitReportLines(const SearchResult& result);
-
-// A page's reason as the user reads it.
-std::string ReasonText(const std::string& reason);
 
 }  // namespace jdrank

@@ -115,7 +115,7 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
         } else if (const auto& found = *std::get<browser::SourceChoice>(chosen).browser;
                    !browser::MakePrivateFolder(found.profile)) {
             end.state = SessionState::Failed;
-            end.error = "the profile folder cannot be created";
+            end.error = "无法创建配置文件夹";
         } else {
             const browser::BrowserOptions options{
                 .program = found.program, .profile = found.profile, .headless = found.headless};

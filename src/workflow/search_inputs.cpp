@@ -14,9 +14,10 @@ InputProblem Problem(InputField field, std::string_view message) {
 }
 
 Checked<std::string> NotBlank(std::string_view text, InputField field, std::string_view message) {
-    if (platform::ascii::Trim(text).empty())
+    std::string trimmed = TrimmedPairText(text);
+    if (trimmed.empty())
         return Problem(field, message);
-    return std::string(text);
+    return trimmed;
 }
 
 // A price box: blank leaves the side open, anything but a plain number is bad.

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "search/pair_text.h"
 #include "search/search_request.h"
 #include "web/cookie.h"
 
@@ -17,8 +18,8 @@ enum class InputField { Keyword, WantedShop, Pages, Prices, Timeout, CookieFile 
 
 // One message per rule: the window shows it in a box, the command line prints it. None shows a
 // cookie value.
-inline constexpr std::string_view kEmptyKeyword = "关键词不能为空";
-inline constexpr std::string_view kEmptyShop = "店铺名称不能为空";
+inline constexpr std::string_view kEmptyKeyword = kBlankKeyword;
+inline constexpr std::string_view kEmptyShop = kBlankShop;
 inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
 inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
 inline constexpr std::string_view kBadTimeout = "超时必须是 1 到 600 之间的整数(秒)";
@@ -51,7 +52,8 @@ struct SearchInputs {
     SiteHosts hosts{};
 };
 
-// The rules, one per field: keyword and shop hold more than blanks (they are kept as typed);
+// The rules, one per field: keyword and shop hold more than blanks (kept without the blanks at
+// their ends);
 // pages is a whole number from 1 to 100; prices are plain finite numbers, a blank side open, the
 // low one not above the high one; the time-out is a whole number of seconds from 1 to 600; a
 // named cookie file can be read and holds a cookie for the hosts.

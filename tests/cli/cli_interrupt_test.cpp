@@ -144,7 +144,7 @@ TEST(CliInterruptTest, ACtrlCJustAfterASearchOfABatchEndsTheBatchThoughItDoesNot
     std::ostringstream out;
     EXPECT_EQ(RunCli(batch.Args(3, "0"), out, err, false), 3) << errText.Text();
     EXPECT_EQ(Lines(out.str()), 2) << out.str();  // the header and the first pair's line
-    EXPECT_NE(errText.Text().find("the batch was stopped after pair 1/3"), std::string::npos)
+    EXPECT_NE(errText.Text().find("批量搜索在第 1/3 组后停止"), std::string::npos)
         << errText.Text();
 }
 
@@ -164,7 +164,7 @@ TEST(CliInterruptTest, ACtrlCDuringABatchsPauseEndsTheBatchWithTheFinishedPairsL
     user.join();
     EXPECT_EQ(status, 3) << errText.Text();
     EXPECT_EQ(Lines(out.str()), 2) << out.str();
-    EXPECT_NE(errText.Text().find("the batch was stopped after pair 1/2"), std::string::npos)
+    EXPECT_NE(errText.Text().find("批量搜索在第 1/2 组后停止"), std::string::npos)
         << errText.Text();
 }
 

@@ -123,13 +123,13 @@ TEST(CliRunTest, AUsageErrorIsOneEscapedLineThenTheHintOnALineOfItsOwn) {
         {{"--pages", "0"}, "页数必须是 1 到 100 之间的整数 (--pages 0)"},
         {{"--pages", "\x1b]0;owned\x07"},
          "页数必须是 1 到 100 之间的整数 (--pages \\x1B]0;owned\\x07)"},
-        {{"--bogus\nline"}, "unknown argument: --bogus\\x0Aline"},
+        {{"--bogus\nline"}, "未知参数: --bogus\\x0Aline"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
         const CliResult run = RunWith(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "jdrank-cli: " + message + "\n(see jdrank-cli --help)\n");
+        EXPECT_EQ(run.err, "jdrank-cli: " + message + "\n(参见 jdrank-cli --help)\n");
     }
 }
 
@@ -140,6 +140,88 @@ std::vector<std::string> LinesOf(const std::string& text) {
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
+}
+
+// Whether a text holds a Chinese character (U+4E00 to U+9FFF: lead bytes E4 to E9).
+bool HasChinese(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xE4 && byte <= 0xE9;
+    });
+}
+
+// Every line of the help and every usage message is Chinese; option names stay as they are.
+TEST(CliRunTest, HelpAndUsageMessagesAreChinese) {
+    const CliResult help = RunWith({"--help"});
+    ASSERT_EQ(help.status, 0);
+    for (const std::string& line : LinesOf(help.out)) {
+        if (!line.empty())
+            EXPECT_TRUE(HasChinese(line)) << line;
+    }
+    for (const std::string option : {"--keyword", "--shop", "--pages", "--batch", "--login"})
+        EXPECT_NE(help.out.find("  " + option + " "), std::string::npos) << option;
+    const std::vector<std::vector<std::string>> usage = {
+        {"--pages"},
+        {"--bogus"},
+        {"--json=yes"},
+        {"--save", ""},
+        {"--search-host", "ftp://x"},
+        {"--pause", "-1"},
+        {"--alert-drop", "0"},
+        {"--alert-webhook", "http://example.com/hook"},
+        {"--source", "ftp"},
+        {"--demo-fault", "login-page"},
+        {"--demo", "--demo-fault", "nothing"},
+        {"--demo", "--search-host", "example.com"},
+        {"--keyword", "   "},
+        {"--shop", "\t"},
+        {"--competitors"},
+        {"--history", "--db", "/no/such/history.sqlite"},
+        {"--demo", "--batch", "/no/such/batch.csv"},
+        {"--demo", "--browser", "/no/such/browser", "--source", "browser"},
+    };
+    for (const auto& args : usage) {
+        const CliResult run = RunWith(args);
+        EXPECT_NE(run.status, 0) << args[0];
+        EXPECT_TRUE(run.err.starts_with("jdrank-cli: ")) << run.err;
+        for (const std::string& line : LinesOf(run.err))
+            EXPECT_TRUE(HasChinese(line)) << line;
+    }
+}
+
+// A login needs a window: without one it says so at once instead of waiting minutes.
+TEST(CliRunTest, LoginWithoutAWindowSaysSoAtOnce) {
+    // A program that is never started: the login must refuse before it would be.
+    test::TempDir dir;
+    const auto program = dir / "browser.exe";
+    std::ofstream(program) << "never run\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string browser = program.string();
+    const CliResult run = RunWith({"--login", "--demo", "--headless", "--browser", browser});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("--login 无法显示浏览器窗口"), std::string::npos) << run.err;
+#ifndef _WIN32
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const CliResult bare = RunWith({"--login", "--demo", "--browser", browser});
+    if (display)
+        setenv("DISPLAY", kept.c_str(), 1);
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.err.find("--login 无法显示浏览器窗口"), std::string::npos) << bare.err;
+#endif
+}
+
+// The shop name loses the blanks at its ends, as the keyword does: the demo shop is found.
+TEST(CliRunTest, AShopNameWithBlanksAroundFindsTheShop) {
+    const CliResult run = RunWith({"--demo", "--pages", "1", "--shop", " Qarvo数码专营店 ",
+                                   "--keyword", "\t苹果6s ", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["shop"], "Qarvo数码专营店");
+    EXPECT_EQ(report["keyword"], "苹果6s");
+    EXPECT_FALSE(report["hits"].empty());
 }
 
 TEST(CliRunTest, WithPriceBoundsOnlyAHitInTheRangeStopsTheSearchAndEveryHitIsRecorded) {

@@ -35,7 +35,7 @@ TEST(MaskedUrlTest, OnlySchemeAndHostAreShown) {
         {"http://127.0.0.1:9/?key=abc", "http://127.0.0.1:9/…"},
         {"https://example.com", "https://example.com"},
         {"https://example.com/", "https://example.com"},
-        {"example.com/secret", "(not an address)"},
+        {"example.com/secret", "(不是网址)"},
     };
     for (const auto& [url, masked] : cases)
         EXPECT_EQ(MaskedUrl(url), masked) << url;

@@ -20,38 +20,39 @@ TEST(DecideAlertTest, Table) {
     struct Case {
         const char* name;
         RunSummary run;
-        bool blocked;
+        std::string blockReason;
         std::optional<RunSummary> previous;
         std::optional<AlertKind> expected;
     };
     const Case cases[] = {
-        {"drop of exactly N", Summary(true, 8), false, Summary(true, 5), AlertKind::Dropped},
-        {"drop below N", Summary(true, 7), false, Summary(true, 5), std::nullopt},
-        {"a rise", Summary(true, 2), false, Summary(true, 9), std::nullopt},
-        {"same rank", Summary(true, 5), false, Summary(true, 5), std::nullopt},
-        {"fell off", Summary(true, std::nullopt), false, Summary(true, 5), AlertKind::FellOff},
-        {"came back", Summary(true, 4), false, Summary(true, std::nullopt), AlertKind::CameBack},
-        {"still not listed", Summary(true, std::nullopt), false, Summary(true, std::nullopt),
+        {"drop of exactly N", Summary(true, 8), "", Summary(true, 5), AlertKind::Dropped},
+        {"drop below N", Summary(true, 7), "", Summary(true, 5), std::nullopt},
+        {"a rise", Summary(true, 2), "", Summary(true, 9), std::nullopt},
+        {"same rank", Summary(true, 5), "", Summary(true, 5), std::nullopt},
+        {"fell off", Summary(true, std::nullopt), "", Summary(true, 5), AlertKind::FellOff},
+        {"came back", Summary(true, 4), "", Summary(true, std::nullopt), AlertKind::CameBack},
+        {"still not listed", Summary(true, std::nullopt), "", Summary(true, std::nullopt),
          std::nullopt},
-        {"first complete run", Summary(true, std::nullopt), false, std::nullopt, std::nullopt},
-        {"incomplete run without a hit is no fall", Summary(false, std::nullopt), false,
+        {"first complete run", Summary(true, std::nullopt), "", std::nullopt, std::nullopt},
+        {"incomplete run without a hit is no fall", Summary(false, std::nullopt), "",
          Summary(true, 5), std::nullopt},
-        {"incomplete run at a worse rank says nothing", Summary(false, 40), false, Summary(true, 5),
+        {"incomplete run at a worse rank says nothing", Summary(false, 40), "", Summary(true, 5),
          std::nullopt},
-        {"blocked run", Summary(false, std::nullopt), true, Summary(true, 5), AlertKind::Blocked},
-        {"blocked first run", Summary(false, std::nullopt), true, std::nullopt, AlertKind::Blocked},
+        {"blocked run", Summary(false, std::nullopt), "login", Summary(true, 5), AlertKind::Blocked},
+        {"blocked first run", Summary(false, std::nullopt), "verify", std::nullopt, AlertKind::Blocked},
     };
     for (const Case& c : cases) {
-        const auto alert = DecideAlert(c.run, c.blocked, c.previous, 3);
+        const auto alert = DecideAlert(c.run, c.blockReason, c.previous, 3);
         ASSERT_EQ(alert.has_value(), c.expected.has_value()) << c.name;
         if (alert) {
             EXPECT_EQ(alert->kind, *c.expected) << c.name;
             EXPECT_EQ(alert->keyword, "苹果6s") << c.name;
+            EXPECT_EQ(alert->blockReason, c.blockReason) << c.name;
         }
     }
     // The setting moves the threshold.
-    EXPECT_FALSE(DecideAlert(Summary(true, 8), false, Summary(true, 5), 4));
-    EXPECT_TRUE(DecideAlert(Summary(true, 6), false, Summary(true, 5), 1));
+    EXPECT_FALSE(DecideAlert(Summary(true, 8), "", Summary(true, 5), 4));
+    EXPECT_TRUE(DecideAlert(Summary(true, 6), "", Summary(true, 5), 1));
 }
 
 TEST(AlertTextTest, EachKindSaysWhatHappened) {
@@ -65,7 +66,14 @@ TEST(AlertTextTest, EachKindSaysWhatHappened) {
     EXPECT_EQ(AlertText(base), "k / s 排名下降 5 位：3 → 8");
     EXPECT_EQ(AlertText(fell), "k / s 未上榜（前 5 页），上次排名 3");
     EXPECT_EQ(AlertText(back), "k / s 重新上榜，排名 8");
-    EXPECT_EQ(AlertText(blocked), "k / s 搜索被拦截（需要登录），本次排名未知");
+    // A block names its real reason.
+    const std::pair<const char*, const char*> blocks[] = {
+        {"login", "需要登录"}, {"verify", "需要验证"}, {"rate-limited", "访问频繁"}, {"blocked", "被拦截"}};
+    for (const auto& [code, words] : blocks) {
+        blocked.blockReason = code;
+        EXPECT_EQ(AlertText(blocked), std::string("k / s 搜索被拦截（") + words + "），本次排名未知");
+    }
+    EXPECT_EQ(nlohmann::json::parse(AlertJson(blocked, 0))["reason"], "blocked");
 
     const auto json = nlohmann::json::parse(AlertJson(fell, 0));
     EXPECT_EQ(json["text"], "jdrank: k / s 未上榜（前 5 页），上次排名 3");

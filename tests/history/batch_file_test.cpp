@@ -18,15 +18,16 @@ TEST(BatchFileTest, PairsWithOptionalHeaderPagesAndQuoting) {
         "k,s,\n";
     const auto pairs = ParseBatch(text, 10);
     ASSERT_TRUE(pairs.ok()) << pairs.error();
-    EXPECT_EQ(pairs.value(), (std::vector<WatchPair>{{"苹果6s", "Qarvo数码专营店", 3},
+    EXPECT_TRUE(pairs->refused.empty());
+    EXPECT_EQ(pairs->pairs, (std::vector<WatchPair>{{"苹果6s", "Qarvo数码专营店", 3},
                                                      {"手机,大屏", "店 \"A\"", 10},
                                                      {"k", "s", 10}}));
 }
 
 TEST(BatchFileTest, ChineseHeaderAndNoHeader) {
-    EXPECT_EQ(ParseBatch("关键字,店铺\nk,s\n", 5).value(), (std::vector<WatchPair>{{"k", "s", 5}}));
-    EXPECT_EQ(ParseBatch("k,s,2", 5).value(), (std::vector<WatchPair>{{"k", "s", 2}}));
-    EXPECT_TRUE(ParseBatch("", 5).value().empty());
+    EXPECT_EQ(ParseBatch("关键字,店铺\nk,s\n", 5)->pairs, (std::vector<WatchPair>{{"k", "s", 5}}));
+    EXPECT_EQ(ParseBatch("k,s,2", 5)->pairs, (std::vector<WatchPair>{{"k", "s", 2}}));
+    EXPECT_TRUE(ParseBatch("", 5)->pairs.empty());
 }
 
 // What spreadsheet programs save: UTF-8 with or without a BOM, and GBK / GB18030 on Chinese
@@ -45,52 +46,48 @@ TEST(BatchFileTest, Utf8AndGbkFilesReadAlike) {
         SCOPED_TRACE(name);
         const auto pairs = ParseBatch(BatchFileText(bytes), 10);
         ASSERT_TRUE(pairs.ok()) << pairs.error();
-        EXPECT_EQ(pairs.value(), expected);
+        EXPECT_EQ(pairs->pairs, expected);
     }
     // A broken byte after a BOM is one character lost, not the whole file read as GBK.
     EXPECT_EQ(BatchFileText("\xEF\xBB\xBF苹果\xFF,店"), "苹果\uFFFD,店");
 }
 
-TEST(BatchFileTest, ErrorsNameTheLine) {
+// A line that breaks a rule is refused by its number, with the same words as everywhere else;
+// the good lines around it stay. Keyword and shop lose the blanks at their ends.
+TEST(BatchFileTest, BadLinesAreRefusedByLineAndTheOthersStay) {
     const std::pair<std::string, std::string> cases[] = {
-        {"k,s\nonly\n", "line 2: expected keyword,shop[,pages]"},
-        {"k,s,1,extra\n", "line 1: expected keyword,shop[,pages]"},
-        {"k,s\n,s\n", "line 2: the keyword is empty"},
-        {"k,\n", "line 1: the shop is empty"},
-        {"keyword,shop\nk,s,0\n", "line 2: pages must be a whole number from 1 to 100"},
-        {"k,s,101\n", "line 1: pages must be"},
-        {"k,s,3x\n", "line 1: pages must be"},
-        {"k,s,-2\n", "line 1: pages must be"},
-        {"k,s\n\"open,s\n", "line 2: a quote is never closed"},
+        {"k,s\nonly\n", "第 2 行: 应为 关键词,店铺[,页数]"},
+        {"k,s,1,extra\n", "第 1 行: 应为 关键词,店铺[,页数]"},
+        {"k,s\n,s\n", "第 2 行: 关键词不能为空"},
+        {"k,s\n\"  \",s\n", "第 2 行: 关键词不能为空"},
+        {"k,\n", "第 1 行: 店铺名称不能为空"},
+        {"k,\xE3\x80\x80 \n", "第 1 行: 店铺名称不能为空"},
+        {"keyword,shop\nk,s,0\n", "第 2 行: 页数必须是 1 到 100 之间的整数"},
+        {"k,s,101\n", "第 1 行: 页数必须是"},
+        {"k,s,3x\n", "第 1 行: 页数必须是"},
+        {"k,s,-2\n", "第 1 行: 页数必须是"},
     };
     for (const auto& [text, message] : cases) {
-        const auto pairs = ParseBatch(text, 10);
-        ASSERT_FALSE(pairs.ok()) << text;
-        EXPECT_TRUE(pairs.error().starts_with(message)) << pairs.error();
+        const auto lines = ParseBatch(text + "good, shop ,2\n", 10);
+        ASSERT_TRUE(lines.ok()) << text;
+        ASSERT_EQ(lines->refused.size(), 1u) << text;
+        EXPECT_TRUE(lines->refused[0].starts_with(message)) << lines->refused[0];
+        ASSERT_FALSE(lines->pairs.empty()) << text;
+        EXPECT_EQ(lines->pairs.back(), (WatchPair{"good", "shop", 2})) << text;
     }
+    // A file that is no CSV fails as a whole.
+    const auto broken = ParseBatch("k,s\n\"open,s\n", 10);
+    ASSERT_FALSE(broken.ok());
+    EXPECT_TRUE(broken.error().starts_with("第 2 行: 引号没有结束")) << broken.error();
 }
 
 TEST(BatchFileTest, PairsTypedInTheWindowAreCheckedLikeBatchLines) {
     EXPECT_EQ(MakeWatchPair("k", "s", " 7 ", 10).value(), (WatchPair{"k", "s", 7}));
-    EXPECT_EQ(MakeWatchPair("k", "s", "", 10).value(), (WatchPair{"k", "s", 10}));
-    EXPECT_EQ(MakeWatchPair("", "s", "1", 10).error(), "the keyword is empty");
-    EXPECT_EQ(MakeWatchPair("k", "", "1", 10).error(), "the shop is empty");
-    EXPECT_TRUE(MakeWatchPair("k", "s", "abc", 10).error().starts_with("pages must be"));
-}
-
-TEST(BatchPauseTest, JitterStaysWithinHalfAndOneAndAHalfTimesThePause) {
-    using std::chrono::milliseconds;
-    EXPECT_EQ(JitteredPause(milliseconds(0)), milliseconds(0));
-    milliseconds low(100000), high(0);
-    for (int i = 0; i < 1000; ++i) {
-        const milliseconds pause = JitteredPause(milliseconds(10000));
-        low = std::min(low, pause);
-        high = std::max(high, pause);
-    }
-    EXPECT_GE(low, milliseconds(5000));
-    EXPECT_LE(high, milliseconds(15000));
-    EXPECT_LT(low, milliseconds(7000));  // it does vary
-    EXPECT_GT(high, milliseconds(13000));
+    EXPECT_EQ(MakeWatchPair(" k ", "\ts\t", "", 10).value(), (WatchPair{"k", "s", 10}));
+    EXPECT_EQ(MakeWatchPair("", "s", "1", 10).error(), "关键词不能为空");
+    EXPECT_EQ(MakeWatchPair("  ", "s", "1", 10).error(), "关键词不能为空");
+    EXPECT_EQ(MakeWatchPair("k", " ", "1", 10).error(), "店铺名称不能为空");
+    EXPECT_TRUE(MakeWatchPair("k", "s", "abc", 10).error().starts_with("页数必须是"));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "cli_history.h"
+#include "cli_options.h"
 #include "cli_run.h"
+#include "history/alert_format.h"
 #include "support/temp_dir.h"
 #include "support/webhook_receiver.h"
 
@@ -57,6 +59,64 @@ TEST(CliAlertsTest, ADropReachesStderrAndTheWebhookAndAFailureKeepsTheStatus) {
     const auto bodies = receiver.Bodies();
     ASSERT_EQ(bodies.size(), 4u);  // one delivered, then one attempt and two retries
     EXPECT_EQ(nlohmann::json::parse(bodies[0])["rank"], 9);
+}
+
+// The value of `name` in a query, with the escapes a Base64 text needs undone.
+std::string QueryValue(const std::string& target, const std::string& name) {
+    const auto at = target.find(name + "=");
+    if (at == std::string::npos)
+        return {};
+    std::string value = target.substr(at + name.size() + 1);
+    value = value.substr(0, value.find('&'));
+    std::string decoded;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+            decoded += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += value[i];
+        }
+    }
+    return decoded;
+}
+
+// A 钉钉 robot with a signing secret: the alert is its text message, the address carries a
+// valid timestamp and signature, and neither the secret nor the token is ever printed.
+TEST(CliAlertsTest, ASignedDingTalkAlertReachesTheRobotAndTheSecretIsNeverPrinted) {
+    constexpr const char* kSigningSecret = "SECd1ngta1k-s1gn1ng";
+    test::TempDir dir;
+    const auto batch = dir / "watch.csv";
+    std::ofstream(batch, std::ios::binary) << "手机,我的店,1\n";
+    test::Receiver receiver({});
+    const auto parsed = ParseCliOptions({"--batch", batch.string(), "--db",
+                                         (dir / "h.sqlite").string(), "--pause", "0",
+                                         "--alert-webhook", receiver.Url(), "--alert-format",
+                                         "dingtalk", "--alert-secret", kSigningSecret});
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    for (const int rank : {2, 9}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(options, {}, At(rank), out, err), 0) << err.str();
+        for (const std::string printed : {out.str(), err.str()}) {
+            EXPECT_EQ(printed.find(kSigningSecret), std::string::npos) << printed;
+            EXPECT_EQ(printed.find(test::kSecret), std::string::npos) << printed;
+        }
+    }
+    const auto bodies = receiver.Bodies();
+    const auto targets = receiver.Targets();
+    ASSERT_EQ(bodies.size(), 1u);
+    const auto body = nlohmann::json::parse(bodies[0]);
+    EXPECT_EQ(body["msgtype"], "text");
+    EXPECT_EQ(body["text"]["content"], "jdrank 提醒：手机 / 我的店 排名下降 7 位：2 → 9");
+    const std::string timestamp = QueryValue(targets[0], "timestamp");
+    ASSERT_FALSE(timestamp.empty()) << targets[0];
+    EXPECT_EQ(QueryValue(targets[0], "sign"), history::DingTalkSign(kSigningSecret, timestamp));
+    EXPECT_EQ(QueryValue(targets[0], "access_token"), test::kSecret);
+    EXPECT_EQ(targets[0].find(kSigningSecret), std::string::npos);
+    const auto sent = std::chrono::milliseconds(std::stoll(timestamp));
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    EXPECT_LT(now - sent, std::chrono::hours(1));  // 钉钉 refuses older signatures
 }
 
 TEST(CliAlertsTest, AWebhookAddressIsCheckedAndNeverEchoed) {

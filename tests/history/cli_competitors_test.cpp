@@ -79,7 +79,7 @@ TEST_F(CliCompetitorsTest, UsageAndEmptyFiles) {
     EXPECT_NE(err_.find("--competitors needs --keyword"), std::string::npos) << err_;
     ASSERT_EQ(Run({"--competitors", "--keyword", "手机", "--db", Db()}), 0) << err_;
     EXPECT_EQ(out_, std::string(kCompetitorsHeader) + "\n");
-    EXPECT_NE(err_.find("no complete run"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("还没有记录"), std::string::npos) << err_;
     EXPECT_FALSE(std::filesystem::exists(Db()));
 }
 

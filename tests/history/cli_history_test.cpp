@@ -125,7 +125,7 @@ TEST_F(CliHistoryTest, HistoryOfAMissingFileSaysSoAndCreatesNothing) {
             args.push_back("--json");
         EXPECT_EQ(Run(args), 1);
         EXPECT_EQ(out_, "");
-        EXPECT_NE(err_.find("there is no history file " + db), std::string::npos) << err_;
+        EXPECT_NE(err_.find("历史记录文件不存在: " + db), std::string::npos) << err_;
     }
     EXPECT_FALSE(std::filesystem::exists(db));
 }
@@ -141,11 +141,11 @@ TEST_F(CliHistoryTest, ARunThatCouldNotBeRecordedExitsOne) {
         options.pauseSeconds = 0;
         std::ostringstream out, err;
         EXPECT_EQ(RunBatch(options, {}, FakeSearch, out, err), 1) << text;
-        EXPECT_NE(err.str().find("searches are not recorded"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("搜索不会被记录"), std::string::npos) << err.str();
         EXPECT_EQ(Lines(out.str()).size(), 3u);  // the searches ran and are reported
     }
     EXPECT_EQ(Run({"--demo", "--pages", "1", "--db", missing}), 1) << err_;
-    EXPECT_NE(err_.find("the search was not recorded"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("搜索未能记录"), std::string::npos) << err_;
     EXPECT_FALSE(out_.empty());  // the report is printed all the same
 }
 
@@ -190,12 +190,12 @@ TEST_F(CliHistoryTest, KeywordsThatLookLikeFormulasAreTextInTheCsv) {
 TEST_F(CliHistoryTest, BatchFilesThatAreNoBatchAreRefused) {
     std::filesystem::create_directory(dir_ / "folder");
     const std::pair<std::string, std::string> cases[] = {
-        {(dir_ / "folder").string(), "is not a regular file"},
+        {(dir_ / "folder").string(), "不是普通文件"},
 #ifndef _WIN32
-        {"/dev/zero", "is not a regular file"},
+        {"/dev/zero", "不是普通文件"},
 #endif
-        {WriteBatch(""), "there is no keyword,shop line"},
-        {WriteBatch("keyword,shop\n\n"), "there is no keyword,shop line"},
+        {WriteBatch(""), "没有 关键词,店铺 行"},
+        {WriteBatch("keyword,shop\n\n"), "没有 关键词,店铺 行"},
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
@@ -221,14 +221,23 @@ TEST_F(CliHistoryTest, BatchFilesThatAreNoBatchAreRefused) {
     options.batchFile = (dir_ / "big.csv").string();
     std::ostringstream out, err;
     EXPECT_EQ(RunBatch(options, {}, FakeSearch, out, err), 2);
-    EXPECT_NE(err.str().find("is larger than 16 MB"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("大于 16 MB"), std::string::npos) << err.str();
 }
 
-TEST_F(CliHistoryTest, BadBatchFilesNameTheLine) {
-    EXPECT_EQ(Run({"--demo", "--batch", WriteBatch("k,s\nk,s,0\n"), "--db", Db()}), 2);
-    EXPECT_NE(err_.find("line 2: pages must be"), std::string::npos) << err_;
+// A bad line is refused by its number and the other lines still run; blank keywords and shops
+// are refused as on the command line, and names lose the blanks at their ends.
+TEST_F(CliHistoryTest, BadBatchLinesAreRefusedByLineAndTheOthersRun) {
+    const std::string batch = WriteBatch("\"  \",Qarvo数码专营店,1\n苹果6s,\" Qarvo数码专营店 \",1\nk,s,0\n");
+    EXPECT_EQ(Run({"--demo", "--batch", batch, "--db", Db(), "--pause", "0"}), 3);
+    EXPECT_NE(err_.find("第 1 行: 关键词不能为空"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("第 3 行: 页数必须是"), std::string::npos) << err_;
+    const auto lines = Lines(out_);
+    ASSERT_EQ(lines.size(), 2u) << out_ << err_;  // the header and the one good pair
+    EXPECT_NE(lines[1].find(",苹果6s,Qarvo数码专营店,1,true,"), std::string::npos) << lines[1];
+    EXPECT_EQ(Run({"--demo", "--batch", WriteBatch("k,\n")}), 2);
+    EXPECT_NE(err_.find("第 1 行: 店铺名称不能为空"), std::string::npos) << err_;
     EXPECT_EQ(Run({"--demo", "--batch", (dir_ / "absent.csv").string()}), 2);
-    EXPECT_NE(err_.find("cannot read the batch file"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("无法读取批量文件"), std::string::npos) << err_;
 }
 
 TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {

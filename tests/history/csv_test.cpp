@@ -43,9 +43,9 @@ TEST(CsvTest, WrittenRecordsReadBack) {
 
 TEST(CsvTest, MalformedQuotingNamesTheLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a,b\nc,\"open\n", "line 2"},
-        {"a,b\n\"x\"y,z\n", "line 2"},
-        {"ok\nok\nbad\"quote\n", "line 3"},
+        {"a,b\nc,\"open\n", "第 2 行"},
+        {"a,b\n\"x\"y,z\n", "第 2 行"},
+        {"ok\nok\nbad\"quote\n", "第 3 行"},
     };
     for (const auto& [text, line] : cases) {
         const auto records = ParseCsv(text);

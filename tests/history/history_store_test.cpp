@@ -101,7 +101,7 @@ TEST_F(HistoryStoreTest, UnusableFilesGiveAMessage) {
     for (const auto& path : {dir_ / "missing" / "h.sqlite", dir_ / "text.sqlite", dir_.path()}) {
         const auto store = HistoryStore::Open(path.string());
         ASSERT_FALSE(store.ok()) << path;
-        EXPECT_NE(store.error().find("cannot open the history file"), std::string::npos);
+        EXPECT_NE(store.error().find("无法打开历史记录文件"), std::string::npos);
     }
 }
 
@@ -290,12 +290,12 @@ TEST_F(HistoryStoreTest, NewFilesAreMarkedAndUnmarkedJdrankFilesAreAccepted) {
 // no WAL mode, no application id, no migration.
 TEST_F(HistoryStoreTest, RefusedFilesAreLeftUnchanged) {
     const std::pair<std::string, std::string> cases[] = {
-        {"CREATE TABLE notes (text TEXT)", "not a jdrank history file"},
-        {"CREATE TABLE notes (text TEXT); PRAGMA user_version = 1", "not a jdrank history file"},
-        {"PRAGMA application_id = 1; PRAGMA user_version = 1", "not a jdrank history file"},
-        {"PRAGMA user_version = -1", "unknown schema version -1"},
-        {"PRAGMA user_version = -2147483648", "unknown schema version"},
-        {"PRAGMA user_version = 99", "written by a newer jdrank"},
+        {"CREATE TABLE notes (text TEXT)", "不是 jdrank 的历史记录文件"},
+        {"CREATE TABLE notes (text TEXT); PRAGMA user_version = 1", "不是 jdrank 的历史记录文件"},
+        {"PRAGMA application_id = 1; PRAGMA user_version = 1", "不是 jdrank 的历史记录文件"},
+        {"PRAGMA user_version = -1", "未知的数据结构版本 -1"},
+        {"PRAGMA user_version = -2147483648", "未知的数据结构版本"},
+        {"PRAGMA user_version = 99", "由更新版本的 jdrank 写入"},
     };
     for (const auto& [sql, message] : cases) {
         SCOPED_TRACE(sql);
@@ -354,7 +354,7 @@ TEST_F(HistoryStoreTest, ARecordWaitsForAnotherWriterAndFailsWithAMessage) {
     ASSERT_TRUE(impatient.ok()) << impatient.error();
     const auto refused = impatient->Record(FullRun());
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find("cannot record the run"), std::string::npos);
+    EXPECT_NE(refused.error().find("无法记录本次搜索"), std::string::npos);
 
     std::thread release([&locker] {
         std::this_thread::sleep_for(std::chrono::seconds(7));

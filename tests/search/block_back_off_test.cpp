@@ -20,7 +20,7 @@ TEST(BlockBackOffTest, WaitTextNamesPageBlockSecondsAndCount) {
     };
     const Case cases[] = {
         {2, "rate-limited", 12000ms, 2, "第 2 页: 访问频繁，12 秒后重试 (2/3)"},
-        {1, "verify", 4500ms, 1, "第 1 页: 网站要求验证，5 秒后重试 (1/3)"},
+        {1, "verify", 4500ms, 1, "第 1 页: 需要验证，5 秒后重试 (1/3)"},
         {7, "rate-limited", 1ms, 3, "第 7 页: 访问频繁，1 秒后重试 (3/3)"},
     };
     for (const Case& c : cases)

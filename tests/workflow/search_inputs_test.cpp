@@ -40,6 +40,30 @@ TEST(SearchInputsTest, GoodInputsMakeTheRequestTheyDescribe) {
     EXPECT_FALSE(request.cookies);
 }
 
+// Keyword and shop lose the blanks at their ends wherever they are typed; blanks only are refused.
+TEST(SearchInputsTest, KeywordAndShopAreTrimmed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" Qarvo数码专营店 ", "Qarvo数码专营店"},
+        {"\tQarvo数码专营店\r\n", "Qarvo数码专营店"},
+        {"\xE3\x80\x80Qarvo 数码\xE3\x80\x80 ", "Qarvo 数码"},
+        {"苹果 6s", "苹果 6s"},
+    };
+    for (const auto& [typed, kept] : cases) {
+        SearchInputs inputs = GoodInputs();
+        inputs.keyword = typed;
+        inputs.wantedShop = typed;
+        const auto built = BuildSearchRequest(inputs);
+        ASSERT_TRUE(std::holds_alternative<SearchRequest>(built)) << typed;
+        EXPECT_EQ(std::get<SearchRequest>(built).keyword, kept);
+        EXPECT_EQ(std::get<SearchRequest>(built).wantedShop, kept);
+    }
+    SearchInputs blank = GoodInputs();
+    blank.wantedShop = "\xE3\x80\x80 ";
+    const auto built = BuildSearchRequest(blank);
+    ASSERT_TRUE(std::holds_alternative<InputProblem>(built));
+    EXPECT_EQ(std::get<InputProblem>(built).message, kEmptyShop);
+}
+
 // Each rule with inputs that break it; the first field in order that is bad is named.
 TEST(SearchInputsTest, EachBadFieldGivesItsOwnMessage) {
     struct Case {
