@@ -155,8 +155,9 @@ TEST(CliRunTest, HelpAndUsageMessagesAreChinese) {
     const CliResult help = RunWith({"--help"});
     ASSERT_EQ(help.status, 0);
     for (const std::string& line : LinesOf(help.out)) {
-        if (!line.empty())
+        if (!line.empty()) {
             EXPECT_TRUE(HasChinese(line)) << line;
+        }
     }
     for (const std::string option : {"--keyword", "--shop", "--pages", "--batch", "--login"})
         EXPECT_NE(help.out.find("  " + option + " "), std::string::npos) << option;
@@ -184,8 +185,9 @@ TEST(CliRunTest, HelpAndUsageMessagesAreChinese) {
         const CliResult run = RunWith(args);
         EXPECT_NE(run.status, 0) << args[0];
         EXPECT_TRUE(run.err.starts_with("jdrank-cli: ")) << run.err;
-        for (const std::string& line : LinesOf(run.err))
+        for (const std::string& line : LinesOf(run.err)) {
             EXPECT_TRUE(HasChinese(line)) << line;
+        }
     }
 }
 

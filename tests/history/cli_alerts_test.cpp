@@ -97,7 +97,7 @@ TEST(CliAlertsTest, ASignedDingTalkAlertReachesTheRobotAndTheSecretIsNeverPrinte
     for (const int rank : {2, 9}) {
         std::ostringstream out, err;
         EXPECT_EQ(RunBatch(options, {}, At(rank), out, err), 0) << err.str();
-        for (const std::string printed : {out.str(), err.str()}) {
+        for (const std::string& printed : {out.str(), err.str()}) {
             EXPECT_EQ(printed.find(kSigningSecret), std::string::npos) << printed;
             EXPECT_EQ(printed.find(test::kSecret), std::string::npos) << printed;
         }

@@ -76,7 +76,7 @@ TEST_F(CliCompetitorsTest, CsvAndJsonOfTheLatestCompleteRun) {
 
 TEST_F(CliCompetitorsTest, UsageAndEmptyFiles) {
     EXPECT_EQ(Run({"--competitors", "--db", Db()}), 2);
-    EXPECT_NE(err_.find("--competitors needs --keyword"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("--competitors 需要 --keyword"), std::string::npos) << err_;
     ASSERT_EQ(Run({"--competitors", "--keyword", "手机", "--db", Db()}), 0) << err_;
     EXPECT_EQ(out_, std::string(kCompetitorsHeader) + "\n");
     EXPECT_NE(err_.find("还没有记录"), std::string::npos) << err_;
