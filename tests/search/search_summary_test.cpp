@@ -33,6 +33,11 @@ int Occurrences(const std::string& text, const std::string& word) {
     return count;
 }
 
+SearchResult ThroughBrowser(SearchResult result) {
+    result.source = "browser";
+    return result;
+}
+
 struct SummaryCase {
     const char* name;
     SearchResult result;
@@ -89,6 +94,15 @@ TEST(SearchSummaryTest, CountsEachOutcomeApartAndNamesWhyAResultIsIncomplete) {
                 {Item(1, kOk), Item(2, kFailed, "timeout")}),
          "结果不完整: 页面成功 1, 失败 0, 被拦截 1; 店铺查询失败 1, 被拦截 0, 未查询 0。"
          "第 2 页: 需要登录，请用已登录的 Cookie 文件重试, 排名 2 的店铺查询失败: 超时"},
+        {"a browser that went away shows words, not its code",
+         ThroughBrowser(Result(2, {Page(1, kFailed, "browser-exited"), Page(2, kBlocked, "login")},
+                               {Item(1, kOk)})),
+         "结果不完整: 页面成功 0, 失败 1, 被拦截 1; 店铺查询失败 0, 被拦截 0, 未查询 0。"
+         "第 1 页: 浏览器已退出 (浏览器)"},
+        {"a login block read through the browser points at 登录京东",
+         ThroughBrowser(Result(1, {Page(1, kBlocked, "login")}, {})),
+         "结果不完整: 页面成功 0, 失败 0, 被拦截 1; 店铺查询失败 0, 被拦截 0, 未查询 0。"
+         "第 1 页: 需要登录，请用「登录京东」(或 jdrank-cli --login) 登录后重试 (浏览器)"},
         {"hits in the price range are counted",
          WithHits(Result(1, {Page(1, kOk)}, {Item(1, kOk), Item(2, kOk), Item(3, kOk)}),
                   {Hit(1, "99"), Hit(2, "550"), Hit(3, "600.00")}, {.min = 550, .max = 600}),
