@@ -92,6 +92,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
         {"--keyword", Given(&CliOptions::keyword, &CliOptions::keywordGiven)},
         {"--shop", Given(&CliOptions::shop, &CliOptions::shopGiven)},
+        {"--shop-id", Text(&CliOptions::shopId)},
+        {"--sku", Text(&CliOptions::sku)},
         {"--pages", Text(&CliOptions::pages)},
         {"--timeout", Text(&CliOptions::timeoutSeconds)},
         {"--cookie-file", File(&CliOptions::cookieFile, "--cookie-file")},
@@ -202,8 +204,8 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
     if (options.demoFault && !options.demo)
         return UsageError{"--demo-fault 需要与 --demo 一起使用"};
     if (options.demoFault && !demo::FaultNamed(*options.demoFault))
-        return UsageError{"未知的 --demo-fault: " + *options.demoFault + " (可选: " +
-                          DemoFaultNames() + ")"};
+        return UsageError{"未知的 --demo-fault: " + *options.demoFault +
+                          " (可选: " + DemoFaultNames() + ")"};
     if (options.xlsxFile && !options.history)
         return UsageError{"--xlsx 需要与 --history 一起使用"};
     if (options.demo && (options.searchHost || options.itemHost))
@@ -223,6 +225,8 @@ std::string UsageText() {
            "  --shop 文字          要找的店铺名称 (默认 " +
            shop +
            ")\n"
+           "  --shop-id ID         按店铺 ID (结果页上的店铺编号) 找店铺，而不按名称\n"
+           "  --sku SKU            只跟踪一个商品 (商品编号)：它所在的行就是找到的结果\n"
            "  --pages N            扫描的结果页数，1 到 100 (默认 " +
            pages +
            ")\n"

@@ -15,6 +15,8 @@ namespace jdrank::cli {
 struct CliOptions {
     std::string keyword{presets::kKeyword};
     std::string shop{presets::kShop};
+    std::string shopId{};  // --shop-id: match the shop by its id instead of its name
+    std::string sku{};     // --sku: follow one product; its row is the hit
     std::string pages{presets::kPages};
     bool stopOnHit = presets::kStopOnHit;
     std::string priceMin{};  // empty: no lower bound

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "history/iso_time.h"
-#include "search/row_cells.h"
+#include "search/text_number.h"
+#include "search/wanted_match.h"
+#include "tools/item_page.h"
 
 namespace jdrank::cli {
 
@@ -12,12 +14,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A row as an object: one key per list cell, in column order, each a text as the list shows it.
-Json RowObject(const Cells& cells, const std::vector<std::string_view>& keys) {
-    Json object = Json::object();
-    for (std::size_t column = 0; column < keys.size() && column < cells.size(); ++column)
-        object[std::string(keys[column])] = cells[column];
-    return object;
+// A price as a number; null when the page showed none that reads as one.
+Json PriceJson(const std::string& text) {
+    const auto value = PriceBound(text);
+    return value ? Json(*value) : Json(nullptr);
 }
 
 // ISO 8601 with the local offset, as the history writes it: 2026-12-13T18:55:02+08:00.
@@ -28,13 +28,20 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
 }  // namespace
 
 std::string JsonReport(const SearchResult& result) {
+    const std::string& itemHost = result.request.hosts.itemHost;
     Json items = Json::array();
     for (const ItemRow& row : result.items) {
-        Json item = RowObject(ItemCells(row),
-                              {"index", "name", "price", "shopId", "shop", "link", "position"});
-        item["shopStatus"] = OutcomeName(row.shopStatus);
-        item["ad"] = row.ad;
-        items.push_back(std::move(item));
+        items.push_back({{"index", row.index},
+                         {"name", row.name},
+                         {"price", PriceJson(row.price)},
+                         {"shopId", row.shopId},
+                         {"shop", row.shop},
+                         {"link", row.link},
+                         {"url", ItemPageAddress(itemHost, row.link)},
+                         {"sku", SkuOfLink(row.link)},
+                         {"position", row.position},
+                         {"shopStatus", OutcomeName(row.shopStatus)},
+                         {"ad", row.ad}});
     }
     Json pages = Json::array();
     for (const PageOutcome& page : result.pages)
@@ -45,16 +52,25 @@ std::string JsonReport(const SearchResult& result) {
                          {"products", page.products}});
     Json hits = Json::array();
     for (const HitRow& row : result.hits) {
-        Json hit = RowObject(HitCells(row),
-                             {"index", "name", "price", "shopId", "shop", "link", "rank", "note"});
-        hit["ad"] = row.ad;
-        hit["organicRank"] = row.ad ? Json(nullptr) : Json(row.organicRank);
-        hits.push_back(std::move(hit));
+        hits.push_back({{"index", row.index},
+                        {"name", row.name},
+                        {"price", PriceJson(row.price)},
+                        {"shopId", row.shopId},
+                        {"shop", row.shop},
+                        {"link", row.link},
+                        {"url", ItemPageAddress(itemHost, row.link)},
+                        {"sku", SkuOfLink(row.link)},
+                        {"rank", row.rank},
+                        {"note", row.note},
+                        {"ad", row.ad},
+                        {"organicRank", row.ad ? Json(nullptr) : Json(row.organicRank)}});
     }
 
     Json report;
     report["keyword"] = result.request.keyword;
     report["shop"] = result.request.wantedShop;
+    report["shopId"] = result.request.wantedShopId;
+    report["sku"] = result.request.wantedSku;
     report["pages"] = result.request.pages;
     report["stopOnHit"] = result.request.stopOnHit;
     report["pagesScanned"] =

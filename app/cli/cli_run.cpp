@@ -126,6 +126,10 @@ std::string OptionText(workflow::InputField field, const CliOptions& options) {
             return "--keyword " + options.keyword;
         case workflow::InputField::WantedShop:
             return "--shop " + options.shop;
+        case workflow::InputField::ShopId:
+            return "--shop-id " + options.shopId;
+        case workflow::InputField::Sku:
+            return "--sku " + options.sku;
         case workflow::InputField::Pages:
             return "--pages " + options.pages;
         case workflow::InputField::Prices:
@@ -141,6 +145,8 @@ std::string OptionText(workflow::InputField field, const CliOptions& options) {
 workflow::SearchInputs InputsOf(const CliOptions& options, const SiteHosts& hosts) {
     return {.keyword = options.keyword,
             .wantedShop = options.shop,
+            .shopId = options.shopId,
+            .sku = options.sku,
             .pages = options.pages,
             .stopOnHit = options.stopOnHit,
             .priceLow = options.priceMin,

@@ -23,8 +23,12 @@ struct SiteHosts {
 struct SearchRequest {
     std::string keyword{};
     std::string wantedShop{};  // an empty name matches no shop
-    int pages = 0;             // result pages 1 to `pages`; 0 or less scans nothing
-    bool stopOnHit = false;    // no further page once a hit in the price range has been recorded
+    // Instead of the name: the shop's id as the result page gives it, or one product's number
+    // (SKU), whose row alone is the hit. Empty: not used.
+    std::string wantedShopId{};
+    std::string wantedSku{};
+    int pages = 0;           // result pages 1 to `pages`; 0 or less scans nothing
+    bool stopOnHit = false;  // no further page once a hit in the price range has been recorded
     // The hits the user asked to see: only these stop the search and count in its summary; the
     // result keeps every hit.
     PriceRange priceRange{};

@@ -4,6 +4,7 @@
 #include "search/item_page_parser.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
+#include "search/wanted_match.h"
 #include "web/site_address.h"
 
 namespace jdrank {
@@ -187,9 +188,7 @@ void RankSearch::SetShop(int rowIndex, const std::string& shop, Outcome status,
     row.shopStatus = status;
     row.shopReason = reason;
     listener_->OnShopResolved(row);
-    // A placeholder never matches; an empty wanted name matches no shop.
-    const std::string& wanted = result_.request.wantedShop;
-    if (status == Outcome::Ok && !wanted.empty() && shop.find(wanted) != std::string::npos)
+    if (IsWantedRow(result_.request, row, status))
         RecordHit(rowIndex);
 }
 

@@ -20,6 +20,13 @@ Checked<std::string> NotBlank(std::string_view text, InputField field, std::stri
     return trimmed;
 }
 
+Checked<std::string> Digits(std::string_view text, InputField field, std::string_view message) {
+    std::string trimmed = TrimmedPairText(text);
+    if (trimmed.find_first_not_of("0123456789") != std::string::npos)
+        return Problem(field, message);
+    return trimmed;
+}
+
 // A price box: blank leaves the side open, anything but a plain number is bad.
 std::optional<std::optional<double>> PriceSide(std::string_view text) {
     if (platform::ascii::Trim(text).empty())
@@ -37,6 +44,14 @@ Checked<std::string> CheckKeyword(std::string_view text) {
 
 Checked<std::string> CheckWantedShop(std::string_view text) {
     return NotBlank(text, InputField::WantedShop, kEmptyShop);
+}
+
+Checked<std::string> CheckShopId(std::string_view text) {
+    return Digits(text, InputField::ShopId, kBadShopId);
+}
+
+Checked<std::string> CheckSku(std::string_view text) {
+    return Digits(text, InputField::Sku, kBadSku);
 }
 
 Checked<int> CheckPages(std::string_view text) {
@@ -87,6 +102,8 @@ Checked<SearchRequest> BuildSearchRequest(const SearchInputs& inputs) {
     };
     take(CheckKeyword(inputs.keyword), request.keyword);
     take(CheckWantedShop(inputs.wantedShop), request.wantedShop);
+    take(CheckShopId(inputs.shopId), request.wantedShopId);
+    take(CheckSku(inputs.sku), request.wantedSku);
     take(CheckPages(inputs.pages), request.pages);
     take(CheckPrices(inputs.priceLow, inputs.priceHigh), request.priceRange);
     take(CheckTimeout(inputs.timeoutSeconds), request.timeout);

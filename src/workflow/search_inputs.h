@@ -14,12 +14,14 @@
 namespace jdrank::workflow {
 
 // The fields a user fills in for a search, in the order they are checked.
-enum class InputField { Keyword, WantedShop, Pages, Prices, Timeout, CookieFile };
+enum class InputField { Keyword, WantedShop, ShopId, Sku, Pages, Prices, Timeout, CookieFile };
 
 // One message per rule: the window shows it in a box, the command line prints it. None shows a
 // cookie value.
 inline constexpr std::string_view kEmptyKeyword = kBlankKeyword;
 inline constexpr std::string_view kEmptyShop = kBlankShop;
+inline constexpr std::string_view kBadShopId = "店铺 ID 必须是数字";
+inline constexpr std::string_view kBadSku = "商品编号 (SKU) 必须是数字";
 inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
 inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
 inline constexpr std::string_view kBadTimeout = "超时必须是 1 到 600 之间的整数(秒)";
@@ -43,6 +45,8 @@ using Checked = std::variant<T, InputProblem>;
 struct SearchInputs {
     std::string keyword{};
     std::string wantedShop{};
+    std::string shopId{};  // blank: the shop is matched by its name
+    std::string sku{};     // blank: every product of the shop is a hit
     std::string pages{};
     bool stopOnHit = true;
     std::string priceLow{};        // blank: no lower bound
@@ -59,6 +63,9 @@ struct SearchInputs {
 // named cookie file can be read and holds a cookie for the hosts.
 Checked<std::string> CheckKeyword(std::string_view text);
 Checked<std::string> CheckWantedShop(std::string_view text);
+// A shop id or a product number: blank (not used) or digits, blanks around them dropped.
+Checked<std::string> CheckShopId(std::string_view text);
+Checked<std::string> CheckSku(std::string_view text);
 Checked<int> CheckPages(std::string_view text);
 Checked<PriceRange> CheckPrices(std::string_view low, std::string_view high);
 Checked<std::chrono::milliseconds> CheckTimeout(std::string_view seconds);

@@ -13,6 +13,13 @@
 namespace jdrank::test {
 namespace {
 
+// A price as the demo shows it: two decimals.
+std::string PriceText(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
+
 struct CliRun {
     int status = 0;
     std::string out;
@@ -53,8 +60,8 @@ TEST(BrowserCliTest, ReadsAScriptBuiltImitationOfTheSiteThroughTheBrowser) {
                                (p.ad ? "ad" : ""));
     }
     for (const auto& item : report["items"])
-        read.push_back(item["index"].get<std::string>() + "|" + item["name"].get<std::string>() +
-                       "|" + item["price"].get<std::string>() + "|" +
+        read.push_back(item["index"].dump() + "|" + item["name"].get<std::string>() + "|" +
+                       PriceText(item["price"].get<double>()) + "|" +
                        item["shop"].get<std::string>() + "|" + item["shopId"].get<std::string>() +
                        "|" + item["link"].get<std::string>() + "|" +
                        (item["ad"].get<bool>() ? "ad" : ""));

@@ -40,9 +40,9 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::ordered_json::parse(run.out);
     EXPECT_EQ(Keys(report),
-              (std::vector<std::string>{"keyword", "shop", "pages", "stopOnHit", "pagesScanned",
-                                        "complete", "source", "pageResults", "startedAt",
-                                        "finishedAt", "items", "hits", "log"}));
+              (std::vector<std::string>{"keyword", "shop", "shopId", "sku", "pages", "stopOnHit",
+                                        "pagesScanned", "complete", "source", "pageResults",
+                                        "startedAt", "finishedAt", "items", "hits", "log"}));
     EXPECT_EQ(report["complete"], true);
     EXPECT_EQ(report["source"], "http");  // the demo's plain pages, without --source
     ASSERT_EQ(report["pageResults"].size(), 2u);
@@ -55,23 +55,30 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     EXPECT_EQ(report["pagesScanned"], 2);
     ASSERT_EQ(report["items"].size(), 120u);
     EXPECT_EQ(Keys(report["items"][60]),
-              (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
-                                        "position", "shopStatus", "ad"}));
-    EXPECT_EQ(report["items"][60]["index"], "61");
-    EXPECT_EQ(report["items"][60]["position"], "1");
+              (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link", "url",
+                                        "sku", "position", "shopStatus", "ad"}));
+    // Numbers are numbers; the full address stands beside the link.
+    const auto& item = report["items"][60];
+    EXPECT_EQ(item["index"], 61);
+    EXPECT_EQ(item["position"], 1);
+    EXPECT_TRUE(item["price"].is_number()) << item["price"];
+    const std::string link = item["link"];
+    EXPECT_TRUE(item["url"].get<std::string>().starts_with("http://127.0.0.1:")) << item["url"];
+    EXPECT_TRUE(item["url"].get<std::string>().ends_with("/" + link)) << item["url"];
+    EXPECT_EQ(item["sku"], link.substr(0, link.find('.')));
     ASSERT_FALSE(report["hits"].empty());
     EXPECT_EQ(report["hits"].size() + 1, report["log"].size());  // the summary line last
     for (const auto& hit : report["hits"]) {
         EXPECT_EQ(Keys(hit),
                   (std::vector<std::string>{"index", "name", "price", "shopId", "shop", "link",
-                                            "rank", "note", "ad", "organicRank"}));
+                                            "url", "sku", "rank", "note", "ad", "organicRank"}));
         EXPECT_EQ(hit["shop"], "Qarvo数码专营店");
         const std::string link = hit["link"];
         EXPECT_EQ(hit["shopId"], demo::ShopIdOfProduct(link.substr(0, link.find('.'))));
         if (hit["ad"] == true)
             EXPECT_TRUE(hit["organicRank"].is_null());
         else
-            EXPECT_LE(hit["organicRank"], std::stoi(hit["rank"].get<std::string>()));
+            EXPECT_LE(hit["organicRank"], hit["rank"]);
     }
     EXPECT_NE(run.err.find("任务完成"), std::string::npos);
 }
@@ -94,7 +101,9 @@ TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
     const auto all = nlohmann::json::parse(
         RunWith({"--demo", "--pages", "1", "--no-stop", "--json"}).out)["hits"];
     ASSERT_GE(all.size(), 2u);
-    const std::string price = all[0]["price"];
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.2f", all[0]["price"].get<double>());
+    const std::string price = printed;  // the demo shows two decimals
 
     test::TempDir dir;
     const auto file = dir / "hits.txt";
@@ -104,7 +113,7 @@ TEST(CliRunTest, SaveWritesTheFilteredHitsInTheSaveFormat) {
     const std::string text = platform::Gb18030ToUtf8(test::ReadFileBytes(file));
     const std::string header = "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注";
     const std::string line = std::string(all[0]["name"]) + "|" + price + "|" +
-                             std::string(all[0]["link"]) + "|" + std::string(all[0]["rank"]) + "|" +
+                             std::string(all[0]["link"]) + "|" + all[0]["rank"].dump() + "|" +
                              std::string(all[0]["shopId"]) + "|Qarvo数码专营店|" +
                              std::string(all[0]["note"]);
     EXPECT_EQ(text.substr(0, header.size() + 2 + line.size()), header + "\r\n" + line);
@@ -215,6 +224,40 @@ TEST(CliRunTest, LoginWithoutAWindowSaysSoAtOnce) {
 #endif
 }
 
+// The shop found by its id alone (the name given matches nothing), and one product followed by
+// its number: its row is the only hit.
+TEST(CliRunTest, ShopIdAndSkuFindTheDemoShopAndOneProduct) {
+    const auto all =
+        nlohmann::json::parse(RunWith({"--demo", "--pages", "1", "--no-stop", "--json"}).out);
+    ASSERT_GE(all["hits"].size(), 2u);
+    const std::string shopId = all["hits"][0]["shopId"];
+    const CliResult byId = RunWith({"--demo", "--pages", "1", "--no-stop", "--json", "--shop",
+                                    "无此店", "--shop-id", " " + shopId + " "});
+    ASSERT_EQ(byId.status, 0) << byId.err;
+    const auto found = nlohmann::json::parse(byId.out);
+    EXPECT_EQ(found["shopId"], shopId);
+    EXPECT_EQ(found["hits"].size(), all["hits"].size());
+    for (const auto& hit : found["hits"])
+        EXPECT_EQ(hit["shopId"], shopId);
+
+    const auto& second = all["hits"][1];
+    const std::string sku = second["sku"];
+    const CliResult bySku =
+        RunWith({"--demo", "--pages", "1", "--no-stop", "--json", "--sku", sku});
+    ASSERT_EQ(bySku.status, 0) << bySku.err;
+    const auto one = nlohmann::json::parse(bySku.out);
+    ASSERT_EQ(one["hits"].size(), 1u);
+    for (const char* key : {"rank", "price", "ad", "organicRank", "link", "note"})
+        EXPECT_EQ(one["hits"][0][key], second[key]) << key;
+
+    for (const auto& [option, message] : {std::pair{"--sku", "商品编号 (SKU) 必须是数字"},
+                                          std::pair{"--shop-id", "店铺 ID 必须是数字"}}) {
+        const CliResult bad = RunWith({"--demo", option, "12a"});
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+    }
+}
+
 // The shop name loses the blanks at its ends, as the keyword does: the demo shop is found.
 TEST(CliRunTest, AShopNameWithBlanksAroundFindsTheShop) {
     const CliResult run = RunWith({"--demo", "--pages", "1", "--shop", " Qarvo数码专营店 ",
@@ -236,7 +279,7 @@ TEST(CliRunTest, WithPriceBoundsOnlyAHitInTheRangeStopsTheSearchAndEveryHitIsRec
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     ASSERT_EQ(report["hits"].size(), 1u);
-    EXPECT_EQ(report["hits"][0]["rank"], "262");
+    EXPECT_EQ(report["hits"][0]["rank"], 262);
     EXPECT_EQ(report["pagesScanned"], 5);
     EXPECT_EQ(report["log"].back(),
               "任务完成: 页面成功 5, 失败 0, 被拦截 0; 店铺查询失败 0, 被拦截 0, 未查询 0。"
