@@ -108,8 +108,7 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     const auto recorded =
         workflow::RunRecorder(platform::PathFromUtf8(*file), alerts).Record(result);
     if (!recorded)
-        err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error())
-            << '\n';
+        err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error()) << '\n';
     return recorded.ok();
 }
 
@@ -128,9 +127,9 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
         const history::RunFilter filter{
             .keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
             .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt};
-        const auto written =
-            workflow::WriteHistoryXlsx(*store, filter, options.itemHost.value_or(SiteHosts{}.itemHost),
-                                       platform::PathFromUtf8(*options.xlsxFile));
+        const auto written = workflow::WriteHistoryXlsx(
+            *store, filter, options.itemHost.value_or(SiteHosts{}.itemHost),
+            platform::PathFromUtf8(*options.xlsxFile));
         if (!written) {
             err << "jdrank-cli: " << PrintableText(written.error()) << '\n';
             return 1;
@@ -186,8 +185,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     bool allRecorded = true;
     if (file) {
         if (auto opened = history::HistoryStore::Open(*file); !opened) {
-            err << "jdrank-cli: 搜索不会被记录: " << PrintableText(opened.error())
-                << '\n';
+            err << "jdrank-cli: 搜索不会被记录: " << PrintableText(opened.error()) << '\n';
             file.reset();
             allRecorded = false;
         }
@@ -225,8 +223,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                      return;
                  const auto recorded = recorder->Record(result, true);
                  if (!recorded)
-                     err << "jdrank-cli: 搜索未能记录: "
-                         << PrintableText(recorded.error()) << '\n';
+                     err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error()) << '\n';
                  allRecorded = allRecorded && recorded.ok();
              }});
     if (end.stopped)

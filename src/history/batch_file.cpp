@@ -41,8 +41,8 @@ Result<int> Pages(const std::string& text, int defaultPages) {
 Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
     const auto& f = record.fields;
     if (f.size() < 2 || f.size() > 3)
-        return Result<WatchPair>::Fail("应为 关键词,店铺[,页数]，但有 " +
-                                       std::to_string(f.size()) + " 个字段");
+        return Result<WatchPair>::Fail("应为 关键词,店铺[,页数]，但有 " + std::to_string(f.size()) +
+                                       " 个字段");
     return MakeWatchPair(f[0], f[1], f.size() == 3 ? f[2] : std::string(), defaultPages);
 }
 

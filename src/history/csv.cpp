@@ -89,8 +89,7 @@ class CsvReader {
                     continue;
                 }
                 if (at_ < text_.size() && text_[at_] != ',' && !IsLineEnd(text_[at_]))
-                    return Status::Fail("第 " + std::to_string(line_) +
-                                        " 行: 结束引号后还有文字");
+                    return Status::Fail("第 " + std::to_string(line_) + " 行: 结束引号后还有文字");
                 return Done{};
             }
             if (c == '\n' || (c == '\r' && (at_ >= text_.size() || text_[at_] != '\n')))

@@ -235,8 +235,7 @@ Result<HistoryStore> HistoryStore::Open(const std::string& path,
     auto impl = std::make_unique<Impl>(Impl{path, busyTimeout});
     // Checked (and created) now, so that a bad file is named at once; closed again at once.
     if (auto db = impl->Connect(); !db)
-        return Result<HistoryStore>::Fail("无法打开历史记录文件 " + path + ": " +
-                                          db.error());
+        return Result<HistoryStore>::Fail("无法打开历史记录文件 " + path + ": " + db.error());
     return HistoryStore(std::move(impl));
 }
 

@@ -5,7 +5,6 @@
 
 namespace jdrank {
 
-
 std::string BlockWaitText(int pageNumber, const std::string& reason, std::chrono::milliseconds wait,
                           int number, int waits) {
     const auto seconds = (wait.count() + 999) / 1000;

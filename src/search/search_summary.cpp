@@ -39,7 +39,8 @@ std::vector<std::string> IncompleteReasons(const SearchResult& result) {
     const auto page = std::find_if(result.pages.begin(), result.pages.end(),
                                    [](const PageOutcome& p) { return p.status != Outcome::Ok; });
     if (page != result.pages.end())
-        reasons.push_back("第 " + std::to_string(page->page) + " 页: " + ReasonText(page->reason, via));
+        reasons.push_back("第 " + std::to_string(page->page) +
+                          " 页: " + ReasonText(page->reason, via));
     const auto lookup =
         std::find_if(result.items.begin(), result.items.end(), [](const ItemRow& r) {
             return r.shopStatus == Outcome::Failed || r.shopStatus == Outcome::Blocked;

@@ -60,9 +60,9 @@ TEST(AlertFormatTest, DingTalkSignsTheAddressAndFeishuTheBody) {
               "TSZbRFUuvaSQaRKUpF970OPCb2/LcQAP3wOvwZIzBZk=");
     EXPECT_EQ(FeishuSign(kSecret, "1700000000"), "PiO7POLlSx/DM2qf8Dy/XCWeJK3exVnevp5G99LEN2M=");
 
-    const auto ding = AlertMessage(kAlert, 0, AlertFormat::Auto,
-                                   "https://oapi.dingtalk.com/robot/send?access_token=t", kSecret,
-                                   kNow);
+    const auto ding =
+        AlertMessage(kAlert, 0, AlertFormat::Auto,
+                     "https://oapi.dingtalk.com/robot/send?access_token=t", kSecret, kNow);
     EXPECT_EQ(ding.url,
               "https://oapi.dingtalk.com/robot/send?access_token=t&timestamp=1700000000000"
               "&sign=TSZbRFUuvaSQaRKUpF970OPCb2%2FLcQAP3wOvwZIzBZk%3D");

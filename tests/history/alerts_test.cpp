@@ -38,8 +38,10 @@ TEST(DecideAlertTest, Table) {
          Summary(true, 5), std::nullopt},
         {"incomplete run at a worse rank says nothing", Summary(false, 40), "", Summary(true, 5),
          std::nullopt},
-        {"blocked run", Summary(false, std::nullopt), "login", Summary(true, 5), AlertKind::Blocked},
-        {"blocked first run", Summary(false, std::nullopt), "verify", std::nullopt, AlertKind::Blocked},
+        {"blocked run", Summary(false, std::nullopt), "login", Summary(true, 5),
+         AlertKind::Blocked},
+        {"blocked first run", Summary(false, std::nullopt), "verify", std::nullopt,
+         AlertKind::Blocked},
     };
     for (const Case& c : cases) {
         const auto alert = DecideAlert(c.run, c.blockReason, c.previous, 3);
@@ -67,11 +69,14 @@ TEST(AlertTextTest, EachKindSaysWhatHappened) {
     EXPECT_EQ(AlertText(fell), "k / s 未上榜（前 5 页），上次排名 3");
     EXPECT_EQ(AlertText(back), "k / s 重新上榜，排名 8");
     // A block names its real reason.
-    const std::pair<const char*, const char*> blocks[] = {
-        {"login", "需要登录"}, {"verify", "需要验证"}, {"rate-limited", "访问频繁"}, {"blocked", "被拦截"}};
+    const std::pair<const char*, const char*> blocks[] = {{"login", "需要登录"},
+                                                          {"verify", "需要验证"},
+                                                          {"rate-limited", "访问频繁"},
+                                                          {"blocked", "被拦截"}};
     for (const auto& [code, words] : blocks) {
         blocked.blockReason = code;
-        EXPECT_EQ(AlertText(blocked), std::string("k / s 搜索被拦截（") + words + "），本次排名未知");
+        EXPECT_EQ(AlertText(blocked),
+                  std::string("k / s 搜索被拦截（") + words + "），本次排名未知");
     }
     EXPECT_EQ(nlohmann::json::parse(AlertJson(blocked, 0))["reason"], "blocked");
 

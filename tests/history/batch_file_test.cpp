@@ -20,8 +20,8 @@ TEST(BatchFileTest, PairsWithOptionalHeaderPagesAndQuoting) {
     ASSERT_TRUE(pairs.ok()) << pairs.error();
     EXPECT_TRUE(pairs->refused.empty());
     EXPECT_EQ(pairs->pairs, (std::vector<WatchPair>{{"苹果6s", "Qarvo数码专营店", 3},
-                                                     {"手机,大屏", "店 \"A\"", 10},
-                                                     {"k", "s", 10}}));
+                                                    {"手机,大屏", "店 \"A\"", 10},
+                                                    {"k", "s", 10}}));
 }
 
 TEST(BatchFileTest, ChineseHeaderAndNoHeader) {

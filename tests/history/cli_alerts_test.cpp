@@ -88,10 +88,10 @@ TEST(CliAlertsTest, ASignedDingTalkAlertReachesTheRobotAndTheSecretIsNeverPrinte
     const auto batch = dir / "watch.csv";
     std::ofstream(batch, std::ios::binary) << "手机,我的店,1\n";
     test::Receiver receiver({});
-    const auto parsed = ParseCliOptions({"--batch", batch.string(), "--db",
-                                         (dir / "h.sqlite").string(), "--pause", "0",
-                                         "--alert-webhook", receiver.Url(), "--alert-format",
-                                         "dingtalk", "--alert-secret", kSigningSecret});
+    const auto parsed =
+        ParseCliOptions({"--batch", batch.string(), "--db", (dir / "h.sqlite").string(), "--pause",
+                         "0", "--alert-webhook", receiver.Url(), "--alert-format", "dingtalk",
+                         "--alert-secret", kSigningSecret});
     ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
     const CliOptions& options = std::get<CliOptions>(parsed);
     for (const int rank : {2, 9}) {

@@ -227,7 +227,8 @@ TEST_F(CliHistoryTest, BatchFilesThatAreNoBatchAreRefused) {
 // A bad line is refused by its number and the other lines still run; blank keywords and shops
 // are refused as on the command line, and names lose the blanks at their ends.
 TEST_F(CliHistoryTest, BadBatchLinesAreRefusedByLineAndTheOthersRun) {
-    const std::string batch = WriteBatch("\"  \",Qarvo数码专营店,1\n苹果6s,\" Qarvo数码专营店 \",1\nk,s,0\n");
+    const std::string batch =
+        WriteBatch("\"  \",Qarvo数码专营店,1\n苹果6s,\" Qarvo数码专营店 \",1\nk,s,0\n");
     EXPECT_EQ(Run({"--demo", "--batch", batch, "--db", Db(), "--pause", "0"}), 3);
     EXPECT_NE(err_.find("第 1 行: 关键词不能为空"), std::string::npos) << err_;
     EXPECT_NE(err_.find("第 3 行: 页数必须是"), std::string::npos) << err_;

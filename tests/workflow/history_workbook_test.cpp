@@ -8,7 +8,8 @@
 namespace jdrank::workflow {
 namespace {
 
-history::RunRecord PairRun(history::UnixMs at, bool complete, std::vector<history::ItemRecord> items) {
+history::RunRecord PairRun(history::UnixMs at, bool complete,
+                           std::vector<history::ItemRecord> items) {
     return {.startedAt = at,
             .finishedAt = at + 1000,
             .keyword = "苹果6s",
@@ -25,12 +26,23 @@ class HistoryWorkbookTest : public ::testing::Test {
         auto opened = history::HistoryStore::Open((dir_ / "h.sqlite").string());
         ASSERT_TRUE(opened) << opened.error();
         store_.emplace(std::move(opened.value()));
-        const history::ItemRecord ad{.rank = 3, .page = 1, .position = 3, .ad = true,
-                                     .hit = true, .shop = "Qarvo数码专营店", .price = "99.00",
-                                     .name = "广告款", .link = "100003.html"};
-        const history::ItemRecord organic{.rank = 7, .page = 1, .position = 7, .organicRank = 5,
-                                          .hit = true, .shop = "Qarvo数码专营店",
-                                          .price = "120.5", .name = "自然款",
+        const history::ItemRecord ad{.rank = 3,
+                                     .page = 1,
+                                     .position = 3,
+                                     .ad = true,
+                                     .hit = true,
+                                     .shop = "Qarvo数码专营店",
+                                     .price = "99.00",
+                                     .name = "广告款",
+                                     .link = "100003.html"};
+        const history::ItemRecord organic{.rank = 7,
+                                          .page = 1,
+                                          .position = 7,
+                                          .organicRank = 5,
+                                          .hit = true,
+                                          .shop = "Qarvo数码专营店",
+                                          .price = "120.5",
+                                          .name = "自然款",
                                           .link = "100007.html"};
         ASSERT_TRUE(store_->Record(PairRun(1714526400000, true, {ad, organic})));
         ASSERT_TRUE(store_->Record(PairRun(1714612800000, true, {})));
@@ -46,8 +58,8 @@ TEST_F(HistoryWorkbookTest, RowsPerHitWithNumbersAndFullAddresses) {
     const auto sheet = HistorySheet(*store_, {}, "item.jd.com");
     ASSERT_TRUE(sheet) << sheet.error();
     EXPECT_EQ(sheet->header,
-              (std::vector<std::string>{"时间", "关键词", "店铺", "排名", "自然排名", "广告", "价格",
-                                        "商品名称", "商品地址", "页数", "完整"}));
+              (std::vector<std::string>{"时间", "关键词", "店铺", "排名", "自然排名", "广告",
+                                        "价格", "商品名称", "商品地址", "页数", "完整"}));
     ASSERT_EQ(sheet->rows.size(), 3u);
     using platform::XlsxCell;
     const auto& first = sheet->rows[0];

@@ -61,8 +61,7 @@ bool WriteSheet(lxw_workbook* book, lxw_format* bold, const XlsxSheet& sheet) {
         }
     }
     for (std::size_t column = 0; column < widths.size(); ++column) {
-        worksheet_set_column(page, static_cast<lxw_col_t>(column),
-                             static_cast<lxw_col_t>(column),
+        worksheet_set_column(page, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                              std::clamp(widths[column] + 2, 6.0, 80.0), nullptr);
     }
     worksheet_freeze_panes(page, 1, 0);

@@ -36,9 +36,15 @@ TEST(HmacTest, Rfc4231Vectors) {
 // RFC 4648's vectors, and bytes above 0x7F.
 TEST(HmacTest, Base64Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},   {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\xFD", "//79"}, {"\xFB\xEF", "++8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFF\xFE\xFD", "//79"},
+        {"\xFB\xEF", "++8="},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(Base64(bytes), text) << text;
