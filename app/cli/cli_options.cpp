@@ -151,6 +151,21 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.source = v;
              return std::nullopt;
          }},
+        {"--watch-import", File(&CliOptions::watchImport, "--watch-import")},
+        {"--watch-remove",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.watchRemove = v;
+             return v.empty() ? std::optional<std::string>("--watch-remove 需要 \"关键字,店铺\"")
+                              : std::nullopt;
+         }},
+        {"--lease",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto seconds = StrictNumber(v);
+             if (!seconds || *seconds < 5 || *seconds > 86400 || *seconds != std::floor(*seconds))
+                 return "--lease 需要 5 到 86400 之间的整数秒数，而不是 " + v;
+             o.leaseSeconds = static_cast<int>(*seconds);
+             return std::nullopt;
+         }},
         {"--browser", File(&CliOptions::browser, "--browser")},
         {"--profile", File(&CliOptions::profile, "--profile")},
         {"--search-host", Host(&CliOptions::searchHost)},
@@ -168,6 +183,9 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--competitors", [](CliOptions& o) { o.competitors = true; }},
         {"--headless", [](CliOptions& o) { o.headless = true; }},
         {"--login", [](CliOptions& o) { o.login = true; }},
+        {"--watch-list", [](CliOptions& o) { o.watchList = true; }},
+        {"--worker", [](CliOptions& o) { o.worker = true; }},
+        {"--once", [](CliOptions& o) { o.once = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -210,6 +228,8 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
         return UsageError{"--xlsx 需要与 --history 一起使用"};
     if (options.demo && (options.searchHost || options.itemHost))
         return UsageError{"--demo 搜索内置演示网站，不能同时使用 --search-host 或 --item-host"};
+    if (options.once && !options.worker)
+        return UsageError{"--once 只用于 --worker"};
     return options;
 }
 
@@ -256,6 +276,18 @@ std::string UsageText() {
            "                       (UTF-8 或 GBK)；有搜索不完整时退出码为 3，\n"
            "                       有搜索无法记录时为 1\n"
            "  --pause 秒           批量搜索之间的停顿，±50 % (0 到 3600，默认 5)\n"
+           "  --db postgresql://用户@主机/数据库\n"
+           "                       一个团队共用的 PostgreSQL 数据库（密码取自 PGPASSWORD 或\n"
+           "                       ~/.pgpass，也可写在地址里，但从不显示）\n"
+           "  --watch-import 文件  把批量文件（关键字,店铺[,页数]）中的组合加入监控列表；\n"
+           "                       已在列表中的保持不变并计数\n"
+           "  --watch-list         列出监控列表（CSV，或加 --json）\n"
+           "  --watch-remove \"关键字,店铺\"\n"
+           "                       从监控列表中删除这一组合\n"
+           "  --worker             工作进程：从共享数据库领取到期的组合，搜索并记录，\n"
+           "                       每次之间暂停 --pause 秒；需要 --db postgresql://…\n"
+           "  --once               （--worker）没有到期的组合时结束，而不是等待下一个\n"
+           "  --lease 秒           （--worker）每次领取的租约秒数，搜索时自动续租（默认 600）\n"
            "  --search-host 主机   从 [http://|https://]主机[:端口] 读取搜索页 (默认\n"
            "                       search.jd.com；默认 https，本机地址用 http)\n"
            "  --item-host 主机     从 [http://|https://]主机[:端口] 读取商品页\n"

@@ -32,7 +32,7 @@ void AddTail(std::vector<XlsxCell>& row, const history::RunRecord& run) {
 
 }  // namespace
 
-history::Result<platform::XlsxSheet> HistorySheet(history::HistoryStore& store,
+history::Result<platform::XlsxSheet> HistorySheet(history::Store& store,
                                                   const history::RunFilter& filter,
                                                   const std::string& itemHost) {
     using R = history::Result<platform::XlsxSheet>;
@@ -74,7 +74,7 @@ history::Result<platform::XlsxSheet> HistorySheet(history::HistoryStore& store,
     return sheet;
 }
 
-history::Status WriteHistoryXlsx(history::HistoryStore& store, const history::RunFilter& filter,
+history::Status WriteHistoryXlsx(history::Store& store, const history::RunFilter& filter,
                                  const std::string& itemHost, const std::filesystem::path& file) {
     if (!platform::XlsxAvailable())
         return history::Status::Fail("这个版本不能写 Excel 文件 (.xlsx)，请改用 CSV");
