@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/history_store.h"
 #include "support/temp_dir.h"
 #include "zip_entries.h"
 
