@@ -77,14 +77,35 @@ std::string DecodeLineBreaks(std::string_view value) {
     return ReplaceAll(value, kLineBreakMarker, "\r\n");
 }
 
+std::string LastLines(std::string_view text, int lines) {
+    // Walks back over `lines` line breaks; a break at the very end closes the last line.
+    std::size_t start = text.size();
+    if (start > 0 && text[start - 1] == '\n')
+        --start;
+    if (start > 0 && text[start - 1] == '\r')
+        --start;
+    for (int seen = 0; start > 0; --start) {
+        const char c = text[start - 1];
+        if (c != '\n' && c != '\r')
+            continue;
+        if (++seen == lines)
+            break;
+        if (c == '\n' && start > 1 && text[start - 2] == '\r')
+            --start;
+    }
+    return std::string(text.substr(start));
+}
+
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion) {
     for (const ui::EditField field : ui::kEditFields) {
         const std::string_view key = SettingsKey(field);
         if (exclusion.find(key) != std::string_view::npos)
             continue;
-        platform::WriteProfileString(settingsPath, kSettingsSection, key,
-                                     EncodeLineBreaks(window.EditText(field)));
+        std::string text = window.EditText(field);
+        if (field == ui::EditField::Log)
+            text = LastLines(text, kKeptLogLines);
+        platform::WriteProfileString(settingsPath, kSettingsSection, key, EncodeLineBreaks(text));
     }
     return static_cast<int>(ui::kEditFields.size());
 }

@@ -32,7 +32,15 @@ std::string EncodeLineBreaks(std::string_view text);
 // A stored value as box text: every "><br><" becomes CR LF.
 std::string DecodeLineBreaks(std::string_view value);
 
-// Writes every edit box's text under its key, skipping boxes whose key occurs in `exclusion`.
+// The log box keeps only its last lines in the file, so that it never grows the file past its
+// cap (and every setting with it).
+inline constexpr int kKeptLogLines = 200;
+
+// The last `lines` lines of a text whose lines end in CR LF, LF or CR.
+std::string LastLines(std::string_view text, int lines);
+
+// Writes every edit box's text under its key (the log box's last kKeptLogLines lines), skipping
+// boxes whose key occurs in `exclusion`.
 // Returns the number of edit boxes, skipped ones included.
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion = {});

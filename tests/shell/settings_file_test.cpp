@@ -87,6 +87,42 @@ TEST_F(SettingsFileTest, RoundTrip) {
     }
 }
 
+TEST(LastLinesTest, KeepsTheLastLinesWhateverTheirEnds) {
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"a\r\nb\r\nc\r\n", 2, "b\r\nc\r\n"},
+        {"a\r\nb\r\nc", 2, "b\r\nc"},
+        {"a\nb\nc\n", 1, "c\n"},
+        {"a\rb\rc", 2, "b\rc"},
+        {"a\r\nb", 5, "a\r\nb"},
+        {"", 3, ""},
+        {"\r\n\r\nx\r\n", 2, "\r\nx\r\n"},
+    };
+    for (const auto& [text, lines, kept] : cases)
+        EXPECT_EQ(LastLines(text, lines), kept) << text;
+}
+
+// A log of many searches (about 52 KB per 100-page search) never pushes the file past its 1 MB
+// cap: only its last lines are kept, and every setting survives the next start.
+TEST_F(SettingsFileTest, TheLogKeepsOnlyItsLastLinesAndNeverCostsTheSettings) {
+    ui::UiModel window;
+    window.SetEditText(ui::EditField::Keyword, "充电宝");
+    std::string log;
+    for (int line = 1; line <= 30000; ++line)
+        log += "第 " + std::to_string(line) + " 行 找到:Qarvo数码专营店 排名:12 价格:99.00\r\n";
+    ASSERT_GT(log.size(), 1u << 20);
+    window.SetEditText(ui::EditField::Log, log);
+    SaveEditBoxes(window, path_);
+    EXPECT_LT(std::filesystem::file_size(path_), 64u * 1024);
+    EXPECT_TRUE(SettingsFileProblem(path_).empty());
+    ui::UiModel restored;
+    LoadEditBoxes(restored, path_);
+    EXPECT_EQ(restored.EditText(ui::EditField::Keyword), "充电宝");
+    const std::string kept = restored.EditText(ui::EditField::Log);
+    EXPECT_TRUE(kept.starts_with("第 29801 行 ")) << kept.substr(0, 40);
+    EXPECT_TRUE(kept.ends_with("第 30000 行 找到:Qarvo数码专营店 排名:12 价格:99.00\r\n"));
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), kKeptLogLines);
+}
+
 TEST_F(SettingsFileTest, ExclusionSkipsTheBoxesWhoseNameItContains) {
     ui::UiModel window;
     EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 8);
