@@ -127,11 +127,17 @@ bool HistoryTab::eventFilter(QObject* watched, QEvent* event) {
 // 添加, 全部运行 and 导出全部 need the store; 修改, 删除 and 导出所选 a selected pair too.
 void HistoryTab::UpdateButtons() {
     const bool usable = model_.Problem().empty();
-    const bool selected = usable && SelectedRow() >= 0;
+    const int row = SelectedRow();
+    const bool selected = usable && row >= 0;
+    // A searched pair that is not watched can be put on the list, not edited or removed.
+    const bool searchedOnly = selected && !model_.Watched(row);
     for (const auto& [name, button] : buttons_) {
         const bool needsRow = name == "按钮6" || name == "按钮7" || name == "按钮9";
-        button->setEnabled(needsRow ? selected : usable);
+        const bool needsWatched = name == "按钮6" || name == "按钮7";
+        button->setEnabled((needsRow ? selected : usable) && !(needsWatched && searchedOnly));
     }
+    if (QPushButton* add = Button("按钮5"))
+        add->setText(Text(searchedOnly ? std::string(kAddWatchText) : std::string("添加")));
 }
 
 QPushButton* HistoryTab::Button(std::string_view name) const {
@@ -272,6 +278,13 @@ void HistoryTab::ShowCompetitors() {
 }
 
 void HistoryTab::AddPair() {
+    // A pair searched but not yet watched is put on the list as it is.
+    if (const int row = SelectedRow(); row >= 0 && !model_.Watched(row)) {
+        if (const auto watched = model_.WatchRow(row); !watched)
+            Tell(watched.error());
+        Refresh();
+        return;
+    }
     const ui::UiModel& ui = shell_.Ui();
     const PairInput initial{ui.EditText(ui::EditField::Keyword),
                             ui.EditText(ui::EditField::WantedShop),

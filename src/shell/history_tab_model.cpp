@@ -1,6 +1,10 @@
 #include "shell/history_tab_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "history/batch_file.h"
+#include "history/change_text.h"
 #include "history/history_export.h"
 #include "history/store_factory.h"
 #include "history/watch_rows.h"
@@ -51,14 +55,75 @@ HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
         problem_ = opened.error();
 }
 
+namespace {
+
+std::vector<history::WatchStatus> SearchedPairs(const std::vector<history::RunSummary>& runs,
+                                                const std::vector<history::WatchStatus>& watched) {
+    // Runs come oldest first: each pair's last run is its latest, the complete one before it
+    // its previous complete run.
+    std::vector<history::WatchStatus> pairs;
+    const auto listed = [](auto& rows, const history::RunSummary& run) {
+        return std::find_if(rows.begin(), rows.end(), [&run](const history::WatchStatus& row) {
+            return row.entry.pair.keyword == run.keyword && row.entry.pair.shop == run.shop;
+        });
+    };
+    for (const history::RunSummary& run : runs) {
+        if (listed(watched, run) != watched.end())
+            continue;
+        auto row = listed(pairs, run);
+        if (row == pairs.end()) {
+            pairs.push_back({.entry = {.id = 0, .pair = {run.keyword, run.shop, run.pagesAsked}}});
+            row = pairs.end() - 1;
+        }
+        if (row->latest && row->latest->complete)
+            row->previousComplete = row->latest;
+        row->latest = run;
+        row->entry.pair.pages = run.pagesAsked;
+    }
+    for (history::WatchStatus& status : pairs) {
+        const auto& before = status.previousComplete;
+        const auto& run = *status.latest;
+        status.change = history::ChangeText(before ? before->bestRank : std::nullopt, run.bestRank,
+                                            run.complete, run.pagesAsked);
+        status.organicChange =
+            history::ChangeText(before ? before->bestOrganicRank : std::nullopt,
+                                run.bestOrganicRank, run.complete, run.pagesAsked);
+    }
+    return pairs;
+}
+
+}  // namespace
+
 Status HistoryTabModel::Refresh() {
     if (!store_)
         return NoStore(problem_);
     auto overview = store_->WatchOverview();
     if (!overview)
         return Status::Fail(overview.error());
+    auto runs = store_->Runs({});
+    if (!runs)
+        return Status::Fail(runs.error());
     rows_ = std::move(overview.value());
+    auto searched = SearchedPairs(*runs, rows_);
+    rows_.insert(rows_.end(), std::make_move_iterator(searched.begin()),
+                 std::make_move_iterator(searched.end()));
     return Done{};
+}
+
+bool HistoryTabModel::Watched(int row) const {
+    const auto* status = At(row);
+    return status && status->entry.id != 0;
+}
+
+Status HistoryTabModel::WatchRow(int row) {
+    const auto* status = At(row);
+    if (!store_ || !status)
+        return NoStore(store_ ? std::string(kNoPairSelected) : problem_);
+    if (status->entry.id != 0)
+        return Status::Fail(DuplicatePairText(status->entry.pair));
+    if (const auto added = store_->Watch(status->entry.pair); !added)
+        return Status::Fail(added.error());
+    return Refresh();
 }
 
 const history::WatchStatus* HistoryTabModel::At(int row) const {
@@ -78,7 +143,13 @@ int HistoryTabModel::RowOf(const history::WatchPair& pair) const {
 
 std::vector<std::string> HistoryTabModel::Cells(int row) const {
     const auto* status = At(row);
-    return status ? history::WatchCells(*status) : std::vector<std::string>{};
+    if (!status)
+        return {};
+    auto cells = history::WatchCells(*status);
+    // A pair searched but not watched says so where its pages stand.
+    if (status->entry.id == 0)
+        cells[history::watch_column::kPages] += std::string(" ") + std::string(kNotWatchedMark);
+    return cells;
 }
 
 std::optional<history::WatchPair> HistoryTabModel::Pair(int row) const {
@@ -108,7 +179,7 @@ Status HistoryTabModel::Add(const std::string& keyword, const std::string& shop,
         return Status::Fail(pair.error());
     if (const auto read = Refresh(); !read)
         return read;
-    if (RowOf(*pair) >= 0)
+    if (const int row = RowOf(*pair); row >= 0 && Watched(row))
         return Status::Fail(DuplicatePairText(*pair));
     if (const auto added = store_->Watch(*pair); !added)
         return Status::Fail(added.error());
@@ -120,10 +191,12 @@ Status HistoryTabModel::Edit(int row, const std::string& keyword, const std::str
     const auto* status = At(row);
     if (!store_ || !status)
         return NoStore(store_ ? std::string(kNoPairSelected) : problem_);
+    if (status->entry.id == 0)
+        return Status::Fail(std::string(kNotWatched));
     const auto pair = Typed(keyword, shop, pages);
     if (!pair)
         return Status::Fail(pair.error());
-    if (const int other = RowOf(*pair); other >= 0 && other != row)
+    if (const int other = RowOf(*pair); other >= 0 && other != row && Watched(other))
         return Status::Fail(DuplicatePairText(*pair));
     if (const auto edited = store_->EditWatch(status->entry.id, *pair); !edited)
         return edited;
@@ -134,6 +207,8 @@ Status HistoryTabModel::Remove(int row) {
     const auto* status = At(row);
     if (!store_ || !status)
         return NoStore(store_ ? std::string(kNoPairSelected) : problem_);
+    if (status->entry.id == 0)
+        return Status::Fail(std::string(kNotWatched));
     if (const auto removed = store_->Unwatch(status->entry.id); !removed)
         return removed;
     return Refresh();

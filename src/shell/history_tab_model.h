@@ -19,6 +19,9 @@ std::string HistoryOffText(const std::filesystem::path& usualFile);
 // Where the window records, as the history tab says while no pair is selected.
 std::string HistoryLocationText(const std::filesystem::path& file);
 inline constexpr std::string_view kNoPairSelected = "请先选择一行";
+inline constexpr std::string_view kNotWatchedMark = "未监控";
+inline constexpr std::string_view kAddWatchText = "加入监控";
+inline constexpr std::string_view kNotWatched = "这一对不在监控列表中，请先加入监控";
 // Why a pair is refused that the watch list already holds (same keyword and shop).
 std::string DuplicatePairText(const history::WatchPair& pair);
 
@@ -37,8 +40,13 @@ class HistoryTabModel {
     const std::string& Problem() const { return problem_; }
     const std::optional<std::filesystem::path>& File() const { return file_; }
 
-    // Re-reads the watch list with each pair's latest run.
+    // Re-reads the watch list with each pair's latest run, then the pairs searched but not
+    // watched (searches from the window, the command line), each with its latest run.
     history::Status Refresh();
+    // Whether a row's pair is on the watch list (an id of the store) or only searched.
+    bool Watched(int row) const;
+    // 加入监控: puts a searched row's pair on the watch list.
+    history::Status WatchRow(int row);
     const std::vector<history::WatchStatus>& Rows() const { return rows_; }
     std::vector<std::string> Cells(int row) const;  // empty when out of range
     std::optional<history::WatchPair> Pair(int row) const;
@@ -47,7 +55,7 @@ class HistoryTabModel {
     int RowOf(const history::WatchPair& pair) const;
 
     // Pages as typed; the watch list is re-read after a change. A keyword and shop the list
-    // already holds (in another row) is refused.
+    // already holds (in another row) is refused. Edit and Remove work on watched rows only.
     history::Status Add(const std::string& keyword, const std::string& shop,
                         const std::string& pages);
     history::Status Edit(int row, const std::string& keyword, const std::string& shop,

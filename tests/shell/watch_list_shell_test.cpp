@@ -4,6 +4,7 @@
 
 #include "demosite/demo_site.h"
 #include "history/history_store.h"
+#include "history/watch_rows.h"
 #include "shell/shell.h"
 #include "support/temp_dir.h"
 
@@ -105,6 +106,34 @@ TEST_F(WatchListShellTest, APairTheListHoldsIsRefusedAndSaysSo) {
     ASSERT_EQ(history.Rows().size(), 2u);
     EXPECT_EQ(history.Rows()[0].entry.pair.pages, 7);
     EXPECT_EQ(history.Rows()[1].entry.pair.keyword, "手机");
+}
+
+// A search from the window is recorded and listed in 历史 although its pair is not watched;
+// 加入监控 puts it on the watch list. Names typed with blanks around them are the same pair.
+TEST_F(WatchListShellTest, WindowSearchesAppearInTheHistoryAndCanBeWatched) {
+    shell_->Ui().SetEditText(ui::EditField::Keyword, " 苹果6s ");
+    shell_->Ui().SetEditText(ui::EditField::WantedShop, "\tQarvo数码专营店 ");
+    shell_->Ui().SetEditText(ui::EditField::Pages, "1");
+    ASSERT_TRUE(shell_->StartSearch());
+    ASSERT_TRUE(shell_->Search().WaitDone(std::chrono::seconds(60)));
+    auto& history = shell_->History();
+    for (int i = 0; i < 500 && history.Rows().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(history.Refresh().ok());
+    }
+    ASSERT_EQ(history.Rows().size(), 1u);
+    EXPECT_FALSE(history.Watched(0));
+    EXPECT_EQ(history.Rows()[0].entry.pair, (history::WatchPair{"苹果6s", "Qarvo数码专营店", 1}));
+    EXPECT_EQ(history.Cells(0)[history::watch_column::kPages], "1 未监控");
+    EXPECT_FALSE(history.Cells(0)[history::watch_column::kBestRank].empty());
+    EXPECT_FALSE(history.Remove(0).ok());  // only watched pairs are removed
+    ASSERT_TRUE(history.WatchRow(0).ok());
+    ASSERT_EQ(history.Rows().size(), 1u);
+    EXPECT_TRUE(history.Watched(0));
+    EXPECT_EQ(history.Cells(0)[history::watch_column::kPages], "1");
+    // A blank pair typed in the dialog is refused with the one message.
+    EXPECT_EQ(history.Add("  ", "店", "1").error(), "关键词不能为空");
+    EXPECT_EQ(history.Add("k", "\xE3\x80\x80", "1").error(), "店铺名称不能为空");
 }
 
 TEST_F(WatchListShellTest, AnEmptyWatchListRunsNothing) {
