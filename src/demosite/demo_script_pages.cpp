@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demosite/demo_catalogue.h"
+#include "demosite/demo_markup.h"
 
 namespace jdrank::demo {
 
@@ -66,7 +67,8 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
     return text;
 }
 
-Json Product(const DemoProduct& product, int index) {
+Json Product(const DemoProduct& product, int index, long long halfPage) {
+    const bool ad = ShownAsAd(product, halfPage);
     Json ware = Json::object();
     const bool numbers = index % 4 == 3;
     ware[index % 2 == 0 ? "wareId" : "skuId"] = product.id;
@@ -90,9 +92,9 @@ Json Product(const DemoProduct& product, int index) {
     else
         ware["shopId"] = product.shopId;
     if (index % 2 == 0)
-        ware["isAdv"] = product.ad;
+        ware["isAdv"] = ad;
     else
-        ware["extensionId"] = product.ad ? "ext-" + product.id : "";
+        ware["extensionId"] = ad ? "ext-" + product.id : "";
     return ware;
 }
 
@@ -114,13 +116,18 @@ std::string ScriptSearchShell(std::string_view keyword, long long halfPage) {
     return page + "</script>\n</body>\n</html>\n";
 }
 
-std::string ListAnswer(std::string_view keyword, long long halfPage) {
+bool ShownAsAd(const DemoProduct& product, long long halfPage) {
+    return product.ad && TileFactsOf(DemoMarkup::Mixed, halfPage).ad;
+}
+
+std::string ListAnswer(std::string_view keyword, long long halfPage, int run,
+                       unsigned long long seed) {
     Json wares = Json::array();
     int ads = 0;
-    const std::vector<DemoProduct> products = HalfPageProducts(keyword, halfPage);
+    const std::vector<DemoProduct> products = MovedHalfPageProducts(keyword, halfPage, run, seed);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
-        wares.push_back(Product(products[index], index));
-        ads += products[index].ad ? 1 : 0;
+        wares.push_back(Product(products[index], index, halfPage));
+        ads += ShownAsAd(products[index], halfPage) ? 1 : 0;
     }
     Json answer = {{"code", "0"},
                    {"data", {{"resultCount", 6000}, {"wareList", wares}, {"advCount", ads}}}};

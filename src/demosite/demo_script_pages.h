@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "demosite/demo_catalogue.h"
+
 namespace jdrank::demo {
 
 // Today's script-built search, as the demo site serves it under DemoMarkup::ScriptBuilt.
@@ -22,7 +24,12 @@ std::string ScriptSearchShell(std::string_view keyword, long long halfPage);
 // whose field names vary product by product as the site's have (wareId or skuId; jdPrice,
 // realPrice or finalPrice.estimatedPrice; isAdv or extensionId; shopId as text or number), and one
 // whose price and shop only its card shows.
-std::string ListAnswer(std::string_view keyword, long long halfPage);
+std::string ListAnswer(std::string_view keyword, long long halfPage, int run = 1,
+                       unsigned long long seed = 0);
+
+// Whether a product of a half page is flagged as an ad: only where the plain pages of the mixed
+// markup flag it too, so that both sources of the demo agree.
+bool ShownAsAd(const DemoProduct& product, long long halfPage);
 
 // The list answer of a request that needs a logged-in session.
 inline constexpr std::string_view kNeedsLoginAnswer =

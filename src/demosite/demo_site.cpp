@@ -125,7 +125,9 @@ struct DemoSite::Impl {
         Serve(
             request, response, std::nullopt,
             [&](DemoMarkup, httplib::Response& out) {
-                out.set_content(ListAnswer(keyword, half), "text/html; charset=utf-8");
+                // Ranks move from run to run as on the plain pages.
+                const auto [run, seed] = RunFor(keyword, half);
+                out.set_content(ListAnswer(keyword, half, run, seed), "text/html; charset=utf-8");
             },
             true);
     }

@@ -7,6 +7,7 @@
 #include "browser_processes.h"
 #include "cli_run.h"
 #include "demosite/demo_catalogue.h"
+#include "demosite/demo_script_pages.h"
 #include "demosite/demo_site.h"
 #include "support/temp_dir.h"
 
@@ -57,7 +58,7 @@ TEST(BrowserCliTest, ReadsAScriptBuiltImitationOfTheSiteThroughTheBrowser) {
         for (const demo::DemoProduct& p : demo::HalfPageProducts("苹果6s", half))
             expected.push_back(std::to_string(++index) + "|" + p.name + "|" + p.price + "|" +
                                demo::TileShopName(p) + "|" + p.shopId + "|" + p.id + ".html|" +
-                               (p.ad ? "ad" : ""));
+                               (demo::ShownAsAd(p, half) ? "ad" : ""));
     }
     for (const auto& item : report["items"])
         read.push_back(item["index"].dump() + "|" + item["name"].get<std::string>() + "|" +
