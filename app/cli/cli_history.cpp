@@ -51,7 +51,8 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"complete", run.complete},
                          {"bestRank", RankJson(run.bestRank)},
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
-                         {"hits", run.hits}});
+                         {"hits", run.hits},
+                         {"source", run.source}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(

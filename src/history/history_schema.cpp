@@ -108,6 +108,10 @@ CREATE TABLE settings (
     value TEXT NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // Each run says where its pages were read ("http" or "browser"; empty for older runs).
+    R"sql(
+ALTER TABLE runs ADD COLUMN source TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 // The number a query of one integer returns.

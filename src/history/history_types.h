@@ -48,6 +48,7 @@ struct RunRecord {
     int pagesAsked = 0;
     bool stopOnHit = false;
     bool complete = false;
+    std::string source{};  // where the pages were read: "http" or "browser"; empty when unknown
     std::vector<PageRecord> pages{};
     std::vector<ItemRecord> items{};
 
@@ -66,6 +67,7 @@ struct RunSummary {
     std::optional<int> bestRank{};         // lowest rank among the hits; none without a hit
     std::optional<int> bestOrganicRank{};  // lowest organic rank among the hits that are not ads
     int hits = 0;
+    std::string source{};  // "http" or "browser"; empty for runs recorded before it was kept
 
     bool operator==(const RunSummary&) const = default;
 };

@@ -72,6 +72,10 @@ CREATE TABLE jdrank.settings (
     value text NOT NULL
 );
 )sql",
+    // Each run says where its pages were read ("http" or "browser"; empty for older runs).
+    R"sql(
+ALTER TABLE jdrank.runs ADD COLUMN source text NOT NULL DEFAULT '';
+)sql",
 };
 
 // Every table jdrank's schema may hold at this version.

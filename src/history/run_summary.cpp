@@ -10,7 +10,8 @@ RunSummary SummaryOf(const RunRecord& run) {
                        .keyword = run.keyword,
                        .shop = run.shop,
                        .pagesAsked = run.pagesAsked,
-                       .complete = run.complete};
+                       .complete = run.complete,
+                       .source = run.source};
     for (const ItemRecord& item : run.items) {
         if (!item.hit)
             continue;

@@ -28,6 +28,9 @@ std::vector<XlsxCell> RunCells(const history::RunRecord& run) {
 void AddTail(std::vector<XlsxCell>& row, const history::RunRecord& run) {
     row.emplace_back(static_cast<double>(run.pagesAsked));
     row.emplace_back(std::string(run.complete ? "是" : "否"));
+    row.emplace_back(std::string(run.source == "browser" ? "浏览器"
+                                 : run.source == "http"  ? "HTTP"
+                                                         : ""));
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ history::Result<platform::XlsxSheet> HistorySheet(history::Store& store,
         return R::Fail(runs.error());
     platform::XlsxSheet sheet{.name = "历史",
                               .header = {"时间", "关键词", "店铺", "排名", "自然排名", "广告",
-                                         "价格", "商品名称", "商品地址", "页数", "完整"}};
+                                         "价格", "商品名称", "商品地址", "页数", "完整", "来源"}};
     for (const history::RunSummary& summary : *runs) {
         const auto run = store.Run(summary.id);
         if (!run)

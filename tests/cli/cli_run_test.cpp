@@ -288,6 +288,7 @@ TEST(CliRunTest, WithPriceBoundsOnlyAHitInTheRangeStopsTheSearchAndEveryHitIsRec
     const auto runs = nlohmann::json::parse(RunWith({"--history", "--json", "--db", db}).out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_GT(runs[0]["hits"], 1);
+    EXPECT_EQ(runs[0]["source"], "http");  // each recorded run says where its pages came from
 
     args = bounds;
     args.insert(args.end(), {"--no-stop", "--pages", "8"});

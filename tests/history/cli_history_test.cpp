@@ -110,7 +110,7 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     for (const auto& item : runs[0].items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete",
-                                              "bestRank", "bestOrganicRank", "hits"}));
+                                              "bestRank", "bestOrganicRank", "hits", "source"}));
     EXPECT_TRUE(runs[0]["bestRank"].is_null());
     EXPECT_TRUE(runs[0]["bestOrganicRank"].is_null());
     EXPECT_EQ(runs[0]["complete"], true);

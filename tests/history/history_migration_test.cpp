@@ -108,13 +108,14 @@ TEST(HistoryMigrationTest, AFirstSchemaFileIsCompactedWithNothingLost) {
     const auto runs = store->Runs();
     ASSERT_EQ(runs->size(), 2u);
     EXPECT_EQ(runs->front().bestRank, 2);
+    EXPECT_EQ(runs->front().source, "");  // recorded before runs kept their source
     EXPECT_EQ(store->WatchList()->size(), 1u);
 
     auto db = Database::Open(path);
     auto version = db->Prepare("PRAGMA user_version");
     ASSERT_TRUE(version->Step().value());
     EXPECT_EQ(version->Int(0), kSchemaVersion);
-    EXPECT_EQ(kSchemaVersion, 3);
+    EXPECT_EQ(kSchemaVersion, 4);
     // Three shops ('' included) and four products (one renamed) stored once each.
     EXPECT_EQ(Count(db.value(), "shops"), 3);
     EXPECT_EQ(Count(db.value(), "products"), 4);

@@ -27,6 +27,7 @@ RunRecord FullRun() {
             .pagesAsked = 3,
             .stopOnHit = true,
             .complete = true,
+            .source = "browser",
             .pages = {{1, "ok", "", 2, 60}, {2, "ok", "", 3, 60}},
             .items = {{.rank = 1,
                        .page = 1,

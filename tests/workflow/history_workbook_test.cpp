@@ -60,7 +60,7 @@ TEST_F(HistoryWorkbookTest, RowsPerHitWithNumbersAndFullAddresses) {
     ASSERT_TRUE(sheet) << sheet.error();
     EXPECT_EQ(sheet->header,
               (std::vector<std::string>{"时间", "关键词", "店铺", "排名", "自然排名", "广告",
-                                        "价格", "商品名称", "商品地址", "页数", "完整"}));
+                                        "价格", "商品名称", "商品地址", "页数", "完整", "来源"}));
     ASSERT_EQ(sheet->rows.size(), 3u);
     using platform::XlsxCell;
     const auto& first = sheet->rows[0];
