@@ -7,6 +7,7 @@
 #include "history/alert_webhook.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/history_recorder.h"
+#include "shell/kept_alert_address.h"
 #include "shell/ui_model.h"
 #include "shell/watch_settings.h"
 
@@ -31,6 +32,17 @@ AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui:
     if (const auto drop = LoadAlertDrop(settingsFile_)) {
         drop_->setText(QString::number(*drop));
         Apply();
+    }
+    // The address kept in the secret store since the last run, so that scheduled runs alert.
+    if (recorder_) {
+        const KeptAlertAddress kept = LoadKeptAlertAddress();
+        if (!kept.webhook.empty()) {
+            history::AlertSettings settings = recorder_->Alerts().Settings();
+            settings.secret = kept.secret;
+            recorder_->Alerts().SetSettings(std::move(settings));
+            webhook_->setText(QString::fromStdString(kept.webhook));
+            Apply();
+        }
     }
     if (recorder_) {
         recorder_->SetOnAlert([this](const std::string& text) {
@@ -90,6 +102,8 @@ void AlertOutlets::Apply() {
                                webhook.empty()
                                    ? std::string("提醒 Webhook 已关闭\r\n")
                                    : "提醒 Webhook：" + history::MaskedUrl(webhook) + "\r\n");
+            if (!KeepAlertAddress(webhook, settings.secret))
+                ui_.AppendEditText(ui::EditField::Log, std::string(kSessionOnlyText));
         } else {
             ui_.AppendEditText(ui::EditField::Log, "提醒 Webhook 不可用：" + problem + "\r\n");
         }

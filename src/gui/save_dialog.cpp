@@ -20,6 +20,17 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+QString FilterSuffix(const QString& filter) {
+    const auto open = filter.lastIndexOf(QLatin1Char('('));
+    if (open < 0)
+        return {};
+    QString pattern = filter.mid(open + 1).section(QLatin1Char(' '), 0, 0);
+    pattern.remove(QLatin1Char(')'));
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern == QStringLiteral("*.*"))
+        return {};
+    return pattern.mid(2);
+}
+
 std::string ShowSaveDialog(QWidget* owner, const std::string& initialFolder,
                            const std::string& title, const std::string& filter, int filterIndex,
                            bool keepFolder) {
@@ -35,6 +46,11 @@ std::string ShowSaveDialog(QWidget* owner, const std::string& initialFolder,
     if (!filters.isEmpty()) {
         const auto index = filterIndex < 1 || filterIndex > filters.size() ? 1 : filterIndex;
         dialog.selectNameFilter(filters[index - 1]);
+        // A name typed without extension takes the chosen filter's.
+        dialog.setDefaultSuffix(FilterSuffix(filters[index - 1]));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& chosen) { dialog.setDefaultSuffix(FilterSuffix(chosen)); });
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (!keepFolder)

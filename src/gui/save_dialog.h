@@ -11,6 +11,10 @@ namespace jdrank::gui {
 // "description (patterns)" unless the description already ends with its patterns.
 QStringList NameFilters(const std::string& filter);
 
+// The extension a name filter's first pattern gives ("TXT文档(*.txt)" gives "txt"); empty for
+// "*.*" and for no pattern.
+QString FilterSuffix(const QString& filter);
+
 // A modal save-file dialog: starts in `initialFolder` (the current folder when empty) with an
 // empty file name and the filter entry `filterIndex` (1-based; 0 means 1) selected, never asks
 // before overwriting, and restores the process's current folder afterwards unless `keepFolder`.

@@ -25,7 +25,8 @@ Shell::Shell(ShellOptions options)
       ui_(std::make_unique<ui::UiModel>()),
       colours_(std::make_unique<RowColouring>()),
       windowListener_(std::make_unique<WindowSearchListener>(
-          *ui_, *colours_, [this] { return runner_ && runner_->Running(); })) {
+          *ui_, *colours_, [this] { return runner_ && runner_->Running(); })),
+      saveFolder_(options_.programFolder) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
     if (options_.historyFile) {
         recorder_ = std::make_unique<HistoryRecorder>(*options_.historyFile, *ui_);
@@ -141,8 +142,9 @@ void Shell::SaveHits() {
             std::lock_guard lock(search_->ListLock());
             return ui_->HitList().ShownRows();
         },
-        options_.programFolder, ports_.saveDialog,
-        [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); });
+        saveFolder_, ports_.saveDialog,
+        [this](std::string_view text) { ShowMessage(text, message_style::kOk, kWindowTitle); },
+        options_.hosts.itemHost);
 }
 
 void Shell::ChooseCookieFile() {

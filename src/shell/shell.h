@@ -157,6 +157,7 @@ class Shell {
     std::unique_ptr<WatchRunner> runner_;
     std::unique_ptr<HistoryTabModel> history_;
     std::unique_ptr<WindowBrowser> browser_;
+    std::filesystem::path saveFolder_;  // where the save dialog opens: the last folder saved to
 };
 
 }  // namespace jdrank

@@ -10,7 +10,7 @@ namespace jdrank {
 
 // The schedule of the 历史 tab and the alert threshold of the 设置 tab, kept in the settings file
 // in sections of their own. The alerts' webhook address is not among them: it may hold a token
-// and stays for the session only.
+// and is kept in the system's secret store (kept_alert_address.h).
 inline constexpr std::string_view kScheduleSection = "定时运行";
 inline constexpr std::string_view kScheduleEnabledKey = "启用";
 inline constexpr std::string_view kScheduleTimeKey = "时间";

@@ -143,7 +143,7 @@ TEST_F(ResultToolsTest, SaveButtonWritesTheListAndReportsIt) {
     chosenFile_ = (program_.path() / "结果.txt").string();
     Click("按钮3");
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, "数据保存成功");
+    EXPECT_EQ(presenter_.shown[0].text, "数据保存成功：" + chosenFile_);
     EXPECT_EQ(presenter_.shown[0].style, 0u);
     const auto saved = platform::Gb18030ToUtf8(ReadFileBytes(program_.path() / "结果.txt"));
     EXPECT_EQ(saved,

@@ -29,6 +29,26 @@ class SaveDialogTest : public ::testing::Test {
     test::TempDir elsewhere_;
 };
 
+// A name typed without extension takes the chosen filter's.
+TEST_F(SaveDialogTest, ANameWithoutExtensionTakesTheChosenFiltersOne) {
+    const std::string filter = "TXT文档(*.txt)|*.txt|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*";
+    for (const auto& [index, expected] :
+         {std::pair{1, std::string("命中.txt")}, std::pair{2, std::string("命中.xlsx")},
+          std::pair{3, std::string("命中")}}) {
+        test::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QStringLiteral("命中"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const auto chosen =
+            ShowSaveDialog(nullptr, program_.path().string(), "保存文件", filter, index);
+        EXPECT_EQ(chosen, (program_.path() / expected).string()) << index;
+    }
+    EXPECT_EQ(FilterSuffix(QStringLiteral("Excel 工作簿(*.xlsx)")), QStringLiteral("xlsx"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("所有文件(*.*)")), QString());
+}
+
 TEST_F(SaveDialogTest, OpensInTheGivenFolderWithTheFirstFilterAndAnEmptyName) {
     QString title, folder, selectedFilter, name;
     QStringList filters;

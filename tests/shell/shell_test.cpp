@@ -172,7 +172,7 @@ TEST_F(ShellTest, SaveButtonWritesTheHitsAndTellsTheOutcome) {
     chosenFile_ = (program_.path() / "hits.txt").string();
     shell_.Events().saveClicked();
     ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, "数据保存成功");
+    EXPECT_EQ(presenter_.shown[0].text, "数据保存成功：" + (program_.path() / "hits.txt").string());
     EXPECT_EQ(presenter_.shown[0].style, 0u);  // OK, no icon
     EXPECT_TRUE(std::filesystem::exists(program_.path() / "hits.txt"));
 }

@@ -19,7 +19,7 @@ class SaveResultsTest : public ::testing::Test {
             requests_.push_back(request);
             return chosen;
         };
-        return SaveResults([this] { return hits_; }, dir_.path(), dialog,
+        return SaveResults([this] { return hits_; }, folder_, dialog,
                            [this](std::string_view text) { messages_.emplace_back(text); });
     }
     std::string SavedText() const {
@@ -28,6 +28,7 @@ class SaveResultsTest : public ::testing::Test {
 
     std::vector<HitRow> hits_;
     test::TempDir dir_;
+    std::filesystem::path folder_ = dir_.path();
     std::vector<SaveDialogRequest> requests_;
     std::vector<std::string> messages_;
 };
@@ -65,7 +66,8 @@ TEST_F(SaveResultsTest, WritesTheHeaderAndOneLinePerRowWithCrLfBetween) {
         ASSERT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Saved);
         EXPECT_EQ(test::ReadFileBytes(dir_ / "hits.txt"), platform::Utf8ToGb18030(c.expected));
     }
-    EXPECT_EQ(messages_, std::vector<std::string>(3, "数据保存成功"));
+    EXPECT_EQ(messages_,
+              std::vector<std::string>(3, "数据保存成功：" + (dir_ / "hits.txt").string()));
 }
 
 TEST_F(SaveResultsTest, BarInsideACellBecomesAFullWidthBarSoEveryLineKeepsSevenFields) {
@@ -102,8 +104,33 @@ TEST_F(SaveResultsTest, AsksForTheFileInTheProgramFolder) {
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].initialFolder, dir_.path().string());
     EXPECT_EQ(requests_[0].title, "保存文件");
-    EXPECT_EQ(requests_[0].filter, "TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*");
+    EXPECT_EQ(requests_[0].filter, ResultsFilter());
+    EXPECT_TRUE(requests_[0].filter.starts_with("TXT文档(*.txt)|*.txt|"));
     EXPECT_EQ(requests_[0].filterIndex, 1);
+}
+
+// A name without extension gets the text's; the message names the saved file; the next dialog
+// opens where the last file went; a name ending in .xlsx is a workbook.
+TEST_F(SaveResultsTest, ExtensionPathFolderAndWorkbook) {
+    AddHit({.index = 1,
+            .name = "手机",
+            .price = "199.00",
+            .shop = "店",
+            .link = "123.html",
+            .rank = 3,
+            .organicRank = 2});
+    std::filesystem::create_directory(dir_ / "sub");
+    ASSERT_EQ(Save((dir_ / "sub" / "命中").string()), SaveOutcome::Saved);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sub" / "命中.txt"));
+    EXPECT_EQ(messages_.back(), "数据保存成功：" + (dir_ / "sub" / "命中.txt").string());
+    Save("");
+    EXPECT_EQ(requests_.back().initialFolder, (dir_ / "sub").string());
+    if (ResultsFilter().find("xlsx") == std::string::npos)
+        return;  // a build without workbooks
+    ASSERT_EQ(Save((dir_ / "hits.xlsx").string()), SaveOutcome::Saved);
+    const std::string book = test::ReadFileBytes(dir_ / "hits.xlsx");
+    EXPECT_TRUE(book.starts_with("PK")) << book.substr(0, 8);
+    EXPECT_EQ(messages_.back(), "数据保存成功：" + (dir_ / "hits.xlsx").string());
 }
 
 TEST_F(SaveResultsTest, CancellingWritesAndShowsNothing) {
@@ -120,7 +147,9 @@ TEST_F(SaveResultsTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     std::ofstream(dir_ / "hits.txt" / "old") << "old";
     EXPECT_EQ(Save((dir_ / "hits.txt").string()), SaveOutcome::Failed);
     EXPECT_EQ(test::ReadFileBytes(dir_ / "hits.txt" / "old"), "old");
-    EXPECT_EQ(messages_, std::vector<std::string>(2, "数据保存失败"));
+    EXPECT_EQ(messages_, (std::vector<std::string>{
+                             "数据保存失败：" + (dir_ / "no-such-folder" / "hits.txt").string(),
+                             "数据保存失败：" + (dir_ / "hits.txt").string()}));
 }
 
 TEST_F(SaveResultsTest, OverwritesAnExistingFile) {
