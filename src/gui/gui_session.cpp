@@ -47,6 +47,12 @@ GuiSession::GuiSession(GuiSessionOptions options)
     tray_ = new WindowTray(
         window_.get(), [this] { return schedule_ && schedule_->Schedule().Settings().enabled; },
         options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+    tray_->SetAskStop([this] {
+        const int answer =
+            shell_.ShowMessage(kStopScheduleQuestion,
+                               message_style::kYesNo | message_style::kIconQuestion, kWindowTitle);
+        return answer == static_cast<int>(MessageButton::Yes) - 1;
+    });
     alerts_ =
         new AlertOutlets(tabs->Page(QString::fromUtf8(kSettingsTab.data())), shell_.Recorder(),
                          shell_.Ui(), tray_->Icon(), SettingsPath(shell_.Options().programFolder));

@@ -53,6 +53,12 @@ void WindowTray::Quit() {
 }
 
 bool WindowTray::eventFilter(QObject* watched, QEvent* event) {
+    // No tray to stay in: the schedule would end silently, so the user is asked first.
+    if (watched == window_ && event->type() == QEvent::Close && !quitting_ && !icon_ &&
+        keepRunning_ && keepRunning_() && askStop_ && !askStop_()) {
+        event->ignore();
+        return true;
+    }
     if (watched != window_ || event->type() != QEvent::Close || quitting_ || !icon_ ||
         !keepRunning_ || !keepRunning_())
         return QObject::eventFilter(watched, event);

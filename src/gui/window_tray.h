@@ -18,6 +18,9 @@ inline constexpr const char* kInTrayMessage =
 // The program's icon in the system tray, with a menu that shows the window or quits. Closing the
 // window while `keepRunning` holds (a schedule is set) hides it into the tray instead, and the
 // program goes on; without a tray, or with nothing to keep running, it closes as before.
+inline constexpr const char* kStopScheduleQuestion =
+    "定时运行已开启，但系统没有托盘，关闭窗口会停止定时运行。确定关闭吗？";
+
 class WindowTray : public QObject {
     Q_OBJECT
   public:
@@ -33,6 +36,9 @@ class WindowTray : public QObject {
     QAction* QuitAction() const { return quit_; }
     // The window has been hidden into the tray (and not shown again since).
     bool InTray() const { return inTray_; }
+    // Without a tray, closing the window while the schedule runs ends it: `ask` says whether
+    // the user wants that (true: close).
+    void SetAskStop(std::function<bool()> ask) { askStop_ = std::move(ask); }
 
     void ShowWindow();
     // Closes the window for good and ends the event loop.
@@ -44,6 +50,7 @@ class WindowTray : public QObject {
   private:
     QWidget* window_;
     std::function<bool()> keepRunning_;
+    std::function<bool()> askStop_;
     QSystemTrayIcon* icon_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* show_ = nullptr;

@@ -228,6 +228,21 @@ TEST_F(MainWindowLayoutTest, EditBoxesTakeAnyText) {
         [&] { return Control<QLineEdit>("编辑框1")->text().size() == 40000; }));
 }
 
+// Enter in the keyword, shop or pages box starts a search; not while the button is disabled.
+TEST_F(MainWindowLayoutTest, EnterInAnInputBoxStartsASearch) {
+    int searches = 0;
+    WindowEvents events;
+    events.searchClicked = [&searches] { ++searches; };
+    window_.BindEvents(events);
+    window_.ShowAndEnable();
+    for (const char* box : {"编辑框1", "编辑框2", "编辑框3"})
+        QTest::keyClick(Control(box), Qt::Key_Return);
+    EXPECT_EQ(searches, 3);
+    Control("按钮1")->setEnabled(false);
+    QTest::keyClick(Control("编辑框1"), Qt::Key_Return);
+    EXPECT_EQ(searches, 3);
+}
+
 TEST_F(MainWindowLayoutTest, EscapeClosesTheWindow) {
     window_.ShowAndEnable();
     QApplication::setActiveWindow(&window_);

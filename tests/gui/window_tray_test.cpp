@@ -58,6 +58,7 @@ TEST_F(WindowTrayTest, ClosingTheWindowGoesToTheTrayOnlyWithATrayAndASchedule) {
         Open(c.tray);
         SetSchedule(c.schedule);
         ASSERT_TRUE(Window().isVisible());
+        presenter_.answer = MessageButton::Yes;  // without a tray: yes, stop the schedule
         const bool closed = Window().close();
         Settle();
         EXPECT_EQ(closed, !c.staysInTray);
@@ -68,6 +69,24 @@ TEST_F(WindowTrayTest, ClosingTheWindowGoesToTheTrayOnlyWithATrayAndASchedule) {
         session_->End();
         session_.reset();
     }
+}
+
+// Without a tray, closing the window with the schedule on asks first; "no" keeps it open.
+TEST_F(WindowTrayTest, WithoutATrayClosingAsksBeforeEndingTheSchedule) {
+    Open(false);
+    SetSchedule(true);
+    presenter_.shown.clear();
+    presenter_.answer = MessageButton::No;
+    EXPECT_FALSE(Window().close());
+    Settle();
+    EXPECT_TRUE(Window().isVisible());
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, gui::kStopScheduleQuestion);
+    EXPECT_TRUE(session_->Schedule().Schedule().Settings().enabled);
+    presenter_.answer = MessageButton::Yes;
+    EXPECT_TRUE(Window().close());
+    Settle();
+    EXPECT_FALSE(Window().isVisible());
 }
 
 TEST_F(WindowTrayTest, TheScheduleGoesOnInTheTrayAndTheMenuShowsTheWindowOrQuits) {
