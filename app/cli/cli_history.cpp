@@ -62,17 +62,22 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
 
 // Alerts as lines on `err`, and to the webhook when one is given.
 history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
-    const char* fromEnvironment = std::getenv("JDRANK_ALERT_SECRET");
-    std::string secret = options.alertSecret.value_or(fromEnvironment ? fromEnvironment : "");
-    return history::AlertDispatcher(
-        {.dropBy = options.alertDrop,
-         .webhook = options.alertWebhook.value_or(""),
-         .format = options.alertFormat,
-         .secret = std::move(secret)},
-        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
+    return history::AlertDispatcher(AlertSettingsOf(options), [&err](const std::string& line) {
+        err << "jdrank-cli: " << PrintableText(line) << '\n';
+    });
 }
 
 }  // namespace
+
+history::AlertSettings AlertSettingsOf(const CliOptions& options) {
+    const char* fromEnvironment = std::getenv("JDRANK_ALERT_SECRET");
+    return {.dropBy = options.alertDrop,
+            .riseBy = options.alertRise,
+            .topN = options.alertTop,
+            .webhook = options.alertWebhook.value_or(""),
+            .format = options.alertFormat,
+            .secret = options.alertSecret.value_or(fromEnvironment ? fromEnvironment : "")};
+}
 
 history::Result<std::string> ReadBatchText(const std::string& path) {
     using R = history::Result<std::string>;

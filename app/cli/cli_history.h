@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "history/alert_dispatch.h"
 #include "history/result.h"
 #include "search/search_listener.h"
 #include "workflow/batch_run.h"
@@ -22,6 +23,10 @@ history::Result<std::string> ReadBatchText(const std::string& path);
 // Records a finished search when HistoryFileFor says where. A store that cannot be opened or
 // written gets a message on `err` and false; the search's own result stands.
 bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
+
+// The alert rules, webhook, format and signing secret (--alert-secret, else
+// $JDRANK_ALERT_SECRET) the options give.
+history::AlertSettings AlertSettingsOf(const CliOptions& options);
 
 // --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
 // array with --json) on `out`. Returns the exit status: 1 when the file does not exist or

@@ -88,6 +88,17 @@ Setter Host(std::optional<std::string> CliOptions::*field) {
     };
 }
 
+// A number of places for an alert rule: a whole number from 1 to 1000.
+Setter Places(int CliOptions::*field, std::string name) {
+    return [field, name](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+        const auto places = StrictNumber(v);
+        if (!places || *places < 1 || *places > 1000 || *places != std::floor(*places))
+            return name + " 必须是 1 到 1000 之间的整数(名次): " + v;
+        o.*field = static_cast<int>(*places);
+        return std::nullopt;
+    };
+}
+
 const std::map<std::string, Setter, std::less<>>& ValueOptions() {
     static const std::map<std::string, Setter, std::less<>> options = {
         {"--keyword", Given(&CliOptions::keyword, &CliOptions::keywordGiven)},
@@ -136,14 +147,9 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.alertSecret = v;
              return std::nullopt;
          }},
-        {"--alert-drop",
-         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
-             const auto places = StrictNumber(v);
-             if (!places || *places < 1 || *places > 1000 || *places != std::floor(*places))
-                 return "--alert-drop 必须是 1 到 1000 之间的整数(名次): " + v;
-             o.alertDrop = static_cast<int>(*places);
-             return std::nullopt;
-         }},
+        {"--alert-drop", Places(&CliOptions::alertDrop, "--alert-drop")},
+        {"--alert-rise", Places(&CliOptions::alertRise, "--alert-rise")},
+        {"--alert-top", Places(&CliOptions::alertTop, "--alert-top")},
         {"--source",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              if (v != "http" && v != "browser")
@@ -268,6 +274,8 @@ std::string UsageText() {
            "  --alert-webhook 地址 监控的关键词每次记录后，把提醒 (排名下降、未上榜、重新上榜、\n"
            "                       被拦截) 以 JSON 发送 (POST) 到此地址\n"
            "  --alert-drop N       排名下降多少位时提醒 (默认 3)\n"
+           "  --alert-rise N       排名上升至少 N 位时也提醒 (默认不提醒)\n"
+           "  --alert-top N        排名进入前 N 名时提醒 (默认不提醒)\n"
            "  --alert-format 格式  提醒的格式: auto (按地址的主机选择)、json、dingtalk (钉钉)、\n"
            "                       wecom (企业微信) 或 feishu (飞书) (默认 auto)\n"
            "  --alert-secret 密钥  钉钉或飞书机器人的加签密钥 (也可用环境变量\n"

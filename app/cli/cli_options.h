@@ -39,6 +39,8 @@ struct CliOptions {
     // printed whole) and the drop in places that raises one.
     std::optional<std::string> alertWebhook;
     int alertDrop = 3;  // --competitors: the shops of --keyword's latest complete run
+    int alertRise = 0;  // --alert-rise N: a rise of N places alerts too; 0: not
+    int alertTop = 0;   // --alert-top N: entering the top N alerts; 0: not
     // The document the webhook gets (--alert-format) and the robot's signing secret
     // (--alert-secret, else $JDRANK_ALERT_SECRET; never printed).
     history::AlertFormat alertFormat = history::AlertFormat::Auto;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
+#include "cli_history.h"
 #include "cli_text.h"
 #include "history/alert_dispatch.h"
 #include "history/csv.h"
@@ -115,12 +116,10 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
     const std::string worker = WorkerName(options);
     const std::chrono::seconds lease(options.leaseSeconds);
     std::mutex errMutex;
-    history::AlertDispatcher alerts(
-        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
-        [&](const std::string& line) {
-            std::lock_guard lock(errMutex);
-            err << "jdrank-cli: " << PrintableText(line) << '\n';
-        });
+    history::AlertDispatcher alerts(AlertSettingsOf(options), [&](const std::string& line) {
+        std::lock_guard lock(errMutex);
+        err << "jdrank-cli: " << PrintableText(line) << '\n';
+    });
     bool allComplete = true;
     bool first = true;
     for (;;) {

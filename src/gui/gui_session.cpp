@@ -47,6 +47,8 @@ GuiSession::GuiSession(GuiSessionOptions options)
     tray_ = new WindowTray(
         window_.get(), [this] { return schedule_ && schedule_->Schedule().Settings().enabled; },
         options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+    tray_->SetRunNow([this] { schedule_->RunNow(); });
+    schedule_->SetOnNext([this](const QString& text) { tray_->SetNextRun(text); });
     tray_->SetAskStop([this] {
         const int answer =
             shell_.ShowMessage(kStopScheduleQuestion,

@@ -103,6 +103,14 @@ void SchedulePanel::ShowNext() {
     const auto due = schedule_.Due();
     next_->setText(due ? "下次定时运行：" + QString::fromStdString(ScheduleTimeText(*due))
                        : QString());
+    if (onNext_)
+        onNext_(next_->text());
+}
+
+void SchedulePanel::RunNow() {
+    const bool running = shell_.WatchListRunning() || shell_.Search().Running();
+    if (!running && !shell_.History().Pairs().empty())
+        shell_.RunWatchList();
 }
 
 }  // namespace jdrank::gui

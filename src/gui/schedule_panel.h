@@ -33,6 +33,13 @@ class SchedulePanel : public QObject {
     QLineEdit* Time() const { return time_; }
     QLineEdit* Hours() const { return hours_; }
     QLabel* NextRun() const { return next_; }
+    // Told the next run's text whenever it is shown (the tray's tooltip shows it too).
+    void SetOnNext(std::function<void(const QString&)> onNext) {
+        onNext_ = std::move(onNext);
+        ShowNext();
+    }
+    // 立即运行: the watch list now, unless a search or the list already runs.
+    void RunNow();
     const RunSchedule& Schedule() const { return schedule_; }
     // What the timer does: starts the watch list when it is due.
     void Tick();
@@ -50,6 +57,7 @@ class SchedulePanel : public QObject {
     QLineEdit* time_ = nullptr;
     QLineEdit* hours_ = nullptr;
     QLabel* next_ = nullptr;
+    std::function<void(const QString&)> onNext_;
     QTimer* timer_ = nullptr;
 };
 

@@ -14,6 +14,11 @@ WindowTray::WindowTray(QWidget* window, std::function<bool()> keepRunning, bool 
     : QObject(window), window_(window), keepRunning_(std::move(keepRunning)) {
     menu_ = new QMenu(window);
     show_ = menu_->addAction(QString::fromUtf8(kShowWindowAction));
+    auto* runNow = menu_->addAction(QString::fromUtf8(kRunNowAction));
+    connect(runNow, &QAction::triggered, this, [this] {
+        if (runNow_)
+            runNow_();
+    });
     quit_ = menu_->addAction(QString::fromUtf8(kQuitAction));
     connect(show_, &QAction::triggered, this, [this] { ShowWindow(); });
     connect(quit_, &QAction::triggered, this, [this] { Quit(); });
@@ -34,6 +39,16 @@ WindowTray::WindowTray(QWidget* window, std::function<bool()> keepRunning, bool 
 
 WindowTray::~WindowTray() {
     QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void WindowTray::SetNextRun(const QString& text) {
+    toolTip_ = text.isEmpty() ? QStringLiteral("jdrank") : QStringLiteral("jdrank\n") + text;
+    if (icon_)
+        icon_->setToolTip(toolTip_);
+}
+
+QString WindowTray::ToolTip() const {
+    return toolTip_;
 }
 
 void WindowTray::ShowWindow() {

@@ -12,6 +12,7 @@ namespace jdrank::gui {
 
 inline constexpr const char* kShowWindowAction = "显示窗口";
 inline constexpr const char* kQuitAction = "退出";
+inline constexpr const char* kRunNowAction = "立即运行";
 inline constexpr const char* kInTrayMessage =
     "jdrank 在托盘中继续定时运行；右键点击图标可显示窗口或退出。";
 
@@ -39,6 +40,10 @@ class WindowTray : public QObject {
     // Without a tray, closing the window while the schedule runs ends it: `ask` says whether
     // the user wants that (true: close).
     void SetAskStop(std::function<bool()> ask) { askStop_ = std::move(ask); }
+    // The tray menu's 立即运行 and the tooltip's next run ("" when none is due).
+    void SetRunNow(std::function<void()> runNow) { runNow_ = std::move(runNow); }
+    void SetNextRun(const QString& text);
+    QString ToolTip() const;
 
     void ShowWindow();
     // Closes the window for good and ends the event loop.
@@ -51,6 +56,8 @@ class WindowTray : public QObject {
     QWidget* window_;
     std::function<bool()> keepRunning_;
     std::function<bool()> askStop_;
+    std::function<void()> runNow_;
+    QString toolTip_ = QStringLiteral("jdrank");
     QSystemTrayIcon* icon_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* show_ = nullptr;

@@ -62,7 +62,10 @@ std::optional<Alert> AlertDispatcher::AfterRecorded(Store& store, const RunRecor
     }
     RunSummary summary = SummaryOf(run);
     summary.id = id;
-    auto alert = DecideAlert(summary, BlockReasonOf(run), previous.value(), Settings().dropBy);
+    const AlertSettings settings = Settings();
+    auto alert = DecideAlert(
+        summary, BlockReasonOf(run), previous.value(),
+        AlertRules{.dropBy = settings.dropBy, .riseBy = settings.riseBy, .topN = settings.topN});
     if (alert)
         Deliver(*alert, run.finishedAt);
     return alert;

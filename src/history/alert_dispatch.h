@@ -15,6 +15,8 @@ namespace jdrank::history {
 
 struct AlertSettings {
     int dropBy = kDefaultAlertDrop;
+    int riseBy = 0;         // 0: no alert for a rise
+    int topN = 0;           // 0: no alert for entering the top N
     std::string webhook{};  // empty: no webhook
     AlertFormat format = AlertFormat::Auto;
     std::string secret{};  // the robot's signing secret; empty: unsigned. Never shown.

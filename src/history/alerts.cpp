@@ -9,6 +9,13 @@ namespace jdrank::history {
 
 std::optional<Alert> DecideAlert(const RunSummary& run, const std::string& blockReason,
                                  const std::optional<RunSummary>& previousComplete, int dropBy) {
+    return DecideAlert(run, blockReason, previousComplete, AlertRules{.dropBy = dropBy});
+}
+
+std::optional<Alert> DecideAlert(const RunSummary& run, const std::string& blockReason,
+                                 const std::optional<RunSummary>& previousComplete,
+                                 const AlertRules& rules) {
+    const int dropBy = rules.dropBy;
     Alert alert{.keyword = run.keyword,
                 .shop = run.shop,
                 .previousRank = previousComplete ? previousComplete->bestRank : std::nullopt,
@@ -30,8 +37,21 @@ std::optional<Alert> DecideAlert(const RunSummary& run, const std::string& block
         alert.kind = AlertKind::CameBack;
         return alert;
     }
-    if (alert.previousRank && alert.rank && *alert.rank - *alert.previousRank >= dropBy) {
+    if (!alert.previousRank || !alert.rank)
+        return std::nullopt;
+    const int before = *alert.previousRank;
+    const int now = *alert.rank;
+    if (now - before >= dropBy) {
         alert.kind = AlertKind::Dropped;
+        return alert;
+    }
+    if (rules.topN > 0 && now <= rules.topN && before > rules.topN) {
+        alert.kind = AlertKind::EnteredTop;
+        alert.topN = rules.topN;
+        return alert;
+    }
+    if (rules.riseBy > 0 && before - now >= rules.riseBy) {
+        alert.kind = AlertKind::Rose;
         return alert;
     }
     return std::nullopt;
@@ -55,6 +75,10 @@ std::string_view AlertKindName(AlertKind kind) {
             return "cameBack";
         case AlertKind::Blocked:
             return "blocked";
+        case AlertKind::Rose:
+            return "rose";
+        case AlertKind::EnteredTop:
+            return "enteredTop";
     }
     return "";
 }
@@ -75,6 +99,12 @@ std::string AlertText(const Alert& alert) {
             return pair + "重新上榜，排名 " + rank(alert.rank);
         case AlertKind::Blocked:
             return pair + "搜索被拦截（" + BlockWords(alert.blockReason) + "），本次排名未知";
+        case AlertKind::Rose:
+            return pair + "排名上升 " + std::to_string(*alert.previousRank - *alert.rank) +
+                   " 位：" + rank(alert.previousRank) + " → " + rank(alert.rank);
+        case AlertKind::EnteredTop:
+            return pair + "进入前 " + std::to_string(alert.topN) + " 名：" +
+                   rank(alert.previousRank) + " → " + rank(alert.rank);
     }
     return pair;
 }

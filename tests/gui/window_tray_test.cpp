@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -69,6 +70,24 @@ TEST_F(WindowTrayTest, ClosingTheWindowGoesToTheTrayOnlyWithATrayAndASchedule) {
         session_->End();
         session_.reset();
     }
+}
+
+// The tray's tooltip names the next run; its menu offers 立即运行 beside 显示窗口 and 退出.
+TEST_F(WindowTrayTest, TheTrayTellsTheNextRunAndRunsNow) {
+    Open();
+    EXPECT_EQ(session_->Tray().ToolTip(), "jdrank");
+    Type(session_->Schedule().Time(), "21:30");
+    SetSchedule(true);
+    EXPECT_TRUE(session_->Tray().ToolTip().startsWith("jdrank\n下次定时运行："))
+        << session_->Tray().ToolTip().toStdString();
+    ASSERT_NE(session_->Tray().Icon(), nullptr);
+    EXPECT_EQ(session_->Tray().Icon()->toolTip(), session_->Tray().ToolTip());
+    QStringList actions;
+    for (QAction* action : session_->Tray().Icon()->contextMenu()->actions())
+        actions << action->text();
+    EXPECT_EQ(actions, (QStringList{"显示窗口", "立即运行", "退出"}));
+    SetSchedule(false);
+    EXPECT_EQ(session_->Tray().ToolTip(), "jdrank");
 }
 
 // Without a tray, closing the window with the schedule on asks first; "no" keeps it open.

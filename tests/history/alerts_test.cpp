@@ -57,6 +57,44 @@ TEST(DecideAlertTest, Table) {
     EXPECT_TRUE(DecideAlert(Summary(true, 6), "", Summary(true, 5), 1));
 }
 
+// Rises and the top N alert only when their settings ask; a drop wins, and entering the top N
+// wins over the rise that brought it there.
+TEST(DecideAlertTest, RisesAndTheTopN) {
+    struct Case {
+        const char* name;
+        int previous, now;
+        AlertRules rules;
+        std::optional<AlertKind> expected;
+    };
+    const Case cases[] = {
+        {"a rise without the rule", 9, 2, {}, std::nullopt},
+        {"a rise of exactly N", 9, 4, {.riseBy = 5}, AlertKind::Rose},
+        {"a rise below N", 9, 5, {.riseBy = 5}, std::nullopt},
+        {"into the top 5", 7, 5, {.topN = 5}, AlertKind::EnteredTop},
+        {"already in the top 5", 5, 2, {.topN = 5}, std::nullopt},
+        {"into the top and risen", 20, 3, {.riseBy = 5, .topN = 5}, AlertKind::EnteredTop},
+        {"out of the top is a drop", 3, 9, {.dropBy = 3, .topN = 5}, AlertKind::Dropped},
+    };
+    for (const Case& c : cases) {
+        const auto alert =
+            DecideAlert(Summary(true, c.now), "", Summary(true, c.previous), c.rules);
+        ASSERT_EQ(alert.has_value(), c.expected.has_value()) << c.name;
+        if (alert)
+            EXPECT_EQ(alert->kind, *c.expected) << c.name;
+    }
+    Alert rose{.kind = AlertKind::Rose, .keyword = "k", .shop = "s", .previousRank = 9, .rank = 4};
+    EXPECT_EQ(AlertText(rose), "k / s 排名上升 5 位：9 → 4");
+    EXPECT_EQ(AlertKindName(rose.kind), "rose");
+    Alert top{.kind = AlertKind::EnteredTop,
+              .keyword = "k",
+              .shop = "s",
+              .previousRank = 7,
+              .rank = 5,
+              .topN = 5};
+    EXPECT_EQ(AlertText(top), "k / s 进入前 5 名：7 → 5");
+    EXPECT_EQ(AlertKindName(top.kind), "enteredTop");
+}
+
 TEST(AlertTextTest, EachKindSaysWhatHappened) {
     const Alert base{.keyword = "k", .shop = "s", .previousRank = 3, .rank = 8, .pagesAsked = 5};
     Alert fell = base, back = base, blocked = base;
