@@ -110,6 +110,17 @@ int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settin
     return static_cast<int>(ui::kEditFields.size());
 }
 
+void SaveStopOnHit(const ui::UiModel& window, const std::filesystem::path& settingsPath) {
+    platform::WriteProfileString(settingsPath, kWindowSection, kStopOnHitKey,
+                                 window.Checked() ? "1" : "0");
+}
+
+void LoadStopOnHit(ui::UiModel& window, const std::filesystem::path& settingsPath) {
+    const auto value = platform::ReadProfileString(settingsPath, kWindowSection, kStopOnHitKey);
+    if (value == "1" || value == "0")
+        window.SetChecked(value == "1");
+}
+
 std::string SettingsFileProblem(const std::filesystem::path& settingsPath) {
     const std::string path = platform::Utf8FromPath(settingsPath);
     switch (platform::CheckBoundedFile(settingsPath, platform::kMaxProfileBytes)) {

@@ -45,6 +45,13 @@ std::string LastLines(std::string_view text, int lines);
 int SaveEditBoxes(const ui::UiModel& window, const std::filesystem::path& settingsPath,
                   std::string_view exclusion = {});
 
+// The check box 找到符合项目停止搜索 between runs: section "窗口", key "找到即停", "1" or "0".
+inline constexpr std::string_view kWindowSection = "窗口";
+inline constexpr std::string_view kStopOnHitKey = "找到即停";
+void SaveStopOnHit(const ui::UiModel& window, const std::filesystem::path& settingsPath);
+// Gives the check box the stored state; a missing or bad value keeps the preset.
+void LoadStopOnHit(ui::UiModel& window, const std::filesystem::path& settingsPath);
+
 // Why the settings file at `settingsPath` cannot be read, for the log box; empty when it can be
 // or does not exist yet. A folder, a FIFO or a device, and a file over 1 MB, are never read.
 std::string SettingsFileProblem(const std::filesystem::path& settingsPath);

@@ -48,6 +48,7 @@ void Shell::OnWindowCreated() {
     if (ports_.showAndEnableWindow)
         ports_.showAndEnableWindow();
     LoadEditBoxes(*ui_, SettingsPath(options_.programFolder));
+    LoadStopOnHit(*ui_, SettingsPath(options_.programFolder));
     ui_->SetEditText(ui::EditField::Log, "");
     if (options_.historyFile && !history_->Problem().empty())
         ui_->AppendEditText(ui::EditField::Log,
@@ -85,6 +86,7 @@ bool Shell::StartSearch() {
         return false;
     }
     SaveEditBoxes(*ui_, SettingsPath(options_.programFolder));
+    SaveStopOnHit(*ui_, SettingsPath(options_.programFolder));
     // Disabled before the job starts, so that a job that ends at once cannot be overtaken.
     ui_->SetSearchEnabled(false);
     return search_->Start(*request);

@@ -123,6 +123,23 @@ TEST_F(SettingsFileTest, TheLogKeepsOnlyItsLastLinesAndNeverCostsTheSettings) {
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), kKeptLogLines);
 }
 
+// 找到符合项目停止搜索 is remembered; a missing or bad value keeps the preset (checked).
+TEST_F(SettingsFileTest, TheStopCheckBoxIsRemembered) {
+    ui::UiModel window;
+    LoadStopOnHit(window, path_);
+    EXPECT_TRUE(window.Checked());
+    window.SetChecked(false);
+    SaveStopOnHit(window, path_);
+    EXPECT_EQ(platform::ReadProfileString(path_, "窗口", "找到即停"), "0");
+    ui::UiModel restored;
+    LoadStopOnHit(restored, path_);
+    EXPECT_FALSE(restored.Checked());
+    platform::WriteProfileString(path_, "窗口", "找到即停", "yes");
+    ui::UiModel kept;
+    LoadStopOnHit(kept, path_);
+    EXPECT_TRUE(kept.Checked());
+}
+
 TEST_F(SettingsFileTest, ExclusionSkipsTheBoxesWhoseNameItContains) {
     ui::UiModel window;
     EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 8);
