@@ -79,8 +79,9 @@ TEST(DecideAlertTest, RisesAndTheTopN) {
         const auto alert =
             DecideAlert(Summary(true, c.now), "", Summary(true, c.previous), c.rules);
         ASSERT_EQ(alert.has_value(), c.expected.has_value()) << c.name;
-        if (alert)
+        if (alert) {
             EXPECT_EQ(alert->kind, *c.expected) << c.name;
+        }
     }
     Alert rose{.kind = AlertKind::Rose, .keyword = "k", .shop = "s", .previousRank = 9, .rank = 4};
     EXPECT_EQ(AlertText(rose), "k / s 排名上升 5 位：9 → 4");
