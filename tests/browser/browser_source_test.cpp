@@ -11,6 +11,7 @@
 #include "browser/browser.h"
 #include "browser_processes.h"
 #include "demosite/demo_catalogue.h"
+#include "demosite/demo_script_pages.h"
 #include "demosite/demo_site.h"
 #include "search/rank_search.h"
 #include "support/row_printers.h"
@@ -43,8 +44,8 @@ std::vector<ItemRow> ExpectedRows(int pages) {
                                 .link = p.id + ".html",
                                 .position = ++position,
                                 .page = page,
-                                .ad = p.ad,
-                                .organicRank = p.ad ? 0 : ++organic,
+                                .ad = demo::ShownAsAd(p, half),
+                                .organicRank = demo::ShownAsAd(p, half) ? 0 : ++organic,
                                 .shopStatus = Outcome::Ok});
             }
         }

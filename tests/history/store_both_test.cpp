@@ -21,6 +21,7 @@ RunRecord FullRun() {
             .pagesAsked = 3,
             .stopOnHit = true,
             .complete = true,
+            .source = "browser",
             .pages = {{1, "ok", "", 2, 60}, {2, "blocked", "登录页", 3, 0}},
             .items = {{.rank = 1,
                        .page = 1,
@@ -113,7 +114,8 @@ TEST_P(StoreBothTest, ARunComesBackWithEveryFieldAndItsSummary) {
                                          .complete = true,
                                          .bestRank = 1,
                                          .bestOrganicRank = 59,
-                                         .hits = 2}));
+                                         .hits = 2,
+                                         .source = "browser"}));
     EXPECT_EQ(store->RunCount().value(), 1);
 }
 
