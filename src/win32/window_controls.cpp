@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 
 #include "win32/win32_text.h"
 
@@ -157,13 +158,16 @@ void WindowControls::Place(int dpi, int wider, int taller, HFONT font) {
     }
     if (moves)
         EndDeferWindowPos(moves);
-    // Group boxes and the tabs lie below every other control (a child made later goes below
-    // those made before it), so that the controls on them are not clipped away.
-    for (const Placed& placed : placed_) {
-        if (placed.layout->kind == ControlKind::GroupBox ||
-            placed.layout->kind == ControlKind::TabControl)
-            SetWindowPos(placed.handle, HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Labels lie below the boxes they overlap (the table's later controls lie above), group
+    // boxes and the tabs below everything (a child made later goes below those made before it,
+    // which keeps the tab order the table's order).
+    for (const auto kinds : {std::array{ControlKind::TransparentLabel, ControlKind::Label},
+                             std::array{ControlKind::GroupBox, ControlKind::TabControl}}) {
+        for (const Placed& placed : placed_) {
+            if (placed.layout->kind == kinds[0] || placed.layout->kind == kinds[1])
+                SetWindowPos(placed.handle, HWND_BOTTOM, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
     InvalidateRect(GetParent(placed_.empty() ? nullptr : placed_.front().handle), nullptr, TRUE);
 }
