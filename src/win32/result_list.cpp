@@ -51,13 +51,14 @@ ReportList::ReportList(HWND parent, int id, std::span<const ListColumn> columns)
                             GetModuleHandleW(nullptr), nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                                                  LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
+    const UINT dpi = GetDpiForWindow(parent);
     int index = 0;
     for (const ListColumn& column : columns) {
         std::wstring title = Wide(column.title);
         LVCOLUMNW entry{};
         entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         entry.pszText = title.data();
-        entry.cx = column.width;
+        entry.cx = MulDiv(column.width, dpi == 0 ? 96 : static_cast<int>(dpi), 96);
         entry.iSubItem = index;
         SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&entry));
