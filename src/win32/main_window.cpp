@@ -42,10 +42,9 @@ int Scaled(int value, int dpi) {
 
 MainWindow::MainWindow(ui::UiModel& ui, const RowColouring& colours) : ui_(ui), colours_(colours) {
     RegisterWindowClass();
-    window_ = CreateWindowExW(0, kWindowClass, Wide(kWindowTitle).c_str(),
-                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              kWindowWidth, kWindowHeight, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, kWindowClass, Wide(kWindowTitle).c_str(), WS_OVERLAPPEDWINDOW,
+                              CW_USEDEFAULT, CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
     Build();
