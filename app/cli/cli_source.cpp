@@ -1,5 +1,7 @@
 #include "cli_source.h"
 
+#include "platform/text/printable_text.h"
+
 #include <ostream>
 
 #include "browser/browser_finder.h"
@@ -31,7 +33,7 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
     if (const auto* choice = std::get_if<SourceChoice>(&chosen))
         return *choice;
     if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
-        return "--browser 指定的程序不存在: " + *options.browser;
+        return "--browser 指定的程序不存在: " + *options.browser;  // escaped where printed
     return std::string(
         "找不到浏览器: 请用 --browser 路径 指定 (chromium、google-chrome 或 microsoft-edge)");
 }
@@ -44,7 +46,7 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         return 1;
     }
     if (!browser::MakePrivateFolder(options.profile)) {
-        err << "jdrank-cli: 无法创建配置文件夹 " << options.profile.string() << '\n';
+        err << "jdrank-cli: 无法创建配置文件夹 " << PrintableText(options.profile.string()) << '\n';
         return 1;
     }
     err << "请在浏览器窗口中登录京东 (最多等待 5 分钟)...\n" << std::flush;
@@ -52,7 +54,7 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         {.program = options.program, .profile = options.profile, .headless = options.headless},
         hosts, kLoginWait, stopped);
     if (!outcome.error.empty()) {
-        err << "jdrank-cli: 浏览器无法启动: " << outcome.error << '\n';
+        err << "jdrank-cli: 浏览器无法启动: " << PrintableText(outcome.error) << '\n';
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';

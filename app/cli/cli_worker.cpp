@@ -18,6 +18,7 @@
 #include "history/run_summary.h"
 #include "history/store_factory.h"
 #include "platform/process/process.h"
+#include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
 
 namespace jdrank::cli {

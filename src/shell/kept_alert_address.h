@@ -19,10 +19,11 @@ struct KeptAlertAddress {
     std::string secret{};
 };
 
-// What the secret store keeps.
-KeptAlertAddress LoadKeptAlertAddress();
+// What the secret store keeps for the installation whose settings file is `scope` (each program
+// folder keeps its own address).
+KeptAlertAddress LoadKeptAlertAddress(std::string_view scope);
 
 // Keeps the address and the secret (an empty one is removed); false when no store took them.
-bool KeepAlertAddress(std::string_view webhook, std::string_view secret);
+bool KeepAlertAddress(std::string_view scope, std::string_view webhook, std::string_view secret);
 
 }  // namespace jdrank
