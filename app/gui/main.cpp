@@ -33,13 +33,13 @@ int main(int argc, char** argv) {
     app.setApplicationName("jdrank");
     app.setWindowIcon(jdrank::gui::AppIcon());
     if (!jdrank::gui::InstallChineseTranslations(app))
-        std::fprintf(stderr, "jdrank: Qt's Chinese translations (qtbase_zh_CN.qm) are missing\n");
+        std::fprintf(stderr, "jdrank: 缺少 Qt 的中文翻译 (qtbase_zh_CN.qm)\n");
 
     std::unique_ptr<jdrank::demo::DemoSite> demoSite;
     const auto hosts = jdrank::ChooseHosts({options->demo, options->searchHost, options->itemHost},
                                            jdrank::demo::DemoMarkup::Mixed, demoSite);
     if (!hosts) {
-        std::fprintf(stderr, "jdrank: the demo site could not start\n");
+        std::fprintf(stderr, "jdrank: 无法启动演示网站\n");
         return 1;
     }
 
