@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     const auto options = jdrank::ParseGuiOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr,
-                     "jdrank: %s\nusage: jdrank [--demo] [--search-host HOST] [--item-host HOST] "
-                     "[--db FILE]\n",
+                     "jdrank: %s\n用法: jdrank [--demo] [--search-host 主机] [--item-host 主机] "
+                     "[--db 文件]\n",
                      error.c_str());
         return 2;
     }
