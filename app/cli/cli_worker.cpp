@@ -10,7 +10,6 @@
 
 #include "browser/browser_finder.h"
 #include "cli_history.h"
-#include "cli_text.h"
 #include "history/alert_dispatch.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
