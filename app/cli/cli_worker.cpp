@@ -124,6 +124,10 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
     bool allComplete = true;
     bool first = true;
     for (;;) {
+        // The pause comes before the claim, so that no claim is held while nothing runs.
+        if (!first && !WaitUnlessStopped(Jittered(options.pauseSeconds), stopped))
+            return 3;
+        first = false;
         if (stopped())
             return 3;
         const auto claim = store.ClaimNext(worker, lease);
@@ -149,13 +153,9 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
             }
             if (!WaitUnlessStopped(wait, stopped))
                 return 3;
+            first = true;  // waited already
             continue;
         }
-        if (!first && !WaitUnlessStopped(Jittered(options.pauseSeconds), stopped)) {
-            store.Release(*claim.value());
-            return 3;
-        }
-        first = false;
         const history::Claim& held = *claim.value();
         {
             std::lock_guard lock(errMutex);
