@@ -139,6 +139,14 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              return v.empty() ? std::optional<std::string>("--watch-remove 需要 \"关键字,店铺\"")
                               : std::nullopt;
          }},
+        {"--repeat-hours",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto hours = StrictNumber(v);
+             if (!hours || *hours < 0 || *hours > 8760 || *hours != std::floor(*hours))
+                 return "--repeat-hours 需要 0 到 8760 之间的整数小时数，而不是 " + v;
+             o.repeatHours = static_cast<int>(*hours);
+             return std::nullopt;
+         }},
         {"--lease",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              const auto seconds = StrictNumber(v);
@@ -258,6 +266,7 @@ std::string UsageText() {
            "  --watch-list         列出监控列表（CSV，或加 --json）\n"
            "  --watch-remove \"关键字,店铺\"\n"
            "                       从监控列表中删除这一组合\n"
+           "  --repeat-hours N     在数据库中设置：组合上次运行 N 小时后再次到期（0：只运行一次）\n"
            "  --worker             工作进程：从共享数据库领取到期的组合，搜索并记录，\n"
            "                       每次之间暂停 --pause 秒；需要 --db postgresql://…\n"
            "  --once               （--worker）没有到期的组合时结束，而不是等待下一个\n"

@@ -53,6 +53,8 @@ struct CliOptions {
     std::optional<std::string> watchImport;
     bool watchList = false;
     std::optional<std::string> watchRemove;
+    // The store's shared repeat: hours after its last run until a pair is due again (0: once).
+    std::optional<int> repeatHours;
     // A worker over the shared store (--worker): --once ends when no pair is due; each claim is
     // a lease of --lease seconds, renewed while the search runs.
     bool worker = false;

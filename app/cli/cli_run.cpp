@@ -11,9 +11,9 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "cli_source.h"
+#include "cli_text.h"
 #include "cli_watch.h"
 #include "cli_worker.h"
-#include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
 #include "platform/text/utf8_path.h"
@@ -200,6 +200,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return PrintWatchList(options, out, err);
     if (options.watchRemove)
         return RemoveWatched(options, out, err);
+    if (options.repeatHours)
+        return SetRepeatHours(options, out, err);
 
     const auto chosen = ChooseSource(options);
     if (const auto* error = std::get_if<std::string>(&chosen))
@@ -245,8 +247,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.worker) {
         SearchRequest base = request;
         base.priceRange = {};  // a worker records every hit
-        return RunWorker(options, base, search, out, err,
-                         [&] { return interrupt.Interrupted(); });
+        return RunWorker(options, base, search, out, err, [&] { return interrupt.Interrupted(); });
     }
     if (options.batchFile) {
         SearchRequest base = request;

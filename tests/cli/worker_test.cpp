@@ -13,8 +13,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "history/pg_db.h"
+#include "history/store_factory.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"
 
@@ -211,6 +213,60 @@ TEST_F(WorkerTest, WorkersNeedASharedStoreAndNeverPrintThePassword) {
         EXPECT_EQ(refused.Out().find(server().Password()), std::string::npos);
     }
 }
+
+// The watch list commands against either store.
+class WatchCommandsTest : public ::testing::TestWithParam<bool> {
+  protected:
+    std::string Db() {
+        if (!GetParam())
+            return (dir_ / "history.sqlite").string();
+        auto& server = test::SharedPostgres();
+        EXPECT_EQ(server.Problem(), "");
+        return server.AddressWithPassword(server.CreateDatabase());
+    }
+    // Runs jdrank-cli to its end: exit status, output, errors.
+    std::tuple<int, std::string, std::string> Run(std::vector<std::string> args) {
+        Cli cli(dir_.path(), "cli" + std::to_string(runs_++), args);
+        const int status = cli.Wait();
+        return {status, cli.Out(), cli.Err()};
+    }
+    test::TempDir dir_;
+    int runs_ = 0;
+};
+
+TEST_P(WatchCommandsTest, ImportListRemoveAndRepeat) {
+    const std::string db = Db();
+    std::ofstream(dir_ / "a.csv")
+        << "keyword,shop,pages\n苹果6s,Qarvo数码专营店,3\n\"手机, 大屏\",某店\n";
+    std::ofstream(dir_ / "b.csv") << "苹果6s,Qarvo数码专营店,9\n耳机,某店,2\n";
+    auto [status, out, err] = Run({"--db", db, "--watch-import", (dir_ / "a.csv").string()});
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "已加入监控列表 2 组，已在列表中 0 组\n");
+    std::tie(status, out, err) = Run({"--db", db, "--watch-import", (dir_ / "b.csv").string()});
+    EXPECT_EQ(out, "已加入监控列表 1 组，已在列表中 1 组\n");  // the listed pair keeps 3 pages
+    std::tie(status, out, err) = Run({"--db", db, "--watch-list"});
+    EXPECT_EQ(out,
+              "关键字,店铺,页数\n苹果6s,Qarvo数码专营店,3\n\"手机, 大屏\",某店,10\n耳机,某店,2\n");
+    std::tie(status, out, err) = Run({"--db", db, "--watch-remove", "\"手机, 大屏\",某店"});
+    EXPECT_EQ(status, 0) << err;
+    std::tie(status, out, err) = Run({"--db", db, "--watch-remove", "手机,某店"});
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("监控列表中没有"), std::string::npos) << err;
+    std::tie(status, out, err) = Run({"--db", db, "--watch-list", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(out),
+              nlohmann::json::parse(R"([{"keyword":"苹果6s","shop":"Qarvo数码专营店","pages":3},
+                                        {"keyword":"耳机","shop":"某店","pages":2}])"));
+    std::tie(status, out, err) = Run({"--db", db, "--repeat-hours", "12"});
+    EXPECT_EQ(status, 0) << err;
+    auto store = history::OpenStore(db);
+    ASSERT_TRUE(store.ok()) << store.error();
+    EXPECT_EQ(store.value()->Setting(history::kRepeatHoursSetting).value(), "12");
+    std::tie(status, out, err) = Run({"--db", db, "--watch-import", (dir_ / "none.csv").string()});
+    EXPECT_EQ(status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, WatchCommandsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
 
 }  // namespace
 }  // namespace jdrank::cli
