@@ -1,5 +1,6 @@
 #include "cli_worker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
