@@ -1,7 +1,8 @@
 // Workers sharing one PostgreSQL store on this machine (a server the program starts itself on a
 // loopback port): 40 watched pairs run on the demo site by 1, 2 and 4 jdrank-cli workers at
 // once (wall time), and the store's own time per claim and per recorded run (a 2-page run of
-// 60 items), each claim and record a round of its own transaction on loopback.
+// 60 items), each claim and record a transaction of its own on loopback, flushed to disk as a
+// server does by default.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,7 +28,7 @@ constexpr int kPairs = 40;
 
 test::PostgresServer& Server() {
     static test::PostgresServer& server = []() -> test::PostgresServer& {
-        auto& shared = test::SharedPostgres();
+        auto& shared = test::SharedPostgres(/*durable=*/true);
         ::setenv("PGPASSWORD", shared.Password().c_str(), 1);
         return shared;
     }();
