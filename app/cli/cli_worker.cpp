@@ -51,12 +51,13 @@ std::chrono::milliseconds Jittered(double seconds) {
 }
 
 // Renews a claim's lease on a connection of its own while the search runs, every third of the
-// lease. Says once when the lease was lost.
+// lease; a store out of reach is tried again at the next turn. Says when the lease was lost, and
+// then stops.
 class LeaseKeeper {
   public:
     LeaseKeeper(history::WorkQueue& queue, const history::Claim& claim, std::chrono::seconds lease,
-                std::function<void(const std::string&)> lost)
-        : thread_([this, &queue, claim, lease, lost = std::move(lost)] {
+                std::function<void(const std::string&)> say)
+        : thread_([this, &queue, claim, lease, say = std::move(say)] {
               const auto every =
                   std::max<std::chrono::milliseconds>(lease / 3, std::chrono::seconds(1));
               std::unique_lock lock(mutex_);
@@ -67,7 +68,9 @@ class LeaseKeeper {
                   const auto renewed = queue.Renew(claim, lease);
                   lock.lock();
                   if (!renewed) {
-                      lost(renewed.error());
+                      say(renewed.error());
+                  } else if (!renewed.value()) {
+                      say("租约已失效，任务已被其他工作进程领取；本次结果不会记录");
                       break;
                   }
               }
@@ -132,8 +135,16 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
         if (stopped())
             return 3;
         const auto claim = store.ClaimNext(worker, lease);
-        if (!claim)
-            return Fail(err, claim.error(), 1);
+        if (!claim) {
+            if (options.once)
+                return Fail(err, claim.error(), 1);
+            // A long-running worker outlasts a server restart: it tries again a little later.
+            Fail(err, claim.error() + "；30 秒后重试", 1);
+            if (!WaitUnlessStopped(std::chrono::seconds(30), stopped))
+                return 3;
+            first = true;
+            continue;
+        }
         if (!claim.value()) {
             if (options.once) {
                 err << "jdrank-cli: 没有到期的组合，工作进程结束\n";
@@ -142,10 +153,8 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
             // Wait for the next due time (or a lease running out), looking again at least
             // every minute: another machine may add pairs.
             const auto due = store.NextDue();
-            if (!due)
-                return Fail(err, due.error(), 1);
             auto wait = std::chrono::milliseconds(60000);
-            if (due.value()) {
+            if (due && due.value()) {
                 const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::system_clock::now().time_since_epoch());
                 wait = std::clamp(

@@ -362,16 +362,14 @@ Result<std::optional<Claim>> PostgresStore::ClaimNext(const std::string& worker,
               .dueAt = rows->Int(0, 5)});
 }
 
-Status PostgresStore::Renew(const Claim& claim, std::chrono::seconds lease) {
+Result<bool> PostgresStore::Renew(const Claim& claim, std::chrono::seconds lease) {
     auto rows = db_.Query(
         "UPDATE watch SET lease_until = now() + $3::bigint * interval '1 second' WHERE id = $1 "
         "AND claim_token = $2 RETURNING id",
         {PgInt(claim.watchId), PgInt(claim.token), PgInt(lease.count())});
     if (!rows)
-        return Status::Fail("无法续租：" + rows.error());
-    if (rows->Count() == 0)
-        return Status::Fail("租约已失效，任务已被其他工作进程领取");
-    return Done{};
+        return Result<bool>::Fail("无法续租：" + rows.error());
+    return rows->Count() == 1;
 }
 
 Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& run,

@@ -33,7 +33,7 @@ class PostgresStore final : public SharedStore {
 
     Result<std::optional<Claim>> ClaimNext(const std::string& worker,
                                            std::chrono::seconds lease) override;
-    Status Renew(const Claim& claim, std::chrono::seconds lease) override;
+    Result<bool> Renew(const Claim& claim, std::chrono::seconds lease) override;
     Result<std::int64_t> Finish(const Claim& claim, const RunRecord& run,
                                 const std::string& worker) override;
     Status Release(const Claim& claim) override;

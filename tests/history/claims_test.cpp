@@ -112,7 +112,7 @@ TEST_F(ClaimsTest, ALostLeaseLetsAnotherWorkerRunThePairAndTheFirstRecordsNothin
     ASSERT_TRUE(theirs.ok() && theirs.value()) << theirs.error();
     EXPECT_EQ((*theirs)->watchId, (*mine)->watchId);
     EXPECT_EQ((*theirs)->dueAt, (*mine)->dueAt);  // the same due time, served once
-    EXPECT_FALSE(first->Renew(**mine, 60s).ok());
+    EXPECT_EQ(first->Renew(**mine, 60s).value(), false);
     const auto late = first->Finish(**mine, RunOf((*mine)->pair), "first");
     ASSERT_FALSE(late.ok());
     EXPECT_NE(late.error().find("租约已失效"), std::string::npos) << late.error();
@@ -128,7 +128,7 @@ TEST_F(ClaimsTest, ARenewedLeaseKeepsThePairAndAReleasedOneIsDueAtOnce) {
     ASSERT_TRUE(first->AddWatch({"k", "s", 2}).ok());
     const auto mine = first->ClaimNext("first", 1s);
     ASSERT_TRUE(mine.ok() && mine.value());
-    ASSERT_TRUE(first->Renew(**mine, 60s).ok());
+    ASSERT_EQ(first->Renew(**mine, 60s).value(), true);
     std::this_thread::sleep_for(1200ms);
     EXPECT_EQ(second->ClaimNext("second", 60s).value(), std::nullopt);
     ASSERT_TRUE(first->Release(**mine).ok());
