@@ -154,8 +154,12 @@ Result<PgRows> PgConnection::Query(const std::string& sql, const std::vector<PgP
                                      values.data(), nullptr, nullptr, 0);
     PgRows rows(result);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    lastState_.clear();
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
+            lastState_ = state;
         return Result<PgRows>::Fail(result ? Trimmed(PQresultErrorMessage(result)) : LastError());
+    }
     return rows;
 }
 

@@ -70,11 +70,6 @@ Status InsertRows(PgConnection& db, const std::string& head, std::size_t columns
     return Done{};
 }
 
-bool IsUniqueViolation(const std::string& message) {
-    return message.find("duplicate key") != std::string::npos ||
-           message.find("重复键") != std::string::npos;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<PostgresStore>> PostgresStore::Open(const std::string& address) {
@@ -255,7 +250,7 @@ Status PostgresStore::EditWatch(std::int64_t id, const WatchPair& pair) {
                           {pair.keyword, pair.shop, PgInt(pair.pages), PgInt(id)});
     if (!rows)
         return Status::Fail("无法修改监控列表：" +
-                            (IsUniqueViolation(rows.error())
+                            (db_.LastState() == "23505"
                                  ? std::string("监控列表中已有相同的关键词和店铺")
                                  : rows.error()));
     return Done{};
