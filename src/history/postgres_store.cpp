@@ -70,6 +70,56 @@ Status InsertRows(PgConnection& db, const std::string& head, std::size_t columns
     return Done{};
 }
 
+// "VALUES ($n::type, ...), ($k, ...)" for `rows` rows with the columns' types, numbered from
+// `first`; the first row carries the casts that type the whole list.
+std::string TypedValues(std::size_t rows, const std::vector<std::string>& types, int first) {
+    std::string text = "VALUES ";
+    int n = first;
+    for (std::size_t row = 0; row < rows; ++row) {
+        text += row ? ", (" : "(";
+        for (std::size_t column = 0; column < types.size(); ++column) {
+            text += (column ? ", $" : "$") + std::to_string(n++);
+            if (row == 0)
+                text += "::" + types[column];
+        }
+        text += ')';
+    }
+    return text;
+}
+
+// The claim's end: its next due time after the repeat setting (counted from the due time served,
+// never in the past), or never; `$name` is the setting's name.
+std::string FinishedClaimSet(const std::string& name) {
+    return "lease_until = NULL, claimed_by = NULL, claim_token = NULL, due_at = COALESCE((SELECT "
+           "CASE WHEN value ~ '^[0-9]{1,6}$' AND value::integer > 0 THEN greatest(due_at + "
+           "value::integer * interval '1 hour', now()) END FROM settings WHERE name = " +
+           name + "), 'infinity')";
+}
+
+// A run's values in rows: its pages, then its items, as the statements insert them.
+std::vector<PgParam> PageValues(const RunRecord& run) {
+    std::vector<PgParam> values;
+    for (const PageRecord& page : run.pages)
+        for (PgParam value : {PgInt(page.page), PgParam(page.status), PgParam(page.reason),
+                              PgInt(page.attempts), PgInt(page.products)})
+            values.push_back(std::move(value));
+    return values;
+}
+
+std::vector<PgParam> ItemValues(const RunRecord& run) {
+    std::vector<PgParam> values;
+    for (const ItemRecord& item : run.items)
+        for (PgParam value : {PgInt(item.rank), PgInt(item.page), PgInt(item.position),
+                              PgInt(item.organicRank), PgBool(item.ad), PgBool(item.hit),
+                              PgParam(item.shop), PgParam(item.shopId), PgParam(item.shopStatus),
+                              PgParam(item.price), PgParam(item.name), PgParam(item.link)})
+            values.push_back(std::move(value));
+    return values;
+}
+
+// The most values one statement may carry.
+constexpr std::size_t kMaxParams = 65535;
+
 }  // namespace
 
 Result<std::unique_ptr<PostgresStore>> PostgresStore::Open(const std::string& address) {
@@ -371,6 +421,66 @@ Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& 
                                            const std::string& worker) {
     using R = Result<std::int64_t>;
     const std::string failed = "无法记录本次搜索：";
+    const std::string lost = "租约已失效，任务已被其他工作进程领取";
+    std::vector<PgParam> params;
+    const RunSummary summary = SummaryOf(run);
+    for (PgParam value :
+         {PgInt(claim.watchId), PgInt(claim.token), PgParam(std::string(kRepeatHoursSetting)),
+          PgInt(run.startedAt), PgInt(run.finishedAt), PgParam(run.keyword), PgParam(run.shop),
+          PgInt(run.pagesAsked), PgBool(run.stopOnHit), PgBool(run.complete),
+          PgInt(summary.bestRank), PgInt(summary.bestOrganicRank), PgInt(summary.hits),
+          PgParam(worker)})
+        params.push_back(std::move(value));
+    const std::vector<PgParam> pages = PageValues(run);
+    const std::vector<PgParam> items = ItemValues(run);
+    if (params.size() + pages.size() + items.size() > kMaxParams)
+        return FinishInSteps(claim, run, worker);
+    // One statement, so one round trip and one transaction: the claim is checked and locked,
+    // the run with its pages and items is inserted, and the claim is finished; when the claim
+    // is no longer ours nothing is inserted and no row comes back.
+    std::string sql =
+        "WITH held AS (SELECT id, due_at FROM watch WHERE id = $1 AND claim_token = $2 FOR "
+        "UPDATE), run AS (INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, "
+        "stop_on_hit, complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at) "
+        "SELECT " +
+        TimeParam(4) + ", " + TimeParam(5) +
+        ", $6, $7, $8, $9, $10, $11, $12, $13, $14, held.id, held.due_at FROM held RETURNING id)";
+    int next = static_cast<int>(params.size()) + 1;
+    if (!run.pages.empty()) {
+        sql +=
+            ", pages AS (INSERT INTO run_pages (run_id, page, status, reason, attempts, "
+            "products) SELECT run.id, v.* FROM run, (" +
+            TypedValues(run.pages.size(), {"integer", "text", "text", "integer", "integer"}, next) +
+            ") AS v)";
+        next += static_cast<int>(pages.size());
+        params.insert(params.end(), pages.begin(), pages.end());
+    }
+    if (!run.items.empty()) {
+        sql +=
+            ", items AS (INSERT INTO run_items (run_id, rank, page, position, organic_rank, "
+            "ad, hit, shop, shop_id, shop_status, price, name, link) SELECT run.id, v.* FROM "
+            "run, (" +
+            TypedValues(run.items.size(),
+                        {"integer", "integer", "integer", "integer", "boolean", "boolean", "text",
+                         "text", "text", "text", "text", "text"},
+                        next) +
+            ") AS v)";
+        params.insert(params.end(), items.begin(), items.end());
+    }
+    sql += ", finished AS (UPDATE watch SET " + FinishedClaimSet("$3") +
+           " WHERE id = (SELECT id FROM held)) SELECT id FROM run";
+    auto rows = db_.Query(sql, params);
+    if (!rows)
+        return R::Fail(failed + rows.error());
+    if (rows->Count() == 0)
+        return R::Fail(failed + lost);
+    return rows->Int(0, 0);
+}
+
+Result<std::int64_t> PostgresStore::FinishInSteps(const Claim& claim, const RunRecord& run,
+                                                  const std::string& worker) {
+    using R = Result<std::int64_t>;
+    const std::string failed = "无法记录本次搜索：";
     PgTransaction transaction(db_);
     if (!transaction.Began())
         return R::Fail(failed + transaction.Began().error());
@@ -384,14 +494,8 @@ Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& 
     auto id = InsertRun(run, worker, &claim);
     if (!id)
         return R::Fail(failed + id.error());
-    // Next due after the repeat setting (counted from the due time served, never in the past),
-    // or never.
-    auto finished = db_.Query(
-        "UPDATE watch SET lease_until = NULL, claimed_by = NULL, claim_token = NULL, due_at = "
-        "COALESCE((SELECT CASE WHEN value ~ '^[0-9]{1,6}$' AND value::integer > 0 THEN "
-        "greatest(due_at + value::integer * interval '1 hour', now()) END FROM settings WHERE "
-        "name = $2), 'infinity') WHERE id = $1",
-        {PgInt(claim.watchId), std::string(kRepeatHoursSetting)});
+    auto finished = db_.Query("UPDATE watch SET " + FinishedClaimSet("$2") + " WHERE id = $1",
+                              {PgInt(claim.watchId), std::string(kRepeatHoursSetting)});
     if (!finished)
         return R::Fail(failed + finished.error());
     if (auto committed = transaction.Commit(); !committed)

@@ -157,6 +157,44 @@ TEST_F(ClaimsTest, AFinishedPairIsDueAgainAfterTheRepeatSetting) {
     EXPECT_LE(*due.value(), now + sixHours + 1000);
 }
 
+TEST_F(ClaimsTest, AFinishedRunComesBackWholeWhateverItsSize) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // Without pages or items; a demo-sized run; one too large for a single statement's values.
+    for (int items : {0, 60, 5500}) {
+        const WatchPair pair{"k" + std::to_string(items), "s", 2};
+        ASSERT_TRUE(store->AddWatch(pair).ok());
+        RunRecord run = RunOf(pair);
+        if (items > 0)
+            run.pages = {{1, "ok", "", 1, items / 2}, {2, "blocked", "登录页", 3, 0}};
+        for (int rank = 1; rank <= items; ++rank)
+            run.items.push_back({.rank = rank,
+                                 .page = 1,
+                                 .position = rank,
+                                 .organicRank = rank % 5 ? std::optional(rank) : std::nullopt,
+                                 .ad = rank % 5 == 0,
+                                 .hit = rank == 17,
+                                 .shop = rank % 7 ? "别家" : "s",
+                                 .shopId = std::to_string(rank),
+                                 .shopStatus = "ok",
+                                 .price = "9.90",
+                                 .name = "品 $1 '名' " + std::to_string(rank),
+                                 .link = "//item.jd.com/" + std::to_string(rank) + ".html"});
+        const auto claim = store->ClaimNext("w", 60s);
+        ASSERT_TRUE(claim.ok() && claim.value()) << claim.error();
+        const auto id = store->Finish(**claim, run, "w");
+        ASSERT_TRUE(id.ok()) << id.error();
+        const auto back = store->Run(id.value());
+        ASSERT_TRUE(back.ok()) << back.error();
+        EXPECT_EQ(back.value(), run) << items << " items";
+        EXPECT_FALSE(store->Finish(**claim, run, "w").ok()) << "finished twice";
+    }
+    EXPECT_EQ(store->RunCount().value(), 3);
+    EXPECT_EQ(Number("SELECT count(*) FROM jdrank.runs r JOIN jdrank.watch w ON w.id = "
+                     "r.watch_id WHERE r.due_at IS NOT NULL"),
+              3);
+}
+
 TEST_F(ClaimsTest, DatabasesThatAreNotJdranksAreRefusedUnchanged) {
     struct Case {
         const char* sql;
