@@ -2,13 +2,14 @@
 // loopback port): 40 watched pairs run on the demo site by 1, 2 and 4 jdrank-cli workers at
 // once (wall time), and the store's own time per claim and per recorded run (a 2-page run of
 // 60 items), each claim and record a transaction of its own on loopback, flushed to disk as a
-// server does by default.
+// server does by default (JDRANK_BENCH_NO_FLUSH=1 leaves the flushes out).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ constexpr int kPairs = 40;
 
 test::PostgresServer& Server() {
     static test::PostgresServer& server = []() -> test::PostgresServer& {
-        auto& shared = test::SharedPostgres(/*durable=*/true);
+        // JDRANK_BENCH_NO_FLUSH=1: without the disk's flushes, the store's own time alone.
+        auto& shared = test::SharedPostgres(std::getenv("JDRANK_BENCH_NO_FLUSH") == nullptr);
         ::setenv("PGPASSWORD", shared.Password().c_str(), 1);
         return shared;
     }();
