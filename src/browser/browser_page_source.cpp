@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
+#include "platform/text/printable_text.h"
 #include "search/block_back_off.h"
 #include "site/block_signs.h"
 #include "site/list_answer.h"
@@ -177,7 +178,7 @@ bool BrowserPageSource::Navigate(const std::string& address, Reading& reading) {
         return !browser_->Gone();
     const std::string failure = reply.result.value("errorText", "");
     TakeEvents(reading);
-    reading.failure = failure;
+    reading.failure = PrintableText(failure);  // the browser's words, shown in the log
     return true;
 }
 
@@ -240,7 +241,7 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
     std::lock_guard lock(tab_);
     std::string error;
     if (!EnsureStarted(error)) {
-        search.LogLine("浏览器未能启动: " + error);
+        search.LogLine("浏览器未能启动: " + PrintableText(error));
         SourcePage page = Finished(pageNumber, Outcome::Failed, "browser-start");
         page.endsSearch = true;
         return page;
