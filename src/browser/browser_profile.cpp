@@ -26,7 +26,7 @@ std::optional<long> ProfileHolder(const std::filesystem::path& folder) {
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
         return std::nullopt;
     const long pid = std::stol(digits);
-    if (target.substr(0, dash) != platform::MachineName() || !platform::ProcessRunning(pid))
+    if (target.substr(0, dash) != platform::HostName() || !platform::ProcessRunning(pid))
         return std::nullopt;  // a lock left behind, or of another machine sharing the folder
     return pid;
 }

@@ -18,9 +18,10 @@ std::filesystem::path ProgramFolder();
 // page otherwise) and lets the terminal's cursor escapes work.
 void PrepareConsole();
 
+// The machine's name on the network, as UTF-8; empty when the system does not say.
+std::string HostName();
+
 // True while a process with id `pid` runs on this machine (one of another user counts too).
 bool ProcessRunning(long pid);
-// This machine's name on the network; empty when unknown.
-std::string MachineName();
 
 }  // namespace jdrank::platform

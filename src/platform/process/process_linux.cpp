@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include "platform/process/process.h"
@@ -28,9 +29,9 @@ bool ProcessRunning(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::string MachineName() {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
+std::string HostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
         return {};
     return name;
 }

@@ -60,10 +60,12 @@ bool ProcessRunning(long pid) {
     return running;
 }
 
-std::string MachineName() {
-    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = sizeof name;
-    return GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+std::string HostName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &size))
+        return {};
+    return Utf8FromWide(std::wstring(name, size));
 }
 
 }  // namespace jdrank::platform
