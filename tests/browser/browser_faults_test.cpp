@@ -135,7 +135,7 @@ TEST_F(BrowserFaultTest, AStopEndsEveryWaitOfTheBrowser) {
         ASSERT_TRUE(WaitFor(c.busy, 60s));
         std::this_thread::sleep_for(1s);  // well inside the wait
         engine.Cancel();
-        ASSERT_TRUE(engine.WaitDone(30s)) << "the stop did not end the search";
+        ASSERT_TRUE(engine.WaitDone(8s)) << "the stop did not end the search";
         const SearchResult result = engine.Result();
         EXPECT_TRUE(result.stopped);
         ASSERT_EQ(result.pages.size(), 1u);
