@@ -32,8 +32,12 @@ constexpr double kWheelStep = 600;
 constexpr auto kWheelEvery = milliseconds(150);
 constexpr double kPointerX = 640;
 constexpr double kPointerY = 400;
-// On the site's own hosts a reader looks at the first rows before scrolling on.
+// On the site's own hosts a reader looks at the first rows before scrolling on: 1–3 s.
 constexpr auto kReaderPause = milliseconds(2000);
+// A page asks for two list answers; a page that asks for many more is not followed further, and
+// an answer longer than this is not read.
+constexpr std::size_t kMostListRequests = 16;
+constexpr std::size_t kLongestListAnswer = 4u * 1024 * 1024;
 // Turns of the wheel and looks for the pager before it is given up.
 constexpr int kPagerTries = 12;
 // The item page's markup that is read: more than any item page has.
@@ -256,7 +260,8 @@ void BrowserPageSource::TakeEvents(Reading& reading) {
                 if (!reading.block)
                     reading.block = site::BlockOfAddress(url);
             }
-            if (url.find(site::kListRequestSign) != std::string::npos) {
+            if (url.find(site::kListRequestSign) != std::string::npos &&
+                reading.lists.size() < kMostListRequests) {
                 reading.lists[id];
                 if (const auto half = site::ListRequestHalf(url, request.value("postData", "")))
                     reading.halves.insert(*half);
@@ -283,8 +288,11 @@ void BrowserPageSource::FetchListBodies(Reading& reading) {
         list.read = true;
         const CdpReply body = TabCall("Network.getResponseBody", {{"requestId", id}}, reading);
         const bool base64 = body.result.value("base64Encoded", false);
+        const Json& text = body.result.value("body", Json());
+        const bool readable = !base64 && text.is_string() &&
+                              text.get_ref<const std::string&>().size() <= kLongestListAnswer;
         site::ListAnswer answer =
-            site::ReadListAnswer(list.status, base64 ? "" : body.result.value("body", ""));
+            site::ReadListAnswer(list.status, readable ? text.get_ref<const std::string&>() : "");
         ++reading.answers;
         if (answer.refusal && !reading.block)
             reading.block = answer.refusal;
@@ -370,8 +378,7 @@ bool BrowserPageSource::ClickPager(int pageNumber, Reading& reading) {
 // Page `pageNumber` as the page shows it, once its list has stopped growing and its list
 // requests have ended; its products when it shows halves 2N-1 and 2N.
 SourcePage BrowserPageSource::ReadShown(int pageNumber, Reading& reading) {
-    const bool siteHost = !site::IsLoopbackHost(request_.hosts.searchHost);
-    const milliseconds readerPause = siteHost ? JitteredPause(kReaderPause) : milliseconds(0);
+    const milliseconds readerPause = ReaderPause(request_.hosts.searchHost);
     auto lastGrowth = Clock::now();
     std::optional<Clock::time_point> firstCards;
     auto lastWheel = Clock::now() - kWheelEvery;
@@ -560,6 +567,10 @@ SiteResponse BrowserPageSource::ItemPage(const std::string& address) {
         return {.outcome = Outcome::Failed, .reason = "timeout", .timedOut = true};
     }
     return {.outcome = Outcome::Ok, .body = *html, .headers = std::string(kItemPageHeaders)};
+}
+
+milliseconds ReaderPause(std::string_view searchHost) {
+    return site::IsLoopbackHost(searchHost) ? milliseconds(0) : JitteredPause(kReaderPause);
 }
 
 PageSourceFactory BrowserPageSources(BrowserSourceOptions options) {

@@ -80,6 +80,10 @@ class BrowserPageSource : public PageSource {
     site::PageForm form_ = site::PageForm::HalfPages;
 };
 
+// How long a reader looks at a page's first rows before scrolling to its second half: 1–3 s,
+// drawn anew each time, on the site's own hosts; no pause on a loopback stand-in or the demo.
+std::chrono::milliseconds ReaderPause(std::string_view searchHost);
+
 // A factory for the engine: every search gets a browser source with these options, stopped by
 // the search's stop flag.
 PageSourceFactory BrowserPageSources(BrowserSourceOptions options);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "browser/browser_login.h"
+#include "browser/browser_page_source.h"
+#include "browser/shopper_identity.h"
+
+#include <set>
 
 namespace jdrank::browser::site {
 namespace {
@@ -88,6 +92,74 @@ TEST(SessionTest, OnlyASessionCookieOfTheSiteCounts) {
     EXPECT_FALSE(HoldsSession(cookie("other", ".jd.com"), site));
     EXPECT_TRUE(HoldsSession(cookie("thor", "127.0.0.1"), loopback));
     EXPECT_FALSE(HoldsSession(cookie("thor", "127.0.0.1"), site));
+}
+
+// The half page a list request asks for, wherever its body travels; the two address forms.
+TEST(ListRequestTest, TheHalfPageOfAListRequestAndTheAddressForms) {
+    const struct {
+        const char* url;
+        const char* postData;
+        std::optional<long long> half;
+    } cases[] = {
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=%7B%22keyword%22%3A%22k%22"
+         "%2C%22page%22%3A3%2C%22s%22%3A49%7D&h5st=x",
+         "", 3},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare",
+         "appid=a&body=%7B%22page%22%3A%224%22%7D", 4},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=%7B%22s%22%3A1%7D", "",
+         std::nullopt},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=not-json", "",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(ListRequestHalf(c.url, c.postData), c.half);
+    }
+    EXPECT_EQ(SearchPath("k", 2, PageForm::HalfPages), "/Search?keyword=k&enc=utf-8&page=3");
+    EXPECT_EQ(SearchPath("k", 2, PageForm::VisiblePages), "/Search?keyword=k&enc=utf-8&page=2");
+    EXPECT_EQ(FormNamed(FormName(PageForm::VisiblePages)), PageForm::VisiblePages);
+    EXPECT_EQ(OtherForm(PageForm::HalfPages), PageForm::VisiblePages);
+}
+
+// The pause before the second half: none on loopback, a reader's 1–3 s on the site's hosts.
+TEST(ReaderPauseTest, OnlyTheSiteItselfGetsAReadersPause) {
+    EXPECT_EQ(ReaderPause("127.0.0.1:8080"), std::chrono::milliseconds(0));
+    std::set<long long> drawn;
+    for (int i = 0; i < 50; ++i) {
+        const auto pause = ReaderPause("search.jd.com").count();
+        EXPECT_GE(pause, 1000);
+        EXPECT_LE(pause, 3000);
+        drawn.insert(pause);
+    }
+    EXPECT_GT(drawn.size(), 1u);  // jittered
+}
+
+// The agent a headless browser is given: the one it would show with a window, in Chinese.
+TEST(ShopperAgentTest, TheHeadlessAgentBecomesTheShoppersAgent) {
+    const Json seen = Json::parse(R"({
+      "userAgent": "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36",
+      "platform": "Linux x86_64", "uaPlatform": "Linux", "mobile": false,
+      "brands": [{"brand": "Not:A-Brand", "version": "8"}, {"brand": "HeadlessChrome", "version": "156"}],
+      "high": {"architecture": "x86", "bitness": "64", "model": "", "platformVersion": "6.1",
+               "wow64": false, "fullVersionList": [{"brand": "HeadlessChrome", "version": "156.0.8078.149"},
+                                                   {"brand": "Chromium", "version": "156.0.8078.149"}]}})");
+    const Json override = ShopperAgentOverride(seen, "");
+    EXPECT_EQ(override["userAgent"],
+              "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/156.0.0.0 Safari/537.36");
+    EXPECT_EQ(override["acceptLanguage"], "zh-CN,zh");
+    EXPECT_EQ(override["platform"], "Linux x86_64");
+    const Json& metadata = override["userAgentMetadata"];
+    EXPECT_EQ(metadata["brands"].dump(), R"([{"brand":"Not:A-Brand","version":"8"}])");
+    EXPECT_EQ(metadata["fullVersionList"].dump(),
+              R"([{"brand":"Chromium","version":"156.0.8078.149"}])");
+    EXPECT_EQ(metadata["platform"], "Linux");
+    EXPECT_EQ(metadata["architecture"], "x86");
+    EXPECT_EQ(metadata["mobile"], false);
+    // Without the client hints: the agent alone, freed of Headless.
+    const Json bare = ShopperAgentOverride(Json::object(), "A HeadlessChrome/1 B");
+    EXPECT_EQ(bare["userAgent"], "A Chrome/1 B");
+    EXPECT_FALSE(bare.contains("userAgentMetadata"));
 }
 
 }  // namespace
