@@ -10,7 +10,10 @@
 #include "browser/shopper_identity.h"
 #include "search/block_back_off.h"
 #include "search/jittered_pause.h"
+#include "site/block_signs.h"
+#include "site/list_answer.h"
 #include "web/cookie.h"
+#include "web/site_address.h"
 #include "web/url_helpers.h"
 
 namespace jdrank::browser {
@@ -149,7 +152,7 @@ void BrowserPageSource::SeedCookies() {
         return;
     std::vector<std::string> siteHosts;
     for (const std::string& host : {request_.hosts.searchHost, request_.hosts.itemHost})
-        siteHosts.push_back(UrlHost(site::SiteAddress(host, "/")));
+        siteHosts.push_back(UrlHost(SiteAddress(host, "/")));
     for (const Cookie& cookie : *request_.cookies) {
         const bool forTheSite = std::any_of(siteHosts.begin(), siteHosts.end(), [&](const auto& h) {
             return CookieDomainCovers(cookie, h);
@@ -163,7 +166,7 @@ void BrowserPageSource::SeedCookies() {
                        {"httpOnly", cookie.httpOnly}};
         if (cookie.hostOnly) {
             const std::string port = cookie.port > 0 ? ":" + std::to_string(cookie.port) : "";
-            params["url"] = site::SiteAddress(cookie.domain + port, cookie.path);
+            params["url"] = SiteAddress(cookie.domain + port, cookie.path);
         } else {
             params["domain"] = "." + cookie.domain;
         }
@@ -460,8 +463,8 @@ SourcePage BrowserPageSource::Verified(int pageNumber, const Reading& reading,
 SourcePage BrowserPageSource::ReadAt(int pageNumber, site::PageForm form,
                                      Clock::time_point deadline) {
     Reading reading(deadline);
-    const std::string address = site::SiteAddress(
-        request_.hosts.searchHost, site::SearchPath(request_.keyword, pageNumber, form));
+    const std::string address =
+        site::PageAddress(request_.hosts.searchHost, request_.keyword, pageNumber, form);
     if (!Navigate(address, reading))
         return Gone(pageNumber, "browser-exited");
     return ReadShown(pageNumber, reading);
@@ -489,8 +492,8 @@ SourcePage BrowserPageSource::ReadOnce(int pageNumber) {
     SourcePage page = ReadAt(pageNumber, form_, deadline);
     const site::PageForm other = site::OtherForm(form_);
     if (page.outcome.reason == "wrong-page" &&
-        site::SearchPath(request_.keyword, pageNumber, other) !=
-            site::SearchPath(request_.keyword, pageNumber, form_)) {
+        site::PageAddress(request_.hosts.searchHost, request_.keyword, pageNumber, other) !=
+            site::PageAddress(request_.hosts.searchHost, request_.keyword, pageNumber, form_)) {
         page = ReadAt(pageNumber, other, deadline);
         if (page.outcome.status == Outcome::Ok) {
             form_ = other;
@@ -570,7 +573,7 @@ SiteResponse BrowserPageSource::ItemPage(const std::string& address) {
 }
 
 milliseconds ReaderPause(std::string_view searchHost) {
-    return site::IsLoopbackHost(searchHost) ? milliseconds(0) : JitteredPause(kReaderPause);
+    return IsLoopbackSetting(searchHost) ? milliseconds(0) : JitteredPause(kReaderPause);
 }
 
 PageSourceFactory BrowserPageSources(BrowserSourceOptions options) {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "browser/site_script.h"
 #include "search/page_source.h"
+#include "site/page_address.h"
+#include "site/page_script.h"
 
 namespace jdrank::browser {
 

@@ -1,14 +1,12 @@
-#include "browser/site_script.h"
+#include "site/page_script.h"
 
 #include <gtest/gtest.h>
 
-#include "browser/browser_login.h"
-#include "browser/browser_page_source.h"
-#include "browser/shopper_identity.h"
+#include "site/block_signs.h"
+#include "site/list_answer.h"
+#include "site/page_address.h"
 
-#include <set>
-
-namespace jdrank::browser::site {
+namespace jdrank::site {
 namespace {
 
 struct AnswerCase {
@@ -80,20 +78,6 @@ TEST(BlockTest, TheSiteShowsItsBlocksThus) {
     EXPECT_EQ(BlockOfPage({.title = "k - 商品搜索 - 京东"}), std::nullopt);
 }
 
-TEST(SessionTest, OnlyASessionCookieOfTheSiteCounts) {
-    const SiteHosts site;
-    const SiteHosts loopback{"127.0.0.1:8080", "127.0.0.1:8080"};
-    const auto cookie = [](const char* name, const char* domain) {
-        return Json::array({{{"name", name}, {"value", "v"}, {"domain", domain}}});
-    };
-    EXPECT_TRUE(HoldsSession(cookie("thor", ".jd.com"), site));
-    EXPECT_TRUE(HoldsSession(cookie("pt_key", "jd.com"), site));
-    EXPECT_FALSE(HoldsSession(cookie("thor", ".notjd.com"), site));
-    EXPECT_FALSE(HoldsSession(cookie("other", ".jd.com"), site));
-    EXPECT_TRUE(HoldsSession(cookie("thor", "127.0.0.1"), loopback));
-    EXPECT_FALSE(HoldsSession(cookie("thor", "127.0.0.1"), site));
-}
-
 // The half page a list request asks for, wherever its body travels; the two address forms.
 TEST(ListRequestTest, TheHalfPageOfAListRequestAndTheAddressForms) {
     const struct {
@@ -115,52 +99,13 @@ TEST(ListRequestTest, TheHalfPageOfAListRequestAndTheAddressForms) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(ListRequestHalf(c.url, c.postData), c.half);
     }
-    EXPECT_EQ(SearchPath("k", 2, PageForm::HalfPages), "/Search?keyword=k&enc=utf-8&page=3");
-    EXPECT_EQ(SearchPath("k", 2, PageForm::VisiblePages), "/Search?keyword=k&enc=utf-8&page=2");
+    EXPECT_EQ(PageAddress("127.0.0.1:1", "k", 2, PageForm::HalfPages),
+              "http://127.0.0.1:1/Search?keyword=k&enc=utf-8&page=3");
+    EXPECT_EQ(PageAddress("127.0.0.1:1", "k", 2, PageForm::VisiblePages),
+              "http://127.0.0.1:1/Search?keyword=k&enc=utf-8&page=2");
     EXPECT_EQ(FormNamed(FormName(PageForm::VisiblePages)), PageForm::VisiblePages);
     EXPECT_EQ(OtherForm(PageForm::HalfPages), PageForm::VisiblePages);
 }
 
-// The pause before the second half: none on loopback, a reader's 1–3 s on the site's hosts.
-TEST(ReaderPauseTest, OnlyTheSiteItselfGetsAReadersPause) {
-    EXPECT_EQ(ReaderPause("127.0.0.1:8080"), std::chrono::milliseconds(0));
-    std::set<long long> drawn;
-    for (int i = 0; i < 50; ++i) {
-        const auto pause = ReaderPause("search.jd.com").count();
-        EXPECT_GE(pause, 1000);
-        EXPECT_LE(pause, 3000);
-        drawn.insert(pause);
-    }
-    EXPECT_GT(drawn.size(), 1u);  // jittered
-}
-
-// The agent a headless browser is given: the one it would show with a window, in Chinese.
-TEST(ShopperAgentTest, TheHeadlessAgentBecomesTheShoppersAgent) {
-    const Json seen = Json::parse(R"({
-      "userAgent": "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36",
-      "platform": "Linux x86_64", "uaPlatform": "Linux", "mobile": false,
-      "brands": [{"brand": "Not:A-Brand", "version": "8"}, {"brand": "HeadlessChrome", "version": "156"}],
-      "high": {"architecture": "x86", "bitness": "64", "model": "", "platformVersion": "6.1",
-               "wow64": false, "fullVersionList": [{"brand": "HeadlessChrome", "version": "156.0.8078.149"},
-                                                   {"brand": "Chromium", "version": "156.0.8078.149"}]}})");
-    const Json override = ShopperAgentOverride(seen, "");
-    EXPECT_EQ(override["userAgent"],
-              "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
-              "Chrome/156.0.0.0 Safari/537.36");
-    EXPECT_EQ(override["acceptLanguage"], "zh-CN,zh");
-    EXPECT_EQ(override["platform"], "Linux x86_64");
-    const Json& metadata = override["userAgentMetadata"];
-    EXPECT_EQ(metadata["brands"].dump(), R"([{"brand":"Not:A-Brand","version":"8"}])");
-    EXPECT_EQ(metadata["fullVersionList"].dump(),
-              R"([{"brand":"Chromium","version":"156.0.8078.149"}])");
-    EXPECT_EQ(metadata["platform"], "Linux");
-    EXPECT_EQ(metadata["architecture"], "x86");
-    EXPECT_EQ(metadata["mobile"], false);
-    // Without the client hints: the agent alone, freed of Headless.
-    const Json bare = ShopperAgentOverride(Json::object(), "A HeadlessChrome/1 B");
-    EXPECT_EQ(bare["userAgent"], "A Chrome/1 B");
-    EXPECT_FALSE(bare.contains("userAgentMetadata"));
-}
-
 }  // namespace
-}  // namespace jdrank::browser::site
+}  // namespace jdrank::site
