@@ -7,9 +7,11 @@ namespace jdrank::browser {
 
 namespace {
 
-// A browser asked to close normally ends in a few hundred milliseconds; one that does not is
-// killed, so that a stop never waits long.
-constexpr auto kCloseGrace = std::chrono::milliseconds(700);
+// A browser asked to close writes its profile (a fresh login's cookies) and ends, normally in a
+// few hundred milliseconds; one that has not ended after this is killed. After a stop the wait
+// is shorter, so that a stop never waits long.
+constexpr auto kCloseGrace = std::chrono::seconds(2);
+constexpr auto kStopGrace = std::chrono::milliseconds(700);
 constexpr auto kTabWait = std::chrono::seconds(10);
 constexpr auto kTabPoll = std::chrono::milliseconds(50);
 
@@ -158,9 +160,10 @@ void Browser::Close() {
     if (closed_ || !process_)
         return;
     closed_ = true;
+    const auto grace = Stopped() ? kStopGrace : kCloseGrace;
     if (client_ && !client_->Closed())
-        client_->Call("Browser.close", Json::object(), {}, kCloseGrace);
-    process_->WaitExit(kCloseGrace);
+        client_->Call("Browser.close", Json::object(), {}, grace);
+    process_->WaitExit(grace);
     // Whatever is left of its processes ends now; the pipe closes and the reader thread ends.
     process_->Kill();
     client_.reset();

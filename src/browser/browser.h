@@ -34,8 +34,8 @@ std::filesystem::path CrashReportFolder(const std::filesystem::path& profile);
 
 // A running Chromium-family browser driven through its DevTools protocol on
 // --remote-debugging-pipe, attached to its one tab. Closing it (or destroying it) asks it to
-// close, and kills its processes when they do not end within a second. Every wait for it gives
-// up once the options' stop says so ("stopped").
+// close, and kills its processes when they do not end within two seconds (under a second once
+// stopped). Every wait for it gives up once the options' stop says so ("stopped").
 class Browser {
   public:
     // Starts the browser and attaches to its tab; nullptr, with `error` set, when it cannot.
@@ -58,8 +58,8 @@ class Browser {
     bool Crashed() const;
     // True once the options' stop says so.
     bool Stopped() const { return stop_ && stop_(); }
-    // Asks the browser to close, kills what is left of it after two seconds; later commands
-    // fail as "closed".
+    // Asks the browser to close, kills what is left of it after two seconds (0.7 s once
+    // stopped); later commands fail as "closed".
     void Close();
     long ProcessId() const { return process_->Id(); }
 
