@@ -13,9 +13,9 @@
 #include "cli_source.h"
 #include "cli_watch.h"
 #include "cli_worker.h"
-#include "cli_text.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
+#include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
 #include "search/search_summary.h"
@@ -245,8 +245,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.worker) {
         SearchRequest base = request;
         base.priceRange = {};  // a worker records every hit
-        return RunWorker(options, base, search, out, err,
-                         [&] { return interrupt.Interrupted(); });
+        return RunWorker(options, base, search, out, err, [&] { return interrupt.Interrupted(); });
     }
     if (options.batchFile) {
         SearchRequest base = request;

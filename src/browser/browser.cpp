@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "browser/browser_policy.h"
+
 namespace jdrank::browser {
 
 namespace {
@@ -63,6 +65,16 @@ std::filesystem::path CrashReportFolder(const std::filesystem::path& profile) {
 }
 
 std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::string& error) {
+    // Never the browser's own profile: its logins are not jdrank's, and Chrome 136 and later
+    // refuse the DevTools protocol there.
+    if (options.profile.empty()) {
+        error = "没有为浏览器指定 jdrank 自己的用户数据文件夹";
+        return nullptr;
+    }
+    if (std::string forbidden = RemoteDebuggingForbidden(options.program); !forbidden.empty()) {
+        error = std::move(forbidden);
+        return nullptr;
+    }
     std::unique_ptr<Browser> browser(new Browser());
     browser->stop_ = options.stop;
     std::string startError;
@@ -86,14 +98,20 @@ std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::str
 bool Browser::Attach(std::string& error) {
     const auto end = std::chrono::steady_clock::now() + kTabWait;
     std::string targetId;
+    bool first = true;
     while (targetId.empty()) {
-        const CdpReply targets = Call("Target.getTargets");
+        // A browser that gives no first answer within kFirstAnswer is not waited for longer.
+        const CdpReply targets = Call("Target.getTargets", Json::object(),
+                                      first ? kFirstAnswer : std::chrono::seconds(10));
         if (!targets.ok) {
             error = targets.error == "stopped" ? "stopped"
                     : targets.error == "closed" ? "浏览器启动后立即退出了（没有打开调试管道）"
-                                                : "浏览器没有应答（" + targets.error + "）";
+                    : first ? "浏览器在 " + std::to_string(kFirstAnswer.count()) +
+                                  " 秒内没有应答（" + targets.error + "）"
+                            : "浏览器没有应答（" + targets.error + "）";
             return false;
         }
+        first = false;
         for (const Json& target : targets.result.value("targetInfos", Json::array())) {
             if (target.value("type", "") == "page") {
                 targetId = target.value("targetId", "");

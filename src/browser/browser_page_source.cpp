@@ -8,6 +8,7 @@
 
 #include "browser/browser_profile.h"
 #include "browser/shopper_identity.h"
+#include "platform/text/printable_text.h"
 #include "search/block_back_off.h"
 #include "search/jittered_pause.h"
 #include "site/block_signs.h"
@@ -316,7 +317,8 @@ bool BrowserPageSource::Navigate(const std::string& address, Reading& reading) {
     const CdpReply reply = TabCall("Page.navigate", {{"url", address}}, reading);
     if (!reply.ok)
         return !browser_->Gone();
-    reading.failure = reply.result.value("errorText", "");
+    // The browser's words, shown in the log.
+    reading.failure = PrintableText(reply.result.value("errorText", ""));
     TakeEvents(reading);
     return true;
 }
@@ -515,7 +517,7 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
             return Finished(pageNumber, Outcome::Failed, "stopped");
         // Said where the user looks: the status line (the command line's error output) and the
         // log box, besides the report.
-        const std::string line = "浏览器未能启动：" + error;
+        const std::string line = "浏览器未能启动：" + PrintableText(error);
         search.Status(line);
         search.LogLine(line);
         SourcePage page = Finished(pageNumber, Outcome::Failed, "browser-start");
