@@ -6,6 +6,7 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
+#include "browser/browser_profile.h"
 #include "browser/source_choice.h"
 #include "platform/process/process.h"
 
@@ -37,9 +38,8 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
 
 int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& hosts,
              std::ostream& err, const std::function<bool()>& stopped) {
-    if (!browser::MakePrivateFolder(options.profile)) {
-        err << "jdrank-cli: cannot create the profile folder "
-            << PrintableText(options.profile.string()) << '\n';
+    if (const auto problem = browser::PrepareProfile(options.profile)) {
+        err << "jdrank-cli: " << PrintableText(*problem) << '\n';
         return 1;
     }
     err << "请在浏览器窗口中登录京东 (最多等待 5 分钟)...\n" << std::flush;
@@ -47,7 +47,7 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         {.program = options.program, .profile = options.profile, .headless = options.headless},
         hosts, kLoginWait, stopped);
     if (!outcome.error.empty()) {
-        err << "jdrank-cli: the browser could not start: " << PrintableText(outcome.error) << '\n';
+        err << "jdrank-cli: 浏览器未能启动：" << PrintableText(outcome.error) << '\n';
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';

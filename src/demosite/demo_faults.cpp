@@ -9,7 +9,7 @@ namespace jdrank::demo {
 
 namespace {
 
-constexpr std::array<std::pair<DemoFault, std::string_view>, 12> kNames = {{
+constexpr std::array<std::pair<DemoFault, std::string_view>, 13> kNames = {{
     {DemoFault::None, "none"},
     {DemoFault::Login, "login"},
     {DemoFault::LoginPage, "login-page"},
@@ -22,12 +22,13 @@ constexpr std::array<std::pair<DemoFault, std::string_view>, 12> kNames = {{
     {DemoFault::SoftBlock, "soft-block"},
     {DemoFault::List403, "list-403"},
     {DemoFault::List605, "list-605"},
+    {DemoFault::VisiblePages, "visible-pages"},
 }};
 
-constexpr std::array<DemoFault, 11> kFaults = {
+constexpr std::array<DemoFault, 12> kFaults = {
     DemoFault::Login,       DemoFault::LoginPage, DemoFault::RateLimit, DemoFault::Verify,
     DemoFault::ServerError, DemoFault::Stall,     DemoFault::HalfPage,  DemoFault::ItemError,
-    DemoFault::SoftBlock,   DemoFault::List403,   DemoFault::List605,
+    DemoFault::SoftBlock,   DemoFault::List403,   DemoFault::List605,   DemoFault::VisiblePages,
 };
 
 constexpr std::string_view kLoginPage =
@@ -127,6 +128,7 @@ std::optional<FaultAnswer> AnswerUnderFault(DemoFault fault, std::optional<long 
         case DemoFault::None:
         case DemoFault::List403:
         case DemoFault::List605:
+        case DemoFault::VisiblePages:
             break;
     }
     return std::nullopt;

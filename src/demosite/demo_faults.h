@@ -21,6 +21,9 @@ enum class DemoFault {
     SoftBlock,  // search pages: 200 with the soft-block notice inside the page (访问频繁)
     List403,    // script-built search: the list request answers 403 with an empty body
     List605,    // script-built search: the list request "needs to authenticate" (code 605)
+    // script-built search: the address's `page` counts visible pages (page=N shows halves 2N-1
+    // and 2N), as its pager's addresses do
+    VisiblePages,
 };
 
 std::string_view FaultName(DemoFault fault);  // "none", "login", "login-page", …

@@ -15,8 +15,11 @@ inline constexpr std::string_view kDemoLoginPath = "/new/login.aspx";
 // The shell of search half page `halfPage`: a title, the script application's name and an
 // inline script that asks the list request for this half page and draws its cards
 // (data-sku, plugin_goodsCardWrapper, hashed class names, the price split over spans), then asks
-// for the next half page once the end of the list is scrolled into view.
-std::string ScriptSearchShell(std::string_view keyword, long long halfPage);
+// for the next half page once the end of the list is scrolled into view. Under the list a pager
+// (the page numbers, 下一页) shows another page in place and puts its address in the history,
+// its `page` counting visible pages when `visiblePages` is set, else half pages.
+std::string ScriptSearchShell(std::string_view keyword, long long halfPage,
+                              bool visiblePages = false);
 
 // The list answer for one half page, as JSON (served as text/html like the site's): 30 products
 // whose field names vary product by product as the site's have (wareId or skuId; jdPrice,

@@ -143,7 +143,10 @@ struct DemoSite::Impl {
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
                 if (current == DemoMarkup::ScriptBuilt) {
-                    out.set_content(ScriptSearchShell(keyword, half), "text/html; charset=utf-8");
+                    const bool visible = Fault() == DemoFault::VisiblePages;
+                    out.set_content(
+                        ScriptSearchShell(keyword, visible ? 2 * half - 1 : half, visible),
+                        "text/html; charset=utf-8");
                     return;
                 }
                 const auto [run, seed] = RunFor(keyword, half);
@@ -171,6 +174,11 @@ struct DemoSite::Impl {
     }
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
+
+    DemoFault Fault() {
+        std::lock_guard lock(mutex);
+        return fault;
+    }
 
     // The run a half page belongs to and the seed of the moves. A search asks each half page
     // once, in any order (halves may come in together), so a half page asked again begins the

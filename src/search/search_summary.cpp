@@ -103,6 +103,11 @@ std::string ReasonText(const std::string& reason) {
         {"no-marker", "页面不是京东的页面"},
         {"no-shop", "商品页上没有店铺信息"},
         {"other", "网络错误"},
+        {"browser-start", "浏览器未能启动"},
+        {"browser-exited", "浏览器已退出"},
+        {"browser-crashed", "浏览器的页面崩溃了"},
+        {"wrong-page", "网站显示的不是要读的那一页"},
+        {"implausible", "页面上的商品多于一页能有的 60 个，不可信"},
     };
     for (const auto& [code, words] : kWords) {
         if (reason == code)

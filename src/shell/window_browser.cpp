@@ -2,6 +2,7 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
+#include "browser/browser_profile.h"
 #include "platform/text/ascii_text.h"
 
 namespace jdrank {
@@ -113,9 +114,9 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
             end.state = SessionState::NoBrowser;
             end.error = *message;
         } else if (const auto& found = *std::get<browser::SourceChoice>(chosen).browser;
-                   !browser::MakePrivateFolder(found.profile)) {
+                   const auto problem = browser::PrepareProfile(found.profile)) {
             end.state = SessionState::Failed;
-            end.error = "the profile folder cannot be created";
+            end.error = *problem;
         } else {
             const browser::BrowserOptions options{
                 .program = found.program, .profile = found.profile, .headless = found.headless};

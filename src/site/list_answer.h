@@ -25,6 +25,10 @@ struct ListAnswer {
 };
 ListAnswer ReadListAnswer(int httpStatus, std::string_view body);
 
+// The half page a list request asks for: the `page` of its body (JSON, in the address's `body`
+// parameter or in a form-encoded request body). Nullopt when it names none.
+std::optional<long long> ListRequestHalf(std::string_view url, std::string_view postData = {});
+
 // A card's product: each field from the list answer's product when it has it, else from the
 // card. The link is the item page's path, "SKU.html".
 ProductEntry JoinCard(const Card& card, const ProductEntry* answered);

@@ -67,6 +67,21 @@ TEST(BrowserCliTest, ReadsAScriptBuiltImitationOfTheSiteThroughTheBrowser) {
     EXPECT_EQ(BrowserProcessesLeft(before), std::set<long>{});
 }
 
+// Why the browser did not start is said on the error output, not only in the JSON report.
+TEST(BrowserCliTest, WhyTheBrowserDidNotStartIsSaidOnTheErrorOutput) {
+    demo::DemoSite site(demo::DemoMarkup::ScriptBuilt);
+    ASSERT_TRUE(site.Start());
+    TempDir folder;
+    std::ofstream(folder / "profile") << "a file, not a folder";
+    const CliRun run = RunCliWith({"--source", "browser", "--headless", "--search-host",
+                                   site.Host(), "--item-host", site.Host(), "--keyword", "苹果6s",
+                                   "--shop", std::string(demo::kDemoShop), "--pages", "2",
+                                   "--profile", (folder / "profile").string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("浏览器未能启动"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("不是文件夹"), std::string::npos) << run.err;
+}
+
 TEST(BrowserCliTest, ABrowserPathThatDoesNotExistIsAUsageError) {
     const CliRun run = RunCliWith({"--source", "browser", "--browser", "/nonexistent/chromium"});
     EXPECT_EQ(run.status, 2);

@@ -110,9 +110,10 @@ TEST_F(BrowserSourceTest, ReadsTheScriptBuiltSearchRowByRow) {
     EXPECT_EQ(result.source, "browser");
     EXPECT_FALSE(result.hits.empty());
     EXPECT_TRUE(result.summary.ends_with(" (浏览器)")) << result.summary;
-    // Both halves of each page: the second one asked for only when scrolled into view.
+    // Both halves of each page: the second one asked for only when scrolled into view. Page 2
+    // is reached through the page's own pager, not by its address.
     EXPECT_EQ(RequestsStartingWith("/api?functionId=pc_search_searchWare"), 4);
-    EXPECT_EQ(RequestsStartingWith("/Search?"), 2);
+    EXPECT_EQ(RequestsStartingWith("/Search?"), 1);
     // The list names every shop: no item page is asked for.
     for (const std::string& request : site.Requests())
         EXPECT_FALSE(request.ends_with(".html")) << request;

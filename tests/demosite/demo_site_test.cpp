@@ -176,7 +176,7 @@ TEST(DemoFaultTest, NamesRoundTrip) {
         EXPECT_EQ(FaultNamed(FaultName(fault)), fault);
         EXPECT_TRUE(names.insert(FaultName(fault)).second);
     }
-    EXPECT_EQ(names.size(), 11u);
+    EXPECT_EQ(names.size(), 12u);
     EXPECT_EQ(FaultNamed("none"), DemoFault::None);
     EXPECT_EQ(FaultNamed("Login"), std::nullopt);
     EXPECT_EQ(FaultNamed(""), std::nullopt);
