@@ -79,7 +79,7 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
     std::error_code error;
     // A history file that does not exist yet holds no runs; reading does not create it.
     if (std::filesystem::exists(file, error)) {
-        auto store = history::HistoryStore::Open(file);
+        auto store = history::HistoryStore::Open(file, history::kBusyTimeout, {.readOnly = true});
         auto loaded = store ? history::LoadCompetitors(
                                   store.value(), options.keyword,
                                   options.shopGiven ? std::optional(options.shop) : std::nullopt)

@@ -238,10 +238,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit
         return RunBatch(options, base, search, out, err,
-                        {.batch = &batch, .requested = [&] { return interrupt.Interrupted(); }});
+                        {.batch = &batch,
+                         .requested = [&] { return interrupt.Interrupted(); },
+                         .flag = &interrupt.Flag()});
     }
     SearchResult result = search(request);
-    const bool recorded = RecordSearch(options, result, err);
+    const bool recorded = RecordSearch(options, result, err, &interrupt.Flag());
     FilterHits(result);
     const bool saved =
         !options.saveFile ||

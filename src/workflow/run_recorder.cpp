@@ -7,7 +7,8 @@
 namespace jdrank::workflow {
 
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
-    auto store = history::HistoryStore::Open(platform::Utf8FromPath(file_));
+    auto store = history::HistoryStore::Open(platform::Utf8FromPath(file_), history::kBusyTimeout,
+                                             {.stop = stop_});
     if (!store)
         return history::Status::Fail(store.error());
     if (watch) {
