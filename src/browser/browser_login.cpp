@@ -2,7 +2,8 @@
 
 #include <thread>
 
-#include "browser/site_script.h"
+#include "site/site_session.h"
+#include "web/site_address.h"
 #include "web/url_helpers.h"
 
 namespace jdrank::browser {
@@ -33,7 +34,7 @@ bool HoldsSession(const Json& cookies, const SiteHosts& hosts) {
             session = session || name == wanted;
         if (session && !cookie.value("value", "").empty() &&
             (OnDomain(domain, site::kSiteDomain) ||
-             (site::IsLoopbackHost(hosts.searchHost) && domain == standIn)))
+             (IsLoopbackSetting(hosts.searchHost) && domain == standIn)))
             return true;
     }
     return false;

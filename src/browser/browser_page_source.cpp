@@ -5,8 +5,11 @@
 
 #include "browser/browser_finder.h"
 #include "search/block_back_off.h"
+#include "site/block_signs.h"
+#include "site/list_answer.h"
+#include "site/page_address.h"
 #include "web/cookie.h"
-#include "web/text_encodings.h"
+#include "web/site_address.h"
 
 namespace jdrank::browser {
 
@@ -96,7 +99,7 @@ void BrowserPageSource::SeedCookies() {
     if (!request_.cookies)
         return;
     for (const std::string& host : {request_.hosts.searchHost, request_.hosts.itemHost}) {
-        const std::string url = site::SiteAddress(host, "/");
+        const std::string url = SiteAddress(host, "/");
         for (const Cookie& cookie : *request_.cookies) {
             if (!CookieGoesTo(cookie, url))
                 continue;
@@ -179,9 +182,8 @@ bool BrowserPageSource::Navigate(const std::string& address, Reading& reading) {
 }
 
 SourcePage BrowserPageSource::ReadOnce(SearchContext& search, int pageNumber) {
-    const std::string address = site::SiteAddress(
-        request_.hosts.searchHost, "/Search?keyword=" + EncodeKeyword(request_.keyword) +
-                                       "&enc=utf-8&page=" + std::to_string(2LL * pageNumber - 1));
+    const std::string address =
+        site::HalfPageAddress(request_.hosts.searchHost, request_.keyword, 2LL * pageNumber - 1);
     Reading reading;
     if (!Navigate(address, reading))
         return Gone(pageNumber, "browser-exited");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "browser/site_script.h"
 #include "search/page_source.h"
+#include "site/page_script.h"
 
 namespace jdrank::browser {
 

@@ -6,7 +6,8 @@
 #include "search/block_back_off.h"
 #include "search/empty_page.h"
 #include "search/item_page_parser.h"
-#include "web/site_address.h"
+#include "site/markers.h"
+#include "site/page_address.h"
 #include "web/text_encodings.h"
 
 namespace jdrank {
@@ -23,7 +24,7 @@ struct HalfPage {
 };
 
 bool HasMarker(const std::string& text) {
-    return text.find(kSiteMarker) != std::string::npos;
+    return text.find(site::kSiteMarker) != std::string::npos;
 }
 
 // One half page: tried up to five times while it fails (a time-out only twice), and waited out
@@ -93,21 +94,16 @@ void NoteEmptyPage(PageOutcome& page, const std::string& pageText) {
 
 }  // namespace
 
-std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
-                            std::int64_t halfPage) {
-    return SiteAddress(searchHost, "/Search?keyword=" + EncodeKeyword(keyword) +
-                                       "&enc=utf-8&page=" + std::to_string(halfPage));
-}
-
 SourcePage HttpPageSource::ReadPage(SearchContext& search, int pageNumber) {
     const SearchRequest& request = search.Request();
     // The two halves are fetched at once: never more than two search requests in flight.
     const std::int64_t secondHalf = 2 * static_cast<std::int64_t>(pageNumber);
     const std::string& host = request.hosts.searchHost;
-    auto first = std::async(std::launch::async, FetchHalfPage, std::ref(session_), std::ref(search),
-                            pageNumber, HalfPageAddress(host, request.keyword, secondHalf - 1));
+    auto first =
+        std::async(std::launch::async, FetchHalfPage, std::ref(session_), std::ref(search),
+                   pageNumber, site::HalfPageAddress(host, request.keyword, secondHalf - 1));
     const HalfPage second = FetchHalfPage(session_, search, pageNumber,
-                                          HalfPageAddress(host, request.keyword, secondHalf));
+                                          site::HalfPageAddress(host, request.keyword, secondHalf));
     const HalfPage firstHalf = first.get();
 
     SourcePage page{.outcome = Combine(pageNumber, firstHalf, second)};

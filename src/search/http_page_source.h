@@ -1,17 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <string>
 
 #include "search/page_source.h"
 
 namespace jdrank {
-
-// The address of one half page on the search host (https, or http on loopback, unless the host
-// names its scheme): "/Search?keyword=" + encoded keyword + "&enc=utf-8&page=" + halfPage.
-std::string HalfPageAddress(const std::string& searchHost, const std::string& keyword,
-                            std::int64_t halfPage);
 
 // Result pages read over plain HTTP, as the site served them before its pages were built by
 // scripts (and as mirrors and the demo site still serve them): page N is its two half pages

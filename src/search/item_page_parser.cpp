@@ -4,38 +4,17 @@
 
 #include "platform/text/ascii_text.h"
 #include "regex/regex_object.h"
+#include "site/item_markup.h"
+#include "site/markers.h"
 #include "web/text_encodings.h"
 
 namespace jdrank {
 
 namespace {
 
-// The shop markups of an item page, in the order they are tried, with the group holding the
-// shop's name.
-struct ShopMarkup {
-    std::string_view pattern;
-    int group;
-};
-constexpr ShopMarkup kShopMarkups[] = {
-    // <a class="name" href="…" target="_blank" title="SHOP">SHOP</a>
-    {R"re(<a class="name" href="(.*?)" target="_blank" title="(.*?)">(.*?)</a>)re", 2},
-    // <div class="name"><a href="…" target="_blank" title="SHOP" clstag="…">SHOP</a>
-    {R"re(<div class="name">\s*<a\b[^>]*?\stitle="([^"]*)")re", 1},
-    // <div class="shopName"> … <a href="…" target="_blank">SHOP</a>, without a title
-    {R"re(<div class="shopName">(?:(?!</div>)[\s\S])*?<a\b[^>]*>([^<]*)</a>)re", 1},
-};
-
-// Signs of a product the site sells itself: the self-operated tag, or an element whose whole
-// text says so.
-constexpr std::string_view kSelfOperatedSign =
-    R"re(class="[^"]*\bu-jd\b[^"]*"[^>]*>\s*(?:京东)?自营\s*<|>\s*京东自营\s*<)re";
-
-// The shop's number in a link to its mall page.
-constexpr std::string_view kMallLink = R"re(//mall\.jd\.com/index-(\d+)\.html)re";
-
 std::string MallIndex(std::string_view text) {
     RegexObject regex;
-    regex.Search(kMallLink, text, false, true, false);
+    regex.Search(site::kItemMallLink, text, false, true, false);
     return regex.SubMatchText(1, 1);
 }
 
@@ -67,7 +46,7 @@ std::string ItemPageText(std::string_view body, std::string_view responseHeaders
 
 std::string ShopNameOnItemPage(std::string_view pageText) {
     RegexObject regex;
-    for (const ShopMarkup& markup : kShopMarkups) {
+    for (const site::ShopMarkup& markup : site::kShopMarkups) {
         if (!regex.Search(markup.pattern, pageText, kFirstMatchOnly))
             continue;
         std::string name = TrimBlanks(regex.SubMatchText(1, markup.group));
@@ -79,7 +58,7 @@ std::string ShopNameOnItemPage(std::string_view pageText) {
 
 std::string ShopIdOnItemPage(std::string_view pageText) {
     RegexObject regex;
-    for (const ShopMarkup& markup : kShopMarkups) {
+    for (const site::ShopMarkup& markup : site::kShopMarkups) {
         if (!regex.Search(markup.pattern, pageText, false, true, false))
             continue;
         if (std::string id = MallIndex(regex.MatchText(1)); !id.empty())
@@ -90,16 +69,17 @@ std::string ShopIdOnItemPage(std::string_view pageText) {
 
 bool IsSelfOperatedPage(std::string_view pageText) {
     RegexObject regex;
-    return regex.Search(kSelfOperatedSign, pageText, kFirstMatchOnly) && regex.MatchCount() > 0;
+    return regex.Search(site::kSelfOperatedSign, pageText, kFirstMatchOnly) &&
+           regex.MatchCount() > 0;
 }
 
 std::optional<std::string> ShopCellForItemPage(std::string_view pageText) {
-    if (pageText.find(kSiteMarker) == std::string_view::npos)
+    if (pageText.find(site::kSiteMarker) == std::string_view::npos)
         return std::string(kUnknownShop);
     if (std::string name = ShopNameOnItemPage(pageText); !name.empty())
         return name;
     if (IsSelfOperatedPage(pageText))
-        return std::string(kSelfOperated);
+        return std::string(site::kSelfOperated);
     return std::nullopt;
 }
 

@@ -6,9 +6,6 @@
 
 namespace jdrank {
 
-// Marker of a page that came through: a text without it counts as not received.
-inline constexpr std::string_view kSiteMarker = "京东";
-inline constexpr std::string_view kSelfOperated = "京东自营";
 inline constexpr std::string_view kUnknownShop = "未知名称";
 
 // An item page's body as UTF-8 text, decoded from the charset it declares in the response's

@@ -6,39 +6,13 @@
 #include "platform/charset/charset.h"
 #include "platform/text/utf8_text.h"
 #include "regex/regex_object.h"
-#include "search/html_text.h"
+#include "site/html_text.h"
+#include "site/result_markup.h"
 #include "web/site_address.h"
 
 namespace jdrank {
 
 namespace {
-
-// Where product blocks begin: a price, or a result tile (ad tiles share the tile class).
-constexpr std::string_view kBlockStart = R"(<em>[¥￥]</em>|<li\b[^>]*\bgl-item\b)";
-
-// One product inside its block. Where the promo line ends in "</i>" and a line feed the link is
-// the first one after it, as the site's classic markup reads; otherwise the first after the name.
-// Groups: 1 price, 3 name, 6 item path.
-constexpr std::string_view kProductHead =
-    R"(<em>[¥￥]</em><i>([\s\S]*?)</i></strong>([\s\S]*?)<em>([\s\S]*?)</em>)"
-    R"((?:([\s\S]*?)</i>\n)?([\s\S]*?)//)";
-constexpr std::string_view kProductTail = R"(/([\s\S]*?)#)";
-
-constexpr std::string_view kTag = "<(.*?)>";
-
-// What a tile shows besides its product (2019-2024 markups): the ad flag, the p-shop block with
-// the shop id of raw server pages, and the shop link of pages a browser has filled in.
-constexpr std::string_view kAdFlag =
-    R"re(<span\b[^>]*\sclass="(?:[^"]*\s)?p-promo-flag(?:\s[^"]*)?"[^>]*>\s*广告\s*</span>)re";
-constexpr std::string_view kShopBlock =
-    R"re(<div\b[^>]*\sclass="(?:[^"]*\s)?p-shop(?:\s[^"]*)?"[^>]*>)re";
-constexpr std::string_view kShopIdAttribute = R"re(\sdata-shopid="(\d+)")re";
-// Groups: 1 the link's attributes, 2 its content.
-constexpr std::string_view kShopLink =
-    R"re(<a\b([^>]*\sclass="(?:[^"]*\s)?curr-shop(?:\s[^"]*)?"[^>]*)>([\s\S]*?)</a>)re";
-constexpr std::string_view kTitleAttribute = R"re(\stitle="([^"]*)")re";
-constexpr std::string_view kMallLink =
-    R"re(\shref="(?:https?:)?//mall\.jd\.com/index-(\d+)\.html)re";
 
 std::string EscapeForPattern(std::string_view text) {
     std::string escaped;
@@ -57,7 +31,7 @@ void EraseAll(std::string& text, std::string_view what) {
 
 std::string CleanName(const std::string& raw) {
     RegexObject tags;
-    std::string name = tags.Search(kTag, raw) ? tags.Replace() : raw;
+    std::string name = tags.Search(site::kTag, raw) ? tags.Replace() : raw;
     EraseAll(name, "\t");
     return std::string(platform::TrimSpacesAndWideSpaces(name));
 }
@@ -73,7 +47,7 @@ struct Block {
 std::vector<Block> ProductBlocks(std::string_view pageText, int& overLimit) {
     RegexObject starts;
     std::vector<Block> blocks;
-    const bool found = starts.Search(kBlockStart, pageText);
+    const bool found = starts.Search(site::kBlockStart, pageText);
     overLimit += starts.MatchLimitHit() ? 1 : 0;
     if (!found)
         return blocks;
@@ -137,17 +111,17 @@ std::string FirstGroup(std::string_view pattern, std::string_view text) {
 
 void ReadTile(std::string_view tile, ProductEntry& entry) {
     RegexObject regex;
-    entry.ad = regex.Search(kAdFlag, tile, true, true, false) && regex.MatchCount() > 0;
-    if (regex.Search(kShopBlock, tile, false, true, false) && regex.MatchCount() > 0)
-        entry.shopId = FirstGroup(kShopIdAttribute, regex.MatchText(1));
-    if (!regex.Search(kShopLink, tile, false, true, false) || regex.MatchCount() == 0)
+    entry.ad = regex.Search(site::kAdFlag, tile, true, true, false) && regex.MatchCount() > 0;
+    if (regex.Search(site::kShopBlock, tile, false, true, false) && regex.MatchCount() > 0)
+        entry.shopId = FirstGroup(site::kShopIdAttribute, regex.MatchText(1));
+    if (!regex.Search(site::kShopLink, tile, false, true, false) || regex.MatchCount() == 0)
         return;
     const std::string attributes = regex.SubMatchText(1, 1);
-    entry.shop = CleanHtmlName(FirstGroup(kTitleAttribute, attributes));
+    entry.shop = CleanHtmlName(FirstGroup(site::kTitleAttribute, attributes));
     if (entry.shop.empty())
         entry.shop = CleanHtmlName(CleanName(regex.SubMatchText(1, 2)));
     if (entry.shopId.empty())
-        entry.shopId = FirstGroup(kMallLink, attributes);
+        entry.shopId = FirstGroup(site::kMallLink, attributes);
 }
 
 }  // namespace
@@ -163,9 +137,9 @@ SearchPageReading ReadSearchPage(std::string_view pageText, std::string_view ite
         repaired = platform::RepairUtf8(pageText);
         pageText = repaired;
     }
-    std::string pattern(kProductHead);
+    std::string pattern(site::kProductHead);
     pattern += EscapeForPattern(SiteHostName(itemHost));
-    pattern += kProductTail;
+    pattern += site::kProductTail;
 
     SearchPageReading reading;
     const std::vector<Block> blocks = ProductBlocks(pageText, reading.blocksOverMatchLimit);

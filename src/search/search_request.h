@@ -8,15 +8,9 @@
 #include "web/cookie.h"
 
 #include "search/price_range.h"
+#include "site/site_hosts.h"
 
 namespace jdrank {
-
-// Where the search pages and the item pages are fetched from: "host" or "host:port", maybe
-// after "http://" or "https://" (without one: https, or http for a loopback host).
-struct SiteHosts {
-    std::string searchHost = "search.jd.com";
-    std::string itemHost = "item.jd.com";
-};
 
 // One search as the user asked for it, fixed when it starts: the window captures it at the
 // click, the command line builds it from its options.

@@ -6,6 +6,7 @@
 
 #include "search/item_page_parser.h"
 #include "search/row_cells.h"
+#include "site/markers.h"
 #include "web/site_address.h"
 
 namespace jdrank {
@@ -101,7 +102,7 @@ ShopLookups::ItemPage ShopLookups::FetchItemPage(const std::string& address) {
             return page;
         if (response.outcome == Outcome::Ok) {
             page.text = ItemPageText(response.body, response.headers);
-            if (page.text.find(kSiteMarker) != std::string::npos)
+            if (page.text.find(site::kSiteMarker) != std::string::npos)
                 return page;
             page.outcome = Outcome::Failed;
             page.reason = "no-marker";

@@ -11,9 +11,6 @@
 
 namespace jdrank {
 
-// The site's login host: a redirect toward it means the session is not logged in.
-inline constexpr std::string_view kLoginHost = "passport.jd.com";
-
 // One request to the site and what came of it.
 struct SiteResponse {
     Outcome outcome = Outcome::Failed;
@@ -23,12 +20,6 @@ struct SiteResponse {
     std::string body{};
     std::string headers{};  // the final response's raw header block
 };
-
-// Why a response is a block, or nullopt when it is none: a redirect toward the login host, a
-// 429, or a login, verification or rate-limit page. Such a page lists no product and names no
-// shop; its title tells what it is, and so does the text of a small one.
-std::optional<std::string> BlockReason(long status, std::string_view location,
-                                       std::string_view body);
 
 // The requests of one search: each with the search's time-out and the cookies of its jar that
 // may go there: those of the user's logged-in session, when given, and those the site sets

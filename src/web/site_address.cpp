@@ -43,6 +43,10 @@ bool IsLoopbackHost(std::string_view host) {
     return name == "localhost" || name == "[::1]" || IsLoopbackIpv4(name);
 }
 
+bool IsLoopbackSetting(std::string_view hostSetting) {
+    return IsLoopbackHost(UrlHost(SiteHostName(hostSetting)));
+}
+
 std::string SiteAddress(std::string_view hostSetting, std::string_view path) {
     std::string_view scheme = NamedScheme(hostSetting);
     const std::string host = SiteHostName(hostSetting);

@@ -20,4 +20,7 @@ std::string SiteHostName(std::string_view hostSetting);
 // Whether a host name (without a port, IPv6 in brackets) is the machine's own.
 bool IsLoopbackHost(std::string_view host);
 
+// Whether a host setting ("host", "host:port", with or without a scheme) names the machine's own.
+bool IsLoopbackSetting(std::string_view hostSetting);
+
 }  // namespace jdrank

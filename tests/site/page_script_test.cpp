@@ -1,10 +1,11 @@
-#include "browser/site_script.h"
+#include "site/page_script.h"
 
 #include <gtest/gtest.h>
 
-#include "browser/browser_login.h"
+#include "site/block_signs.h"
+#include "site/list_answer.h"
 
-namespace jdrank::browser::site {
+namespace jdrank::site {
 namespace {
 
 struct AnswerCase {
@@ -76,19 +77,5 @@ TEST(BlockTest, TheSiteShowsItsBlocksThus) {
     EXPECT_EQ(BlockOfPage({.title = "k - 商品搜索 - 京东"}), std::nullopt);
 }
 
-TEST(SessionTest, OnlyASessionCookieOfTheSiteCounts) {
-    const SiteHosts site;
-    const SiteHosts loopback{"127.0.0.1:8080", "127.0.0.1:8080"};
-    const auto cookie = [](const char* name, const char* domain) {
-        return Json::array({{{"name", name}, {"value", "v"}, {"domain", domain}}});
-    };
-    EXPECT_TRUE(HoldsSession(cookie("thor", ".jd.com"), site));
-    EXPECT_TRUE(HoldsSession(cookie("pt_key", "jd.com"), site));
-    EXPECT_FALSE(HoldsSession(cookie("thor", ".notjd.com"), site));
-    EXPECT_FALSE(HoldsSession(cookie("other", ".jd.com"), site));
-    EXPECT_TRUE(HoldsSession(cookie("thor", "127.0.0.1"), loopback));
-    EXPECT_FALSE(HoldsSession(cookie("thor", "127.0.0.1"), site));
-}
-
 }  // namespace
-}  // namespace jdrank::browser::site
+}  // namespace jdrank::site

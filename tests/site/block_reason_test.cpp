@@ -4,9 +4,9 @@
 #include <string>
 
 #include "demosite/demo_faults.h"
-#include "search/site_fetch.h"
+#include "site/block_signs.h"
 
-namespace jdrank {
+namespace jdrank::site {
 namespace {
 
 std::string Page(std::string_view title, std::string_view body) {
@@ -71,4 +71,4 @@ TEST(BlockReasonTest, SignsCountWhereABlockPageShowsThem) {
 }
 
 }  // namespace
-}  // namespace jdrank
+}  // namespace jdrank::site

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "search/http_page_source.h"
+#include "site/page_address.h"
 
-namespace jdrank {
+namespace jdrank::site {
 namespace {
 
 // The site's own search host is asked over https; a loopback host over http; a named scheme
@@ -24,4 +24,4 @@ TEST(HalfPageAddressTest, TheSearchHostIsAskedOverHttpsUnlessLoopbackOrNamed) {
 }
 
 }  // namespace
-}  // namespace jdrank
+}  // namespace jdrank::site

@@ -1,4 +1,4 @@
-#include "search/html_text.h"
+#include "site/html_text.h"
 
 #include <array>
 #include <charconv>
