@@ -57,11 +57,24 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
         << '\n';
 }
 
-// Alerts as lines on `err`, and to the webhook when one is given.
-history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
+// Alerts as lines on `err`, and to the webhook when one is given; `stop` ends a webhook's
+// attempts.
+history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err,
+                                const std::atomic<bool>* stop) {
+    history::WebhookClient client;
+    client.stop = stop;
     return history::AlertDispatcher(
         {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
-        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
+        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; },
+        {}, std::move(client));
+}
+
+// Says why a search was not recorded: a wait for a locked file that the user ended says so.
+void SayNotRecorded(const std::string& problem, const std::atomic<bool>* stop, std::ostream& err) {
+    if (stop && stop->load())
+        err << "jdrank-cli: 已停止等待历史文件，本次搜索未记录: " << PrintableText(problem) << '\n';
+    else
+        err << "jdrank-cli: the search was not recorded: " << PrintableText(problem) << '\n';
 }
 
 }  // namespace
@@ -92,16 +105,16 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     return file ? std::optional(options.db.value_or(platform::Utf8FromPath(*file))) : std::nullopt;
 }
 
-bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
+bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err,
+                  const std::atomic<bool>* stop) {
     const auto file = HistoryFileFor(options);
     if (!file)
         return true;
-    history::AlertDispatcher alerts = Alerts(options, err);
+    history::AlertDispatcher alerts = Alerts(options, err, stop);
     const auto recorded =
-        workflow::RunRecorder(platform::PathFromUtf8(*file), alerts).Record(result);
+        workflow::RunRecorder(platform::PathFromUtf8(*file), alerts, stop).Record(result);
     if (!recorded)
-        err << "jdrank-cli: the search was not recorded: " << PrintableText(recorded.error())
-            << '\n';
+        SayNotRecorded(recorded.error(), stop, err);
     return recorded.ok();
 }
 
@@ -116,7 +129,8 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
         err << "jdrank-cli: there is no history file " << PrintableText(file) << '\n';
         return 1;
     }
-    auto store = history::OpenStore(file);
+    // Only reading: a history file is opened read-only, so a file the user may only read is read.
+    auto store = history::OpenStore(file, {.readOnly = true});
     auto found =
         store
             ? store.value()->Runs(
@@ -165,10 +179,10 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             allRecorded = false;
         }
     }
-    history::AlertDispatcher alerts = Alerts(options, err);
+    history::AlertDispatcher alerts = Alerts(options, err, stop.flag);
     std::optional<workflow::RunRecorder> recorder;
     if (file)
-        recorder.emplace(platform::PathFromUtf8(*file), alerts);
+        recorder.emplace(platform::PathFromUtf8(*file), alerts, stop.flag);
 
     std::vector<RunSummary> runs;
     SearchRequest next;
@@ -198,13 +212,14 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                      return;
                  const auto recorded = recorder->Record(result, true);
                  if (!recorded)
-                     err << "jdrank-cli: the search was not recorded: "
-                         << PrintableText(recorded.error()) << '\n';
+                     SayNotRecorded(recorded.error(), stop.flag, err);
                  allRecorded = allRecorded && recorded.ok();
              }});
     if (end.stopped)
         err << "jdrank-cli: the batch was stopped after pair " << end.searched << "/"
             << requests.size() << '\n';
+    if (end.loginBlocked)
+        err << "jdrank-cli: " << workflow::BatchEndText(end, requests.size()) << '\n';
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;

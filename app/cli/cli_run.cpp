@@ -11,6 +11,7 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "cli_source.h"
+#include "cli_text.h"
 #include "cli_watch.h"
 #include "cli_worker.h"
 #include "demosite/demo_faults.h"
@@ -253,10 +254,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit
         return RunBatch(options, base, search, out, err,
-                        {.batch = &batch, .requested = [&] { return interrupt.Interrupted(); }});
+                        {.batch = &batch,
+                         .requested = [&] { return interrupt.Interrupted(); },
+                         .flag = &interrupt.Flag()});
     }
     SearchResult result = search(request);
-    const bool recorded = RecordSearch(options, result, err);
+    const bool recorded = RecordSearch(options, result, err, &interrupt.Flag());
     FilterHits(result);
     const bool saved =
         !options.saveFile ||

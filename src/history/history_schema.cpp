@@ -192,6 +192,11 @@ Status PrepareSchema(Database& db) {
         return Status::Fail(marks.error());
     if (const std::string refusal = Refusal(marks.value()); !refusal.empty())
         return Status::Fail(refusal);
+    if (db.ReadOnly()) {
+        if (marks->version != kSchemaVersion)
+            return Status::Fail(std::string(kSchemaNeedsUpgrade));
+        return Done{};
+    }
     // WAL lets a reader (the window) see the last committed runs while a batch writes.
     for (const char* setting :
          {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON", "PRAGMA synchronous = NORMAL"}) {

@@ -124,10 +124,11 @@ class References {
 struct HistoryStore::Impl {
     std::string path;
     std::chrono::milliseconds busyTimeout;
+    ConnectionAccess access;
 
     // A connection for one call, to a file checked to be jdrank's with its schema up to date.
     Result<Database> Connect() const {
-        auto db = Database::Open(path, busyTimeout);
+        auto db = Database::Open(path, busyTimeout, access);
         if (!db)
             return db;
         if (auto schema = PrepareSchema(db.value()); !schema)
@@ -231,10 +232,20 @@ HistoryStore::HistoryStore(HistoryStore&&) noexcept = default;
 HistoryStore& HistoryStore::operator=(HistoryStore&&) noexcept = default;
 
 Result<HistoryStore> HistoryStore::Open(const std::string& path,
-                                        std::chrono::milliseconds busyTimeout) {
-    auto impl = std::make_unique<Impl>(Impl{path, busyTimeout});
+                                        std::chrono::milliseconds busyTimeout,
+                                        ConnectionAccess access) {
+    auto impl = std::make_unique<Impl>(Impl{path, busyTimeout, access});
     // Checked (and created) now, so that a bad file is named at once; closed again at once.
-    if (auto db = impl->Connect(); !db)
+    auto db = impl->Connect();
+    if (!db && access.readOnly && db.error() == kSchemaNeedsUpgrade) {
+        // An older file is brought up to date through one connection that may write.
+        const Impl upgrade{path, busyTimeout, {.readOnly = false, .stop = access.stop}};
+        if (auto upgraded = upgrade.Connect(); !upgraded)
+            db = std::move(upgraded);
+        else
+            db = impl->Connect();
+    }
+    if (!db)
         return Result<HistoryStore>::Fail("cannot open the history file " + path + ": " +
                                           db.error());
     return HistoryStore(std::move(impl));

@@ -3,6 +3,7 @@
 #include "platform/charset/charset.h"
 #include "platform/ini/replace_file.h"
 #include "platform/text/utf8_path.h"
+#include "platform/text/utf8_text.h"
 #include "search/row_cells.h"
 
 namespace jdrank {
@@ -13,7 +14,8 @@ using platform::PathFromUtf8;
 using platform::Utf8FromPath;
 
 // The format has no escape: a "|" inside a cell would shift every later field of its line, and a
-// line break would split the line.
+// line break would split the line. Other control characters are written as the command line
+// prints them ("\xNN"), so that a page's escape sequences never reach a terminal showing the file.
 constexpr std::string_view kBarInCell = "｜";  // U+FF5C
 
 std::string Cell(std::string_view text) {
@@ -27,7 +29,7 @@ std::string Cell(std::string_view text) {
         else
             cell += c;
     }
-    return cell;
+    return platform::EscapeControlCharacters(cell);
 }
 
 }  // namespace

@@ -114,17 +114,8 @@ std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view fileText,
     return cookies;
 }
 
-std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path) {
-    std::error_code error;
-    // Reading a folder would fail inside the stream; only a regular file is read.
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (!file)
-        return std::nullopt;
-    bytes.assign(std::istreambuf_iterator<char>(file), {});
-    return bytes;
+platform::FileBytes ReadCookieFileBytes(const std::filesystem::path& path) {
+    return platform::ReadBoundedFile(path, kMaxCookieFileBytes);
 }
 
 }  // namespace jdrank

@@ -9,6 +9,29 @@ std::string BatchProgress(std::size_t number, std::size_t count, const SearchReq
            request.wantedShop;
 }
 
+bool BlockedByLogin(const SearchResult& result) {
+    const auto login = [](Outcome status, const std::string& reason) {
+        return status == Outcome::Blocked && reason == "login";
+    };
+    for (const PageOutcome& page : result.pages) {
+        if (login(page.status, page.reason))
+            return true;
+    }
+    for (const ItemRow& row : result.items) {
+        if (login(row.shopStatus, row.shopReason))
+            return true;
+    }
+    return false;
+}
+
+std::string BatchEndText(const BatchEnd& end, std::size_t count) {
+    if (!end.loginBlocked)
+        return {};
+    return "网站要求登录，批量任务在第 " + std::to_string(end.searched) + "/" +
+           std::to_string(count) + " 组后停止，其余 " + std::to_string(count - end.searched) +
+           " 组未运行";
+}
+
 void BatchRun::Cancel() {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
@@ -52,8 +75,12 @@ BatchEnd BatchRun::Run(const std::vector<SearchRequest>& requests, std::chrono::
             end.stopped = true;
             break;
         }
+        if (BlockedByLogin(result) && i + 1 < count) {
+            end.loginBlocked = true;
+            break;
+        }
     }
-    end.allComplete = end.allComplete && !end.stopped;
+    end.allComplete = end.allComplete && !end.stopped && !end.loginBlocked;
     return end;
 }
 

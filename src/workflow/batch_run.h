@@ -33,11 +33,21 @@ struct BatchEnd {
     std::size_t searched = 0;  // searches that ran to their end
     bool allComplete = true;   // each of them was complete and none was left out
     bool stopped = false;      // stopped by the user: no further search ran
+    // A search met the site's login wall, which every later search would meet too: no further
+    // search ran.
+    bool loginBlocked = false;
 };
 
+// The site asked for a login in this search (a page or a lookup was blocked for it).
+bool BlockedByLogin(const SearchResult& result);
+
+// The line a batch that a login wall ended says once: after which search, and how many did not
+// run; empty for a batch that did not end so.
+std::string BatchEndText(const BatchEnd& end, std::size_t count);
+
 // Runs the searches of a list one after another, with a polite jittered pause (±50 %) between
-// them. A search the user stopped, or a Cancel, ends the batch. One batch per object; Cancel may
-// come from any thread, before the batch or during it.
+// them. A search the user stopped, a Cancel, or a login wall ends the batch. One batch per object;
+// Cancel may come from any thread, before the batch or during it.
 class BatchRun {
   public:
     BatchEnd Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause,

@@ -7,7 +7,7 @@
 namespace jdrank::workflow {
 
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
-    auto opened = history::OpenStore(platform::Utf8FromPath(file_));
+    auto opened = history::OpenStore(platform::Utf8FromPath(file_), {.stop = stop_});
     if (!opened)
         return history::Status::Fail(opened.error());
     history::Store& store = *opened.value();

@@ -63,9 +63,12 @@ Checked<std::optional<std::vector<Cookie>>> CheckCookieFile(std::string_view pat
     const std::string_view trimmed = platform::ascii::Trim(path);
     if (trimmed.empty())
         return std::optional<std::vector<Cookie>>();
-    const auto bytes = ReadCookieFileBytes(platform::PathFromUtf8(std::string(trimmed)));
-    auto cookies =
-        bytes ? ParseCookieFile(*bytes, {hosts.searchHost, hosts.itemHost}) : std::nullopt;
+    const auto read = ReadCookieFileBytes(platform::PathFromUtf8(std::string(trimmed)));
+    if (read.problem == platform::FileProblem::TooLarge)
+        return Problem(InputField::CookieFile, kCookieFileTooLarge);
+    auto cookies = read.problem == platform::FileProblem::None
+                       ? ParseCookieFile(read.bytes, {hosts.searchHost, hosts.itemHost})
+                       : std::nullopt;
     if (!cookies)
         return Problem(InputField::CookieFile, kBadCookieFile);
     return cookies;

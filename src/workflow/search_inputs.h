@@ -24,6 +24,7 @@ inline constexpr std::string_view kBadPrices = "价格范围必须是数字，�
 inline constexpr std::string_view kBadTimeout = "超时必须是 1 到 600 之间的整数(秒)";
 inline constexpr std::string_view kBadCookieFile =
     "无法读取 Cookie 文件，或文件中没有本网站的 Cookie";
+inline constexpr std::string_view kCookieFileTooLarge = "Cookie 文件大于 1 MB，未读取";
 
 inline constexpr int kMinTimeoutSeconds = 1;
 inline constexpr int kMaxTimeoutSeconds = 600;

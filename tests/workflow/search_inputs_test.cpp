@@ -95,5 +95,29 @@ TEST(SearchInputsTest, ACookieFileMustHoldACookieForTheHosts) {
     EXPECT_EQ(std::get<SearchRequest>(built).cookies->size(), 1u);
 }
 
+// A cookie file is read only up to 1 MB, like the settings and batch files.
+TEST(SearchInputsTest, ACookieFileOfMoreThanOneMegabyteIsNotRead) {
+    test::TempDir dir;
+    const std::string cookie = ".jd.com\tTRUE\t/\tTRUE\t0\tthor\tsecret\n";
+    const std::pair<std::size_t, bool> cases[] = {{1024 * 1024, true}, {1024 * 1024 + 1, false}};
+    for (const auto& [size, read] : cases) {
+        SCOPED_TRACE(size);
+        const auto path = dir / ("cookies-" + std::to_string(size) + ".txt");
+        std::string text = cookie + "#";
+        text.append(size - text.size() - 1, 'x');
+        text += '\n';
+        std::ofstream(path, std::ios::binary) << text;
+        SearchInputs inputs = GoodInputs();
+        inputs.cookieFile = path.string();
+        const auto built = BuildSearchRequest(inputs);
+        if (read) {
+            EXPECT_TRUE(std::holds_alternative<SearchRequest>(built));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<InputProblem>(built));
+            EXPECT_EQ(std::get<InputProblem>(built).message, kCookieFileTooLarge);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace jdrank::workflow
