@@ -49,7 +49,13 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"complete", run.complete},
                          {"bestRank", RankJson(run.bestRank)},
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
-                         {"hits", run.hits}});
+                         {"hits", run.hits},
+                         {"region", run.region.empty() ? nlohmann::ordered_json(nullptr)
+                                                       : nlohmann::ordered_json(run.region)},
+                         {"browser", run.browser.empty() ? nlohmann::ordered_json(nullptr)
+                                                         : nlohmann::ordered_json(run.browser)},
+                         {"loggedIn", run.loggedIn ? nlohmann::ordered_json(*run.loggedIn)
+                                                   : nlohmann::ordered_json(nullptr)}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(

@@ -4,10 +4,12 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
-#include "search/block_back_off.h"
+#include "browser/browser_login.h"
+#include "browser/cool_down.h"
 #include "site/block_signs.h"
 #include "site/list_answer.h"
 #include "site/page_address.h"
+#include "site/region.h"
 #include "web/cookie.h"
 #include "web/site_address.h"
 
@@ -22,6 +24,7 @@ constexpr auto kPoll = std::chrono::milliseconds(50);
 // that has drawn no card yet is given longer, its script may still be on its way.
 constexpr auto kSettle = std::chrono::milliseconds(1000);
 constexpr auto kSettleWithoutCards = std::chrono::milliseconds(3000);
+constexpr auto kRegionCookieLife = std::chrono::hours(24 * 365);
 constexpr std::string_view kItemPageHeaders = "Content-Type: text/html; charset=utf-8\r\n";
 
 SourcePage Finished(int pageNumber, Outcome status, std::string reason) {
@@ -91,11 +94,24 @@ bool BrowserPageSource::EnsureStarted(std::string& error) {
     }
     startError_.reset();
     SeedCookies();
+    ReadBrowserContext();
     return true;
 }
 
 // The session's cookies, for the search and item hosts only; their values go nowhere else.
 void BrowserPageSource::SeedCookies() {
+    if (!request_.region.empty()) {
+        // Kept for a year, so that the profile keeps the region as a shopper's browser does.
+        const Cookie region = site::RegionCookie(request_.hosts, request_.region);
+        const auto expires = std::chrono::duration_cast<std::chrono::seconds>(
+            (std::chrono::system_clock::now() + kRegionCookieLife).time_since_epoch());
+        browser_->Tab("Network.setCookie",
+                      {{"name", region.name},
+                       {"value", region.value},
+                       {"domain", region.hostOnly ? region.domain : "." + region.domain},
+                       {"path", "/"},
+                       {"expires", expires.count()}});
+    }
     if (!request_.cookies)
         return;
     for (const std::string& host : {request_.hosts.searchHost, request_.hosts.itemHost}) {
@@ -110,6 +126,47 @@ void BrowserPageSource::SeedCookies() {
                                                 {"secure", cookie.secure}});
         }
     }
+}
+
+// The browser's name and version, and whether the profile holds a session for the site.
+void BrowserPageSource::ReadBrowserContext() {
+    const CdpReply version = browser_->Call("Browser.getVersion");
+    if (version.ok)
+        context_.browser = version.result.value("product", "");
+    const CdpReply cookies = browser_->Call("Storage.getCookies");
+    if (cookies.ok)
+        context_.loggedIn =
+            HoldsSession(cookies.result.value("cookies", Json::array()), request_.hosts);
+}
+
+ReadingContext BrowserPageSource::Context() {
+    std::lock_guard lock(tab_);
+    return context_;
+}
+
+// A page not asked for because the profile rests; nullopt when it does not.
+std::optional<SourcePage> BrowserPageSource::Resting(int pageNumber) {
+    if (options_.coolDownFile.empty() || options_.ignoreCoolDown)
+        return std::nullopt;
+    const auto until = CoolDowns(options_.coolDownFile).Until(options_.profile);
+    if (!until)
+        return std::nullopt;
+    context_.coolDownUntil = until;
+    SourcePage page = Finished(pageNumber, Outcome::Blocked, "cool-down");
+    page.endsSearch = true;
+    return page;
+}
+
+// Puts the profile to rest after a block that calls for it.
+void BrowserPageSource::StartCoolDown(const SourcePage& page) {
+    const auto rest = CoolDownFor(page.outcome.reason, softBlock_);
+    if (!rest || options_.coolDownFile.empty())
+        return;
+    // To the millisecond, as the file keeps it.
+    const SystemTime until =
+        std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now() + *rest);
+    if (CoolDowns(options_.coolDownFile).Start(options_.profile, until))
+        context_.coolDownUntil = until;
 }
 
 SourcePage BrowserPageSource::Gone(int pageNumber, std::string reason) {
@@ -128,8 +185,12 @@ void BrowserPageSource::TakeEvents(Reading& reading) {
             const std::string url = request.value("url", "");
             if (event.params.value("type", "") == "Document" && !reading.block)
                 reading.block = site::BlockOfAddress(url);
-            if (url.find(site::kListRequestSign) != std::string::npos)
+            if (url.find(site::kListRequestSign) != std::string::npos) {
                 reading.lists[id];
+                const auto area = site::AreaOfListRequest(url, request.value("postData", ""));
+                if (const auto region = area ? site::RegionOfArea(*area) : std::nullopt)
+                    context_.region = *region;
+            }
             continue;
         }
         const auto list = reading.lists.find(id);
@@ -200,8 +261,10 @@ SourcePage BrowserPageSource::ReadOnce(SearchContext& search, int pageNumber) {
         FetchListBodies(reading);
         if (!reading.block && !reading.failure.empty())
             return Finished(pageNumber, Outcome::Failed, reading.failure);
-        if (!reading.block && (state = PageState()))
+        if (!reading.block && (state = PageState())) {
             reading.block = site::BlockOfPage(*state);
+            softBlock_ = reading.block && state->softBlock;
+        }
         if (reading.block)
             return Finished(pageNumber, Outcome::Blocked, *reading.block);
         const bool underWay = reading.ListsUnderWay();
@@ -238,6 +301,8 @@ SourcePage BrowserPageSource::ReadOnce(SearchContext& search, int pageNumber) {
 
 SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
     std::lock_guard lock(tab_);
+    if (auto resting = Resting(pageNumber))
+        return *resting;  // nothing goes to the site
     std::string error;
     if (!EnsureStarted(error)) {
         search.LogLine("浏览器未能启动: " + error);
@@ -245,16 +310,14 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
         page.endsSearch = true;
         return page;
     }
-    // A rate limit or verification page is waited out as for plain requests; a login wall is not.
-    BlockBackOff backOff(request_.rateLimitPause);
-    int attempts = 0;
-    for (;;) {
-        SourcePage page = ReadOnce(search, pageNumber);
-        page.outcome.attempts = ++attempts;
-        if (page.outcome.status != Outcome::Blocked || page.outcome.reason == "login" ||
-            !backOff.Wait(search, pageNumber, page.outcome.reason))
-            return page;
-    }
+    softBlock_ = false;
+    SourcePage page = ReadOnce(search, pageNumber);
+    page.outcome.attempts = 1;
+    // A block is never tried again through the same profile: the site keeps watching it for
+    // hours, and more requests deepen its suspicion.
+    if (page.outcome.status == Outcome::Blocked)
+        StartCoolDown(page);
+    return page;
 }
 
 SiteResponse BrowserPageSource::ItemPage(const std::string& address) {

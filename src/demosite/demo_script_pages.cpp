@@ -36,10 +36,13 @@ constexpr std::string_view kDrawScript = R"JS(
         (ad ? '<span class="_adTag_8dk2j">广告</span>' : '');
     return d;
   }
+  // The delivery region from the site's cookie, as the list request's "area".
+  var region = /(?:^|;\s*)ipLoc-djd=([^;]*)/.exec(document.cookie);
+  var area = (region ? decodeURIComponent(region[1]) : HOME).replace(/-/g, '_');
   function load(page, then) {
-    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1});
+    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1, area: area});
     fetch('/api?functionId=pc_search_searchWare&appid=search-pc-java&client=pc&body=' +
-          encodeURIComponent(body) + '&h5st=demo')
+          encodeURIComponent(body) + '&h5st=demo&wd=' + (navigator.webdriver ? 1 : 0))
       .then(function (r) { return r.text(); })
       .then(function (t) {
         var a = JSON.parse(t);
@@ -110,14 +113,15 @@ std::string ScriptSearchShell(std::string_view keyword, long long halfPage) {
     // The keyword as a script string that cannot end the script element.
     const std::string keywordText = Replace(Json(std::string(keyword)).dump(), "</", "<\\/");
     std::string script = Replace(std::string(kDrawScript), "KEYWORD", keywordText);
+    script = Replace(std::move(script), "HOME", Json(std::string(kDemoHomeRegion)).dump());
     page += Replace(std::move(script), "HALF", std::to_string(halfPage));
     return page + "</script>\n</body>\n</html>\n";
 }
 
-std::string ListAnswer(std::string_view keyword, long long halfPage) {
+std::string ListAnswer(std::string_view keyword, long long halfPage, std::string_view region) {
     Json wares = Json::array();
     int ads = 0;
-    const std::vector<DemoProduct> products = HalfPageProducts(keyword, halfPage);
+    const std::vector<DemoProduct> products = RegionalHalfPageProducts(keyword, halfPage, region);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
         wares.push_back(Product(products[index], index));
         ads += products[index].ad ? 1 : 0;

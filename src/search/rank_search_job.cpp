@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "search/jittered_pause.h"
 #include "search/rank_search.h"
 #include "search/result_page_scan.h"
 #include "search/row_cells.h"
@@ -80,6 +81,10 @@ void RankSearch::RunJob(const SearchRequest& request) {
         WaitForIdlePool();
         SkipUnrunLookups();
     }
+    {
+        std::lock_guard lock(listLock_);
+        result_.context = source_->Context();
+    }
     // No lookup is left that could use the source: its browser, if any, is closed now.
     source_.reset();
     FinishJob();
@@ -87,6 +92,10 @@ void RankSearch::RunJob(const SearchRequest& request) {
 
 void RankSearch::ScanPages(const SearchRequest& request) {
     for (int page = 1; page <= request.pages && !Cancelled(); ++page) {
+        // A reader's pace between pages, so that the site does not see a burst.
+        if (page > 1 && request.pace.count() > 0 &&
+            !PauseUnlessCancelled(JitteredPause(request.pace)))
+            break;
         const SourcePage scanned = ResultPageScan(*this, *source_, page);
         const PageOutcome& outcome = scanned.outcome;
         {

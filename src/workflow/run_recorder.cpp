@@ -3,10 +3,13 @@
 #include "history/history_store.h"
 #include "history/run_from_result.h"
 #include "platform/text/utf8_path.h"
+#include "search/search_summary.h"
 
 namespace jdrank::workflow {
 
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
+    if (SentNothingWhileResting(result))
+        return history::Done{};  // nothing was read: no run to keep
     auto store = history::HistoryStore::Open(platform::Utf8FromPath(file_));
     if (!store)
         return history::Status::Fail(store.error());
