@@ -17,6 +17,7 @@
 #include "platform/ini/bounded_file.h"
 #include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
+#include "search/search_summary.h"
 #include "search/text_number.h"
 #include "workflow/data_folder.h"
 #include "workflow/run_recorder.h"
@@ -199,6 +200,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
              },
          .finished =
              [&](const SearchResult& result) {
+                 if (SentNothingWhileResting(result))
+                     return;  // no run: said once below
                  runs.push_back(history::SummaryOf(history::RunFromResult(result)));
                  if (!recorder)
                      return;
@@ -211,10 +214,14 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     if (end.stopped)
         err << "jdrank-cli: the batch was stopped after pair " << end.searched << "/"
             << requests.size() << '\n';
+    if (end.resting > 0) {
+        // Said once for the batch: each of these pairs is 冷却中, not a failure of its rank.
+        err << "jdrank-cli: " << PrintableText(workflow::RestingText(end)) << '\n';
+    }
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;
-    return end.allComplete ? 0 : 3;
+    return end.allComplete && end.resting == 0 ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

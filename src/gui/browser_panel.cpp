@@ -43,6 +43,23 @@ BrowserPanel::~BrowserPanel() {
 void BrowserPanel::Build(QWidget* page) {
     for (const auto& entry : kBrowserControls) {
         QWidget* control = nullptr;
+        if (entry.name == kRegionBox) {
+            control = region_ = new QComboBox(page);
+            region_->setEditable(true);
+            for (const std::string& choice : RegionChoiceTexts())
+                region_->addItem(QString::fromStdString(choice));
+        } else if (entry.name == kPaceEdit) {
+            control = pace_ = new QLineEdit(page);
+            pace_->setPlaceholderText(QStringLiteral("默认"));
+        } else if (entry.name == kEndCoolDownButton) {
+            control = endCoolDown_ = new QPushButton(Text(entry.text), page);
+            endCoolDown_->setAutoDefault(false);
+        }
+        if (control) {
+            control->setObjectName(Text(entry.name));
+            control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+            continue;
+        }
         switch (entry.kind) {
             case ControlKind::ComboBox:
                 control = source_ = new QComboBox(page);
@@ -74,11 +91,17 @@ void BrowserPanel::Build(QWidget* page) {
     connect(headless_, &QCheckBox::toggled, this, [this] { Apply(); });
     connect(path_, &QLineEdit::editingFinished, this, [this] { Apply(); });
     connect(login_, &QPushButton::clicked, this, [this] { LoginClicked(); });
+    connect(region_, &QComboBox::currentTextChanged, this, [this] { Apply(); });
+    connect(pace_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+    connect(endCoolDown_, &QPushButton::clicked, this, [this] {
+        shell_.Browser().EndCoolDown();
+        session_->setText(QStringLiteral("浏览器配置的冷却已结束"));
+    });
 }
 
 void BrowserPanel::Load() {
     const BrowserSettings settings = LoadBrowserSettings(settingsFile_);
-    const QSignalBlocker sourceBlock(source_), headlessBlock(headless_);
+    const QSignalBlocker sourceBlock(source_), headlessBlock(headless_), regionBlock(region_);
     int index = 0;
     for (int i = 0; i < static_cast<int>(kSourceChoices.size()); ++i) {
         if (kSourceChoices[static_cast<std::size_t>(i)] == settings.source)
@@ -87,6 +110,10 @@ void BrowserPanel::Load() {
     source_->setCurrentIndex(index);
     path_->setText(QString::fromStdString(settings.browserPath));
     headless_->setChecked(settings.headless);
+    region_->setCurrentText(QString::fromStdString(settings.region));
+    if (settings.region.empty())
+        region_->setCurrentIndex(0);
+    pace_->setText(QString::fromStdString(settings.pace));
     shell_.Browser().SetSettings(settings);
 }
 
@@ -95,7 +122,9 @@ void BrowserPanel::Apply() {
     BrowserSettings settings{
         .source = std::string(kSourceChoices.at(index < 0 ? 0 : static_cast<std::size_t>(index))),
         .browserPath = path_->text().trimmed().toStdString(),
-        .headless = headless_->isChecked()};
+        .headless = headless_->isChecked(),
+        .region = RegionOfChoice(region_->currentText().toStdString()),
+        .pace = pace_->text().trimmed().toStdString()};
     const BrowserSettings before = shell_.Browser().Settings();
     if (settings == before)
         return;

@@ -35,8 +35,10 @@ bool WatchRunner::Start(std::vector<SearchRequest> requests, std::chrono::millis
     running_ = true;
     batch_ = std::make_shared<workflow::BatchRun>();
     thread_ = std::thread([this, batch = batch_, requests = std::move(requests), pause] {
-        batch->Run(requests, pause, Steps());
-        ui_.SetStatusText(0, kStatusParts[0].text);
+        const workflow::BatchEnd end = batch->Run(requests, pause, Steps());
+        // Pairs kept from the site while the browser profile rests are said once, here.
+        ui_.SetStatusText(
+            0, end.resting > 0 ? workflow::RestingText(end) : std::string(kStatusParts[0].text));
         {
             std::lock_guard done(mutex_);
             running_ = false;
