@@ -10,6 +10,7 @@ packages=(
   build-essential cmake pkg-config ninja-build clang-format ca-certificates
   clang libclang-rt-14-dev
   libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
+  postgresql libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev ccache chromium
   qt6-base-dev qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev fonts-wqy-microhei xvfb xauth xdg-utils
 )

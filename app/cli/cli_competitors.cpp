@@ -8,8 +8,8 @@
 #include "cli_history.h"
 #include "history/competitors.h"
 #include "history/csv.h"
-#include "history/history_store.h"
 #include "history/iso_time.h"
+#include "history/store_factory.h"
 
 namespace jdrank::cli {
 
@@ -78,10 +78,10 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
     CompetitorTable table;
     std::error_code error;
     // A history file that does not exist yet holds no runs; reading does not create it.
-    if (std::filesystem::exists(file, error)) {
-        auto store = history::HistoryStore::Open(file);
+    if (history::IsServerAddress(file) || std::filesystem::exists(file, error)) {
+        auto store = history::OpenStore(file);
         auto loaded = store ? history::LoadCompetitors(
-                                  store.value(), options.keyword,
+                                  *store.value(), options.keyword,
                                   options.shopGiven ? std::optional(options.shop) : std::nullopt)
                             : history::Result<CompetitorTable>::Fail(store.error());
         if (!loaded) {

@@ -10,10 +10,10 @@
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
-#include "history/history_store.h"
 #include "history/iso_time.h"
 #include "history/run_from_result.h"
 #include "history/run_summary.h"
+#include "history/store_factory.h"
 #include "platform/ini/bounded_file.h"
 #include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
@@ -64,7 +64,15 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
         << '\n';
 }
 
-// The batch file's text as UTF-8, or why it cannot be read.
+// Alerts as lines on `err`, and to the webhook when one is given.
+history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
+    return history::AlertDispatcher(
+        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
+        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
+}
+
+}  // namespace
+
 history::Result<std::string> ReadBatchText(const std::string& path) {
     using R = history::Result<std::string>;
     auto read =
@@ -83,15 +91,6 @@ history::Result<std::string> ReadBatchText(const std::string& path) {
     }
     return R::Fail("cannot read the batch file " + path);
 }
-
-// Alerts as lines on `err`, and to the webhook when one is given.
-history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
-    return history::AlertDispatcher(
-        {.dropBy = options.alertDrop, .webhook = options.alertWebhook.value_or("")},
-        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; });
-}
-
-}  // namespace
 
 std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     const auto chosen =
@@ -119,14 +118,15 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     const std::string file = *HistoryFileFor(reading);
     std::error_code error;
     // Reading never creates the file: a mistyped name must not read as an empty history.
-    if (!std::filesystem::exists(platform::PathFromUtf8(file), error)) {
+    if (!history::IsServerAddress(file) &&
+        !std::filesystem::exists(platform::PathFromUtf8(file), error)) {
         err << "jdrank-cli: there is no history file " << PrintableText(file) << '\n';
         return 1;
     }
-    auto store = history::HistoryStore::Open(file);
+    auto store = history::OpenStore(file);
     auto found =
         store
-            ? store->Runs(
+            ? store.value()->Runs(
                   {.keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
                    .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
             : history::Result<std::vector<RunSummary>>::Fail(store.error());
@@ -165,7 +165,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
     std::optional<std::string> file = HistoryFileFor(options);
     bool allRecorded = true;
     if (file) {
-        if (auto opened = history::HistoryStore::Open(*file); !opened) {
+        if (auto opened = history::OpenStore(*file); !opened) {
             err << "jdrank-cli: searches are not recorded: " << PrintableText(opened.error())
                 << '\n';
             file.reset();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "history/result.h"
 #include "search/search_listener.h"
 #include "workflow/batch_run.h"
 
@@ -14,6 +15,9 @@ namespace jdrank::cli {
 // The history file a search records into: --db when given, otherwise data/history.sqlite
 // beside the program; none for a demo search without --db.
 std::optional<std::string> HistoryFileFor(const CliOptions& options);
+
+// The batch file's text as UTF-8, or why it cannot be read.
+history::Result<std::string> ReadBatchText(const std::string& path);
 
 // Records a finished search when HistoryFileFor says where. A store that cannot be opened or
 // written gets a message on `err` and false; the search's own result stands.

@@ -134,6 +134,21 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              o.source = v;
              return std::nullopt;
          }},
+        {"--watch-import", File(&CliOptions::watchImport, "--watch-import")},
+        {"--watch-remove",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             o.watchRemove = v;
+             return v.empty() ? std::optional<std::string>("--watch-remove 需要 \"关键字,店铺\"")
+                              : std::nullopt;
+         }},
+        {"--lease",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto seconds = StrictNumber(v);
+             if (!seconds || *seconds < 5 || *seconds > 86400 || *seconds != std::floor(*seconds))
+                 return "--lease 需要 5 到 86400 之间的整数秒数，而不是 " + v;
+             o.leaseSeconds = static_cast<int>(*seconds);
+             return std::nullopt;
+         }},
         {"--browser", File(&CliOptions::browser, "--browser")},
         {"--profile", File(&CliOptions::profile, "--profile")},
         {"--search-host", Host(&CliOptions::searchHost)},
@@ -152,6 +167,9 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--headless", [](CliOptions& o) { o.headless = true; }},
         {"--login", [](CliOptions& o) { o.login = true; }},
         {"--ignore-cool-down", [](CliOptions& o) { o.ignoreCoolDown = true; }},
+        {"--watch-list", [](CliOptions& o) { o.watchList = true; }},
+        {"--worker", [](CliOptions& o) { o.worker = true; }},
+        {"--once", [](CliOptions& o) { o.once = true; }},
         {"--help", [](CliOptions& o) { o.help = true; }},
         {"--version", [](CliOptions& o) { o.version = true; }},
     };
@@ -193,6 +211,8 @@ std::variant<CliOptions, UsageError> ParseCliOptions(const std::vector<std::stri
     if (options.demo && (options.searchHost || options.itemHost))
         return UsageError{
             "--demo searches the demo site; it takes no --search-host or --item-host"};
+    if (options.once && !options.worker)
+        return UsageError{"--once 只用于 --worker"};
     return options;
 }
 
@@ -233,6 +253,18 @@ std::string UsageText() {
            "                       incomplete, 1 when one could not be recorded\n"
            "  --pause SECONDS      pause between the batch's searches, ±50 % (0 to 3600,\n"
            "                       default 5)\n"
+           "  --db postgresql://USER@HOST/DB\n"
+           "                       一个团队共用的 PostgreSQL 数据库（密码取自 PGPASSWORD 或\n"
+           "                       ~/.pgpass，也可写在地址里，但从不显示）\n"
+           "  --watch-import FILE  把批量文件（关键字,店铺[,页数]）中的组合加入监控列表；\n"
+           "                       已在列表中的保持不变并计数\n"
+           "  --watch-list         列出监控列表（CSV，或加 --json）\n"
+           "  --watch-remove \"关键字,店铺\"\n"
+           "                       从监控列表中删除这一组合\n"
+           "  --worker             工作进程：从共享数据库领取到期的组合，搜索并记录，\n"
+           "                       每次之间暂停 --pause 秒；需要 --db postgresql://…\n"
+           "  --once               （--worker）没有到期的组合时结束，而不是等待下一个\n"
+           "  --lease SECONDS      （--worker）每次领取的租约秒数，搜索时自动续租（默认 600）\n"
            "  --search-host HOST   search pages from [http://|https://]HOST[:PORT] (default\n"
            "                       search.jd.com; https unless named, http on loopback)\n"
            "  --item-host HOST     item pages from [http://|https://]HOST[:PORT] (default\n"

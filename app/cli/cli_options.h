@@ -52,6 +52,15 @@ struct CliOptions {
     bool headless = false;
     bool login = false;
     bool ignoreCoolDown = false;  // search although the profile cools down after a block
+    // The watch list: pairs added from a batch file, listed, or one removed ("KEYWORD,SHOP").
+    std::optional<std::string> watchImport;
+    bool watchList = false;
+    std::optional<std::string> watchRemove;
+    // A worker over the shared store (--worker): --once ends when no pair is due; each claim is
+    // a lease of --lease seconds, renewed while the search runs.
+    bool worker = false;
+    bool once = false;
+    int leaseSeconds = 600;
 };
 
 struct UsageError {

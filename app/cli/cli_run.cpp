@@ -13,6 +13,8 @@
 #include "cli_report.h"
 #include "cli_source.h"
 #include "cli_text.h"
+#include "cli_watch.h"
+#include "cli_worker.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
 #include "platform/text/utf8_path.h"
@@ -199,6 +201,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return PrintHistory(options, out, err);
     if (options.competitors)
         return PrintCompetitors(options, out, err);
+    if (options.watchImport)
+        return ImportWatchList(options, out, err);
+    if (options.watchList)
+        return PrintWatchList(options, out, err);
+    if (options.watchRemove)
+        return RemoveWatched(options, out, err);
 
     const auto chosen = ChooseSource(options);
     if (const auto* error = std::get_if<std::string>(&chosen))
@@ -241,6 +249,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         searches.Start(one, interrupt);
         return searches.Finish();
     };
+    if (options.worker) {
+        SearchRequest base = request;
+        base.priceRange = {};  // a worker records every hit
+        return RunWorker(options, base, search, out, err, [&] { return interrupt.Interrupted(); });
+    }
     if (options.batchFile) {
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit

@@ -8,7 +8,7 @@ namespace jdrank::history {
 
 namespace {
 
-bool IsWatched(HistoryStore& store, const RunRecord& run) {
+bool IsWatched(Store& store, const RunRecord& run) {
     const auto list = store.WatchList();
     return list && std::any_of(list->begin(), list->end(), [&run](const WatchEntry& entry) {
                return entry.pair.keyword == run.keyword && entry.pair.shop == run.shop;
@@ -16,7 +16,7 @@ bool IsWatched(HistoryStore& store, const RunRecord& run) {
 }
 
 // The pair's last complete run recorded before the run `id` started.
-Result<std::optional<RunSummary>> PreviousComplete(HistoryStore& store, const RunRecord& run,
+Result<std::optional<RunSummary>> PreviousComplete(Store& store, const RunRecord& run,
                                                    std::int64_t id) {
     auto runs = store.Runs({.keyword = run.keyword, .shop = run.shop});
     if (!runs)
@@ -50,7 +50,7 @@ AlertSettings AlertDispatcher::Settings() const {
     return settings_;
 }
 
-std::optional<Alert> AlertDispatcher::AfterRecorded(HistoryStore& store, const RunRecord& run,
+std::optional<Alert> AlertDispatcher::AfterRecorded(Store& store, const RunRecord& run,
                                                     std::int64_t id) {
     if (!IsWatched(store, run))
         return std::nullopt;

@@ -8,7 +8,7 @@
 
 #include "history/alert_webhook.h"
 #include "history/alerts.h"
-#include "history/history_store.h"
+#include "history/store.h"
 
 namespace jdrank::history {
 
@@ -33,7 +33,7 @@ class AlertDispatcher {
     AlertSettings Settings() const;
 
     // After `run` was recorded as `id` in `store`: the alert it raised, already delivered.
-    std::optional<Alert> AfterRecorded(HistoryStore& store, const RunRecord& run, std::int64_t id);
+    std::optional<Alert> AfterRecorded(Store& store, const RunRecord& run, std::int64_t id);
     void Deliver(const Alert& alert, UnixMs at);
 
   private:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "history/competitors.h"
-#include "history/history_store.h"
+#include "history/store.h"
 
 namespace jdrank::history {
 
@@ -45,8 +45,7 @@ std::vector<ShopRankLine> CompetitorLines(const std::vector<RunRecord>& runs, st
     return lines;
 }
 
-Result<std::vector<ShopRankLine>> LoadCompetitorLines(HistoryStore& store,
-                                                      const std::string& keyword,
+Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const std::string& keyword,
                                                       const std::string& shop, std::size_t count) {
     using R = Result<std::vector<ShopRankLine>>;
     const auto runs = store.Runs({.keyword = keyword, .shop = shop});

@@ -10,7 +10,7 @@
 
 namespace jdrank::history {
 
-class HistoryStore;
+class Store;
 
 // One shop's line on the 竞品 chart: its best rank in each of the pair's runs, oldest first. A
 // run where the shop had no product, or that was incomplete, has no rank there (a gap).
@@ -28,8 +28,7 @@ struct ShopRankLine {
 std::vector<ShopRankLine> CompetitorLines(const std::vector<RunRecord>& runs, std::size_t top = 5);
 
 // The lines of the last `count` runs of the pair.
-Result<std::vector<ShopRankLine>> LoadCompetitorLines(HistoryStore& store,
-                                                      const std::string& keyword,
+Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const std::string& keyword,
                                                       const std::string& shop,
                                                       std::size_t count = 30);
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "history/change_text.h"
-#include "history/history_store.h"
+#include "history/store.h"
 
 namespace jdrank::history {
 
@@ -73,7 +73,7 @@ std::vector<std::string> CompetitorCells(const CompetitorRow& row) {
             row.change};
 }
 
-Result<CompetitorTable> LoadCompetitors(HistoryStore& store, const std::string& keyword,
+Result<CompetitorTable> LoadCompetitors(Store& store, const std::string& keyword,
                                         const std::optional<std::string>& shop) {
     using R = Result<CompetitorTable>;
     auto runs = store.Runs({.keyword = keyword, .shop = shop});

@@ -9,7 +9,7 @@
 
 namespace jdrank::history {
 
-class HistoryStore;
+class Store;
 
 // One shop on the pages a run read.
 struct CompetitorRow {
@@ -44,7 +44,7 @@ struct CompetitorTable {
 
 // The table of the keyword's runs (of that wanted shop only when given). Incomplete runs are
 // passed over: a shop missing from a run that did not read every page has not dropped out.
-Result<CompetitorTable> LoadCompetitors(HistoryStore& store, const std::string& keyword,
+Result<CompetitorTable> LoadCompetitors(Store& store, const std::string& keyword,
                                         const std::optional<std::string>& shop = std::nullopt);
 
 }  // namespace jdrank::history

@@ -6,7 +6,7 @@
 
 namespace jdrank::history {
 
-Status ExportHistory(HistoryStore& store, const std::optional<WatchPair>& pair,
+Status ExportHistory(Store& store, const std::optional<WatchPair>& pair,
                      const std::filesystem::path& file) {
     RunFilter filter;
     if (pair)

@@ -101,6 +101,13 @@ SELECT r.run_id, r.rank, r.page, r.position, r.organic_rank, r.ad, r.hit, s.name
        s.shop_id, r.shop_status, r.price, p.name, p.link
 FROM run_rows AS r JOIN products AS p ON p.id = r.product JOIN shops AS s ON s.id = r.shop;
 )sql",
+    // Settings every program sharing the store reads (the workers' repeat, the alert threshold).
+    R"sql(
+CREATE TABLE settings (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+) WITHOUT ROWID;
+)sql",
     // What a run's pages were read with: the delivery region the site used, the browser and its
     // version, whether the session was logged in. Older runs are not known ('' and NULL).
     R"sql(

@@ -394,6 +394,27 @@ Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
     return id;
 }
 
+Result<bool> HistoryStore::AddWatch(const WatchPair& pair) {
+    using R = Result<bool>;
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail("cannot add to the watch list: " + db.error());
+    auto statement = db->Prepare(
+        "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, shop) "
+        "DO NOTHING RETURNING id");
+    if (!statement)
+        return R::Fail(statement.error());
+    auto row = statement->Bind(1, pair.keyword)
+                   .Bind(2, pair.shop)
+                   .Bind(3, std::int64_t{pair.pages})
+                   .Step();
+    if (!row)
+        return R::Fail("cannot add to the watch list: " + row.error());
+    const bool added = row.value();
+    statement->Reset();
+    return added;
+}
+
 Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
     auto db = impl_->Connect();
     if (!db)
@@ -464,6 +485,34 @@ Result<std::vector<WatchStatus>> HistoryStore::WatchOverview() {
         statuses.push_back(std::move(status));
     }
     return statuses;
+}
+
+Result<std::optional<std::string>> HistoryStore::Setting(std::string_view name) {
+    using R = Result<std::optional<std::string>>;
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail(db.error());
+    auto statement = db->Prepare("SELECT value FROM settings WHERE name = ?1");
+    if (!statement)
+        return R::Fail(statement.error());
+    std::optional<std::string> value;
+    auto read =
+        EachRow(statement->Bind(1, name), [&value](const Statement& row) { value = row.Text(0); });
+    if (!read)
+        return R::Fail(read.error());
+    return value;
+}
+
+Status HistoryStore::SetSetting(std::string_view name, std::string_view value) {
+    auto db = impl_->Connect();
+    if (!db)
+        return Status::Fail(db.error());
+    auto statement = db->Prepare(
+        "INSERT INTO settings (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET "
+        "value = excluded.value");
+    if (!statement)
+        return Status::Fail(statement.error());
+    return statement->Bind(1, name).Bind(2, value).Run();
 }
 
 }  // namespace jdrank::history

@@ -3,25 +3,28 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/history_types.h"
 #include "history/result.h"
 #include "history/sqlite_db.h"
+#include "history/store.h"
 
 namespace jdrank::history {
 
-// The history file: finished runs with their pages and item rows, and the watch list. Use an
-// object from one thread at a time. Several programs may use the same file: readers see the
-// last committed run while another one writes.
+// The SQLite store, the default: one history file with finished runs with their pages and item
+// rows, and the watch list. Use an object from one thread at a time. Several programs may use the
+// same file: readers see the last committed run while another one writes.
 //
 // Each call opens its own connection and closes it before it returns; between calls the object
 // holds no file open. SQLite's locks are POSIX advisory locks, which the process loses as soon as
 // any code in it closes any descriptor of the file (a file dialog that peeks at the folder does).
 // A connection held for the object's lifetime would then look unused to another program, which
 // would fold the WAL into the file and delete it under this one, losing the runs written after.
-class HistoryStore {
+class HistoryStore final : public Store {
   public:
     // Opens or creates the file, checks that it is a jdrank history file and brings its schema
     // up to date. The folder must exist. Each call waits up to `busyTimeout` for another
@@ -33,23 +36,27 @@ class HistoryStore {
     HistoryStore& operator=(HistoryStore&&) noexcept;
 
     // Records a finished run, its pages and items in one transaction; returns the run's id.
-    Result<std::int64_t> Record(const RunRecord& run);
+    Result<std::int64_t> Record(const RunRecord& run) override;
     // The whole run as recorded.
-    Result<RunRecord> Run(std::int64_t id);
+    Result<RunRecord> Run(std::int64_t id) override;
     // Runs matching the filter, oldest first.
-    Result<std::vector<RunSummary>> Runs(const RunFilter& filter = {});
+    Result<std::vector<RunSummary>> Runs(const RunFilter& filter = {}) override;
     // How many runs are recorded.
-    Result<std::int64_t> RunCount();
+    Result<std::int64_t> RunCount() override;
 
     // The watch list, in the order pairs were added.
-    Result<std::vector<WatchEntry>> WatchList();
+    Result<std::vector<WatchEntry>> WatchList() override;
     // Adds a pair, or updates the pages of the pair already listed; returns its id.
-    Result<std::int64_t> Watch(const WatchPair& pair);
+    Result<std::int64_t> Watch(const WatchPair& pair) override;
+    Result<bool> AddWatch(const WatchPair& pair) override;
     // Changes a listed pair; fails when another entry already has the new keyword and shop.
-    Status EditWatch(std::int64_t id, const WatchPair& pair);
-    Status Unwatch(std::int64_t id);
+    Status EditWatch(std::int64_t id, const WatchPair& pair) override;
+    Status Unwatch(std::int64_t id) override;
     // Each watched pair with its latest run and change against the previous complete run.
-    Result<std::vector<WatchStatus>> WatchOverview();
+    Result<std::vector<WatchStatus>> WatchOverview() override;
+
+    Result<std::optional<std::string>> Setting(std::string_view name) override;
+    Status SetSetting(std::string_view name, std::string_view value) override;
 
   private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "history/batch_file.h"
 #include "history/history_export.h"
+#include "history/store_factory.h"
 #include "history/watch_rows.h"
 #include "platform/text/utf8_path.h"
 #include "search/text_number.h"
@@ -32,7 +33,8 @@ std::string HistoryOffText(const std::filesystem::path& usualFile) {
 }
 
 std::string HistoryLocationText(const std::filesystem::path& file) {
-    return "历史记录保存在 " + platform::Utf8FromPath(file) + "。选中一行，查看它的排名变化。";
+    return "历史记录保存在 " + history::ShownAddress(platform::Utf8FromPath(file)) +
+           "。选中一行，查看它的排名变化。";
 }
 
 HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
@@ -42,9 +44,9 @@ HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
         problem_ = HistoryOffText(usualFile);
         return;
     }
-    auto opened = history::HistoryStore::Open(platform::Utf8FromPath(*file_));
+    auto opened = history::OpenStore(platform::Utf8FromPath(*file_));
     if (opened)
-        store_.emplace(std::move(opened.value()));
+        store_ = std::move(opened.value());
     else
         problem_ = opened.error();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "history/chart_points.h"
 #include "history/competitor_lines.h"
 #include "history/competitors.h"
-#include "history/history_store.h"
+#include "history/store.h"
 
 namespace jdrank {
 
@@ -69,7 +70,7 @@ class HistoryTabModel {
                                               const std::string& pages) const;
 
     std::optional<std::filesystem::path> file_;
-    std::optional<history::HistoryStore> store_;
+    std::unique_ptr<history::Store> store_;
     std::string problem_;
     std::vector<history::WatchStatus> rows_;
 };

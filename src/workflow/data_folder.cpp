@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "history/history_store.h"
+#include "history/store_factory.h"
 #include "platform/text/utf8_path.h"
 
 namespace jdrank::workflow {
@@ -29,10 +29,13 @@ std::optional<std::filesystem::path> HistoryFileFor(
 
 int NextDemoRun(const std::optional<std::filesystem::path>& file) {
     std::error_code error;
-    if (!file || !std::filesystem::exists(*file, error))
+    if (!file)
         return 1;
-    auto store = history::HistoryStore::Open(platform::Utf8FromPath(*file));
-    const auto count = store ? store->RunCount() : history::Result<std::int64_t>::Fail("");
+    const std::string db = platform::Utf8FromPath(*file);
+    if (!history::IsServerAddress(db) && !std::filesystem::exists(*file, error))
+        return 1;
+    auto store = history::OpenStore(db);
+    const auto count = store ? store.value()->RunCount() : history::Result<std::int64_t>::Fail("");
     return count ? static_cast<int>(count.value() % 1000000) + 1 : 1;
 }
 

@@ -1,7 +1,7 @@
 #include "workflow/run_recorder.h"
 
-#include "history/history_store.h"
 #include "history/run_from_result.h"
+#include "history/store_factory.h"
 #include "platform/text/utf8_path.h"
 #include "search/search_summary.h"
 
@@ -10,21 +10,22 @@ namespace jdrank::workflow {
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
     if (SentNothingWhileResting(result))
         return history::Done{};  // nothing was read: no run to keep
-    auto store = history::HistoryStore::Open(platform::Utf8FromPath(file_));
-    if (!store)
-        return history::Status::Fail(store.error());
+    auto opened = history::OpenStore(platform::Utf8FromPath(file_));
+    if (!opened)
+        return history::Status::Fail(opened.error());
+    history::Store& store = *opened.value();
     if (watch) {
-        const auto watched = store->Watch({.keyword = result.request.keyword,
-                                           .shop = result.request.wantedShop,
-                                           .pages = result.request.pages});
+        const auto watched = store.Watch({.keyword = result.request.keyword,
+                                          .shop = result.request.wantedShop,
+                                          .pages = result.request.pages});
         if (!watched)
             return history::Status::Fail(watched.error());
     }
     const history::RunRecord run = history::RunFromResult(result);
-    const auto id = store->Record(run);
+    const auto id = store.Record(run);
     if (!id)
         return history::Status::Fail(id.error());
-    alerts_.AfterRecorded(store.value(), run, id.value());
+    alerts_.AfterRecorded(store, run, id.value());
     return history::Done{};
 }
 

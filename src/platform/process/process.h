@@ -18,4 +18,7 @@ std::filesystem::path ProgramFolder();
 // page otherwise) and lets the terminal's cursor escapes work.
 void PrepareConsole();
 
+// The machine's name on the network, as UTF-8; empty when the system does not say.
+std::string HostName();
+
 }  // namespace jdrank::platform

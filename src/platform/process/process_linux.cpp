@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <climits>
 #include <system_error>
 
 #include "platform/process/process.h"
@@ -17,5 +20,12 @@ std::filesystem::path ProgramFolder() {
 }
 
 void PrepareConsole() {}
+
+std::string HostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return {};
+    return name;
+}
 
 }  // namespace jdrank::platform

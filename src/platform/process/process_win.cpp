@@ -49,4 +49,12 @@ void PrepareConsole() {
     }
 }
 
+std::string HostName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &size))
+        return {};
+    return Utf8FromWide(std::wstring(name, size));
+}
+
 }  // namespace jdrank::platform
