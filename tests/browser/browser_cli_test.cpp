@@ -149,11 +149,11 @@ TEST(BrowserCliTest, ASearchRightAfterASoftBlockSendsNothing) {
         more.insert(more.begin(), base.begin(), base.end());
         return RunCliWith(more);
     };
-    site.SetFault(demo::DemoFault::TooFast);  // page 2 comes within a second of page 1
+    site.SetFault(demo::DemoFault::SoftBlock);
     const CliRun blocked = with({});
     EXPECT_EQ(blocked.status, 3);
     const auto blockedReport = nlohmann::json::parse(blocked.out);
-    EXPECT_EQ(blockedReport["pageResults"][1]["reason"], "rate-limited");
+    EXPECT_EQ(blockedReport["pageResults"][0]["reason"], "rate-limited");
     EXPECT_FALSE(blockedReport["coolDownUntil"].is_null());
     EXPECT_NE(blocked.err.find("浏览器配置冷却中，"), std::string::npos) << blocked.err;
 

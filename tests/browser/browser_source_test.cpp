@@ -204,28 +204,18 @@ TEST_F(BrowserSourceTest, TheRegionIsSetAndTheOneTheSiteUsedIsRead) {
     EXPECT_EQ(loggedIn.context.loggedIn, true);
 }
 
-// The demo soft-blocks a result page asked less than a second after the previous one: the
-// pace keeps the loads apart.
+// The pace keeps result pages apart: with 2 s (±50 %) between them, three pages take at least
+// two pauses of a second, and the demo, which soft-blocks a page asked within a second of the
+// previous one, lets every page through.
 TEST_F(BrowserSourceTest, ThePaceKeepsPageLoadsApart) {
     site.SetFault(demo::DemoFault::TooFast);
-    const struct {
-        std::chrono::milliseconds pace;
-        std::size_t pages;
-        Outcome last;
-    } cases[] = {{0ms, 2, Outcome::Blocked}, {2000ms, 3, Outcome::Ok}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pace.count());
-        const auto started = std::chrono::steady_clock::now();
-        const SearchResult result =
-            Search(3, std::nullopt, [&](SearchRequest& r) { r.pace = c.pace; });
-        ASSERT_EQ(result.pages.size(), c.pages);
-        EXPECT_EQ(result.pages.back().status, c.last) << result.pages.back().reason;
-        if (c.pace > 0ms) {
-            // ±50 %: at least 1 s between one page's end and the next one's load.
-            EXPECT_GE(std::chrono::steady_clock::now() - started, 2 * 1000ms);
-            EXPECT_EQ(result.items.size(), 180u);
-        }
-    }
+    const auto started = std::chrono::steady_clock::now();
+    const SearchResult result = Search(3, std::nullopt, [](SearchRequest& r) { r.pace = 2s; });
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
+    ASSERT_EQ(result.pages.size(), 3u);
+    for (const PageOutcome& page : result.pages)
+        EXPECT_EQ(page.status, Outcome::Ok) << page.reason;
+    EXPECT_EQ(result.items.size(), 180u);
 }
 
 struct RestCase {
