@@ -22,4 +22,4 @@ set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNI
 # scripts/windows.sh). These targets define the same internal names in more than one of their
 # sources, so each of their sources is compiled on its own.
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL set_target_properties
-  jdrank_search jdrank_demosite search_parsing_test shell_test PROPERTIES UNITY_BUILD OFF)
+  jdrank_search jdrank_demosite jdrank_cli search_parsing_test shell_test PROPERTIES UNITY_BUILD OFF)

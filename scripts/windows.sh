@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds jdrank-cli.exe for 64-bit Windows with MinGW-w64 and packs it into
-# build/windows/jdrank-windows.zip. With --test it also builds the test programs that do not need
-# Qt and runs them under Wine (a fresh Wine prefix in a temporary folder, no network).
+# Cross-builds jdrank.exe (the Win32 window) and jdrank-cli.exe for 64-bit Windows with MinGW-w64
+# and packs them into build/windows/jdrank-windows.zip. With --test it also builds the test
+# programs and runs them under Wine (a fresh Wine prefix in a temporary folder, a virtual display
+# of its own, no network).
 #
 # Installs what it needs (scripts/setup.sh --windows, which also adds a deb-src entry when the
 # machine has none), and cross-builds PCRE2 and SQLite from Debian's source packages into
@@ -133,27 +134,32 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 if $run_tests; then
   cmake --build "$build" -j "$jobs"
 else
-  cmake --build "$build" -j "$jobs" --target jdrank-cli
+  cmake --build "$build" -j "$jobs" --target jdrank-cli jdrank
 fi
 
-# The program may need only DLLs that every Windows 10/11 system has.
-system_dlls=" advapi32.dll bcrypt.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll \
-shell32.dll shlwapi.dll user32.dll winhttp.dll ws2_32.dll "
-for dll in $(x86_64-w64-mingw32-objdump -p "$build/app/cli/jdrank-cli.exe" |
-             awk '/DLL Name:/ { print tolower($3) }' | sort -u); do
-  case $system_dlls in
-    *" $dll "*) ;;
-    *) echo "jdrank-cli.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
-  esac
+# The programs may need only DLLs that every Windows 10/11 system has.
+system_dlls=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll \
+kernel32.dll msvcrt.dll ole32.dll shell32.dll shlwapi.dll user32.dll winhttp.dll ws2_32.dll "
+programs=("$build/app/win32/jdrank.exe" "$build/app/cli/jdrank-cli.exe")
+for program in "${programs[@]}"; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$program" |
+               awk '/DLL Name:/ { print tolower($3) }' | sort -u); do
+    case $system_dlls in
+      *" $dll "*) ;;
+      *) echo "$(basename "$program") needs $dll, which Windows does not bring" >&2; exit 1 ;;
+    esac
+  done
 done
 
-# The package: the program and a short README.
+# The package: the two programs and a short README (in Chinese, CR LF line ends for Notepad).
 package=$build/package
 rm -rf "$package" && mkdir -p "$package"
-x86_64-w64-mingw32-strip -o "$package/jdrank-cli.exe" "$build/app/cli/jdrank-cli.exe"
-cp "$root/docs/windows-readme.txt" "$package/README.txt"
+for program in "${programs[@]}"; do
+  x86_64-w64-mingw32-strip -o "$package/$(basename "$program")" "$program"
+done
+sed 's/$/\r/' "$root/docs/windows-readme.txt" >"$package/README.txt"
 rm -f "$build/jdrank-windows.zip"
-(cd "$package" && zip -q -X "$build/jdrank-windows.zip" jdrank-cli.exe README.txt)
+(cd "$package" && zip -q -X "$build/jdrank-windows.zip" jdrank.exe jdrank-cli.exe README.txt)
 echo "== $build/jdrank-windows.zip"
 
 if $run_tests; then

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the test programs of the Windows cross build (scripts/windows.sh --test) under Wine, in a
-# fresh Wine prefix made in a temporary folder and removed afterwards. The tests talk to servers
-# on the loopback address only. Any failing test program fails the run.
+# fresh Wine prefix made in a temporary folder and removed afterwards, on a virtual display of
+# their own (the window's tests drive real windows). The tests talk to servers on the loopback
+# address only. Any failing test program fails the run.
 set -euo pipefail
 build=$(cd "${1:?usage: windows_tests.sh BUILD_DIR}" && pwd)
+source "$(dirname "$0")/wine_prefix.sh"
+wine_display "$0" "$build"
 
 # Test cases that cannot run under Wine, each with its reason.
 # WinHTTP writes the request head itself: it adds "Connection: Keep-Alive" and writes an empty
@@ -45,26 +48,7 @@ declare -A excluded=(
   [shell_test]=$(join "${shell_excluded[@]}")
 )
 
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/jdrank-wine.XXXXXX")
-export WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko installer prompts while the prefix is made; no debugger for the programs
-# that death tests crash on purpose.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d"
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-
-# Debian's wine package runs 64-bit programs through /usr/bin/wine, which picks wine64; the
-# wine64 name itself is not always on the PATH.
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-[ -x "$wine" ] || { echo "wine is not installed (scripts/windows.sh installs it)" >&2; exit 1; }
-
-echo "== Wine prefix $WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
-wineserver -p >/dev/null 2>&1 || true  # one server for every test program
+wine_prefix_start
 
 # The test programs run side by side, as many at once as there are processors; each writes its
 # log to $build/<name>.log.
@@ -88,7 +72,7 @@ mapfile -t programs < <(find "$build/tests" -name '*_test.exe' | sort |
   while read -r exe; do [[ $without_browser == *" $(basename "$exe" .exe) "* ]] || echo "$exe"; done)
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests" >&2; exit 1; }
 # The longest programs start first, so that the run ends soon after the longest one.
-slow=" fault_matrix_test cli_fault_test rank_search_test content_matrix_test "
+slow=" fault_matrix_test cli_fault_test rank_search_test content_matrix_test win32_window_test "
 ordered=()
 for exe in "${programs[@]}"; do
   [[ $slow == *" $(basename "$exe" .exe) "* ]] && ordered+=("$exe")

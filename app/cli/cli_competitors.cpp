@@ -10,6 +10,7 @@
 #include "history/csv.h"
 #include "history/iso_time.h"
 #include "history/store_factory.h"
+#include "platform/text/printable_text.h"
 
 namespace jdrank::cli {
 
@@ -29,10 +30,10 @@ nlohmann::ordered_json NumberJson(const std::optional<int>& value) {
 void PrintCsv(const CompetitorTable& table, std::ostream& out) {
     out << kCompetitorsHeader << '\n';
     for (const CompetitorRow& row : table.rows) {
-        out << history::CsvJoin({(row.wanted ? "*" : "") + row.shop, row.shopId,
-                                 Number(row.bestRank), Number(row.bestOrganicRank),
-                                 std::to_string(row.page1), std::to_string(row.products),
-                                 std::to_string(row.ads), row.change})
+        out << PrintableText(history::CsvJoin(
+                   {(row.wanted ? "*" : "") + row.shop, row.shopId, Number(row.bestRank),
+                    Number(row.bestOrganicRank), std::to_string(row.page1),
+                    std::to_string(row.products), std::to_string(row.ads), row.change}))
             << '\n';
     }
 }
@@ -62,7 +63,7 @@ void PrintJson(const std::string& keyword, const CompetitorTable& table, std::os
                                              {"run", RunJson(table.run)},
                                              {"previous", RunJson(table.previous)},
                                              {"shops", shops}};
-    out << document.dump() << '\n';
+    out << JsonPrintable(document.dump()) << '\n';
 }
 
 }  // namespace
@@ -85,13 +86,14 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
                                   options.shopGiven ? std::optional(options.shop) : std::nullopt)
                             : history::Result<CompetitorTable>::Fail(store.error());
         if (!loaded) {
-            err << "jdrank-cli: " << loaded.error() << '\n';
+            err << "jdrank-cli: " << PrintableText(loaded.error()) << '\n';
             return 1;
         }
         table = std::move(loaded.value());
     }
     if (!table.run)
-        err << "jdrank-cli: no complete run of " << options.keyword << " is recorded yet\n";
+        err << "jdrank-cli: no complete run of " << PrintableText(options.keyword)
+            << " is recorded yet\n";
     if (options.json)
         PrintJson(options.keyword, table, out);
     else

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "cli_text.h"
 #include "history/alert_dispatch.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
@@ -16,6 +15,7 @@
 #include "history/store_factory.h"
 #include "platform/ini/bounded_file.h"
 #include "platform/process/process.h"
+#include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/search_summary.h"
 #include "search/text_number.h"

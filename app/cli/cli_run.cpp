@@ -17,6 +17,7 @@
 #include "cli_worker.h"
 #include "demosite/demo_faults.h"
 #include "demosite/demo_site.h"
+#include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/rank_search.h"
 #include "search/search_summary.h"

@@ -1,5 +1,7 @@
 #include "cli_source.h"
 
+#include "platform/text/printable_text.h"
+
 #include <ostream>
 
 #include "browser/browser_finder.h"
@@ -30,7 +32,7 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
     if (const auto* choice = std::get_if<SourceChoice>(&chosen))
         return *choice;
     if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
-        return "--browser names no program: " + *options.browser;
+        return "--browser names no program: " + *options.browser;  // escaped where printed
     return std::string(
         "no browser found: give --browser PATH (chromium, google-chrome or microsoft-edge)");
 }
@@ -38,7 +40,8 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
 int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& hosts,
              std::ostream& err, const std::function<bool()>& stopped) {
     if (!browser::MakePrivateFolder(options.profile)) {
-        err << "jdrank-cli: cannot create the profile folder " << options.profile.string() << '\n';
+        err << "jdrank-cli: cannot create the profile folder "
+            << PrintableText(options.profile.string()) << '\n';
         return 1;
     }
     err << "请在浏览器窗口中登录京东 (最多等待 5 分钟)...\n" << std::flush;
@@ -46,7 +49,7 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         {.program = options.program, .profile = options.profile, .headless = options.headless},
         hosts, kLoginWait, stopped);
     if (!outcome.error.empty()) {
-        err << "jdrank-cli: the browser could not start: " << outcome.error << '\n';
+        err << "jdrank-cli: the browser could not start: " << PrintableText(outcome.error) << '\n';
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';

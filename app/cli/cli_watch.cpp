@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "cli_history.h"
-#include "cli_text.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/store_factory.h"
+#include "platform/text/printable_text.h"
 #include "search/search_request.h"
 #include "search/text_number.h"
 

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
-#include "cli_text.h"
 #include "history/alert_dispatch.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -17,6 +16,7 @@
 #include "history/run_summary.h"
 #include "history/store_factory.h"
 #include "platform/process/process.h"
+#include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
 
 namespace jdrank::cli {

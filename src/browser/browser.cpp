@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "browser/browser_policy.h"
+
 namespace jdrank::browser {
 
 namespace {
@@ -45,6 +47,16 @@ std::vector<std::string> BrowserArguments(const BrowserOptions& options) {
 }
 
 std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::string& error) {
+    // Never the browser's own profile: its logins are not jdrank's, and Chrome 136 and later
+    // refuse the DevTools protocol there.
+    if (options.profile.empty()) {
+        error = "没有为浏览器指定 jdrank 自己的用户数据文件夹";
+        return nullptr;
+    }
+    if (std::string forbidden = RemoteDebuggingForbidden(options.program); !forbidden.empty()) {
+        error = std::move(forbidden);
+        return nullptr;
+    }
     std::unique_ptr<Browser> browser(new Browser());
     browser->process_ =
         platform::ChildProcess::Start(options.program, BrowserArguments(options), error);
@@ -62,12 +74,18 @@ std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::str
 bool Browser::Attach(std::string& error) {
     const auto end = std::chrono::steady_clock::now() + kTabWait;
     std::string targetId;
+    bool first = true;
     while (targetId.empty()) {
-        const CdpReply targets = Call("Target.getTargets");
+        // A browser that gives no first answer within kFirstAnswer is not waited for longer.
+        const CdpReply targets = Call("Target.getTargets", Json::object(),
+                                      first ? kFirstAnswer : std::chrono::seconds(10));
         if (!targets.ok) {
-            error = "the browser does not answer: " + targets.error;
+            error = first ? "浏览器在 " + std::to_string(kFirstAnswer.count()) + " 秒内没有应答（" +
+                                targets.error + "）"
+                          : "浏览器没有应答（" + targets.error + "）";
             return false;
         }
+        first = false;
         for (const Json& target : targets.result.value("targetInfos", Json::array())) {
             if (target.value("type", "") == "page") {
                 targetId = target.value("targetId", "");

@@ -18,6 +18,9 @@ struct BrowserOptions {
     std::string startAddress = "about:blank";
 };
 
+// How long a started browser may take to give its first answer on the protocol.
+inline constexpr std::chrono::seconds kFirstAnswer{20};
+
 // True when a window can be shown: always on Windows, elsewhere when $DISPLAY or
 // $WAYLAND_DISPLAY is set.
 bool HasDisplay();

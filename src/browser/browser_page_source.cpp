@@ -6,6 +6,7 @@
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
 #include "browser/cool_down.h"
+#include "platform/text/printable_text.h"
 #include "site/block_signs.h"
 #include "site/list_answer.h"
 #include "site/page_address.h"
@@ -238,7 +239,7 @@ bool BrowserPageSource::Navigate(const std::string& address, Reading& reading) {
         return !browser_->Gone();
     const std::string failure = reply.result.value("errorText", "");
     TakeEvents(reading);
-    reading.failure = failure;
+    reading.failure = PrintableText(failure);  // the browser's words, shown in the log
     return true;
 }
 
@@ -305,7 +306,7 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
         return *resting;  // nothing goes to the site
     std::string error;
     if (!EnsureStarted(error)) {
-        search.LogLine("浏览器未能启动: " + error);
+        search.LogLine("浏览器未能启动: " + PrintableText(error));
         SourcePage page = Finished(pageNumber, Outcome::Failed, "browser-start");
         page.endsSearch = true;
         return page;

@@ -4,11 +4,9 @@
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 
-#include "history/alert_webhook.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/history_recorder.h"
 #include "shell/ui_model.h"
-#include "shell/watch_settings.h"
 
 namespace jdrank::gui {
 
@@ -24,14 +22,11 @@ AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui:
                            QSystemTrayIcon* tray, std::filesystem::path settingsFile)
     : QObject(settingsPage),
       recorder_(recorder),
-      ui_(ui),
-      tray_(tray),
-      settingsFile_(std::move(settingsFile)) {
+      control_(recorder, ui, std::move(settingsFile)),
+      tray_(tray) {
     Build(settingsPage);
-    if (const auto drop = LoadAlertDrop(settingsFile_)) {
-        drop_->setText(QString::number(*drop));
-        Apply();
-    }
+    const AlertView view = control_.Restore();
+    drop_->setText(Text(view.drop));
     if (recorder_) {
         recorder_->SetOnAlert([this](const std::string& text) {
             const QString shown = QString::fromStdString(text);
@@ -63,38 +58,17 @@ void AlertOutlets::Build(QWidget* page) {
     // The address may hold a token: shown only while it is being typed.
     webhook_->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     webhook_->setPlaceholderText(QStringLiteral("https://…（可不填）"));
-    const bool recording = recorder_ != nullptr;
+    const bool recording = control_.Enabled();
     webhook_->setEnabled(recording);
     drop_->setEnabled(recording);
 }
 
 void AlertOutlets::Apply() {
-    if (!recorder_)
+    if (!control_.Enabled())
         return;
-    history::AlertSettings settings = recorder_->Alerts().Settings();
-    const std::string webhook = webhook_->text().trimmed().toStdString();
-    bool ok = false;
-    const int drop = drop_->text().trimmed().toInt(&ok);
-    if (ok && drop >= 1 && drop <= kMaxAlertDrop) {
-        if (drop != settings.dropBy)
-            SaveAlertDrop(settingsFile_, drop);
-        settings.dropBy = drop;
-    } else
-        drop_->setText(QString::number(settings.dropBy));
-    if (webhook != settings.webhook) {
-        const std::string problem =
-            webhook.empty() ? std::string() : history::WebhookAddressProblem(webhook);
-        if (problem.empty()) {
-            settings.webhook = webhook;
-            ui_.AppendEditText(ui::EditField::Log,
-                               webhook.empty()
-                                   ? std::string("提醒 Webhook 已关闭\r\n")
-                                   : "提醒 Webhook：" + history::MaskedUrl(webhook) + "\r\n");
-        } else {
-            ui_.AppendEditText(ui::EditField::Log, "提醒 Webhook 不可用：" + problem + "\r\n");
-        }
-    }
-    recorder_->Alerts().SetSettings(std::move(settings));
+    const AlertView view = control_.Apply(
+        {.webhook = webhook_->text().toStdString(), .drop = drop_->text().toStdString()});
+    drop_->setText(Text(view.drop));
 }
 
 void AlertOutlets::ShowAlert(const QString& text) {

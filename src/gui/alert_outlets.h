@@ -3,6 +3,8 @@
 #include <QObject>
 #include <filesystem>
 
+#include "shell/alert_control.h"
+
 class QLineEdit;
 class QSystemTrayIcon;
 class QWidget;
@@ -38,11 +40,10 @@ class AlertOutlets : public QObject {
     void ShowAlert(const QString& text);
 
     HistoryRecorder* recorder_;
-    ui::UiModel& ui_;
+    AlertControl control_;
     QLineEdit* webhook_ = nullptr;
     QLineEdit* drop_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
-    const std::filesystem::path settingsFile_;
     QStringList shown_;
 };
 

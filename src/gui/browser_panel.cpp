@@ -26,7 +26,7 @@ QString Text(std::string_view text) {
 BrowserPanel::BrowserPanel(QWidget* settingsPage, QWidget* window, Shell& shell)
     : QObject(settingsPage),
       shell_(shell),
-      settingsFile_(SettingsPath(shell.Options().programFolder)),
+      control_(shell.Browser(), SettingsPath(shell.Options().programFolder)),
       page_(settingsPage) {
     Build(settingsPage);
     Load();
@@ -100,37 +100,24 @@ void BrowserPanel::Build(QWidget* page) {
 }
 
 void BrowserPanel::Load() {
-    const BrowserSettings settings = LoadBrowserSettings(settingsFile_);
+    const BrowserView view = control_.Restore();
     const QSignalBlocker sourceBlock(source_), headlessBlock(headless_), regionBlock(region_);
-    int index = 0;
-    for (int i = 0; i < static_cast<int>(kSourceChoices.size()); ++i) {
-        if (kSourceChoices[static_cast<std::size_t>(i)] == settings.source)
-            index = i;
-    }
-    source_->setCurrentIndex(index);
-    path_->setText(QString::fromStdString(settings.browserPath));
-    headless_->setChecked(settings.headless);
-    region_->setCurrentText(QString::fromStdString(settings.region));
-    if (settings.region.empty())
+    source_->setCurrentIndex(view.sourceIndex);
+    path_->setText(QString::fromStdString(view.browserPath));
+    headless_->setChecked(view.headless);
+    region_->setCurrentText(QString::fromStdString(view.region));
+    if (view.region.empty())
         region_->setCurrentIndex(0);
-    pace_->setText(QString::fromStdString(settings.pace));
-    shell_.Browser().SetSettings(settings);
+    pace_->setText(QString::fromStdString(view.pace));
 }
 
 void BrowserPanel::Apply() {
-    const int index = source_->currentIndex();
-    BrowserSettings settings{
-        .source = std::string(kSourceChoices.at(index < 0 ? 0 : static_cast<std::size_t>(index))),
-        .browserPath = path_->text().trimmed().toStdString(),
-        .headless = headless_->isChecked(),
-        .region = RegionOfChoice(region_->currentText().toStdString()),
-        .pace = pace_->text().trimmed().toStdString()};
-    const BrowserSettings before = shell_.Browser().Settings();
-    if (settings == before)
-        return;
-    shell_.Browser().SetSettings(settings);
-    SaveBrowserSettings(settingsFile_, settings);
-    if (settings.browserPath != before.browserPath && !shell_.Browser().Busy()) {
+    const BrowserApplied applied = control_.Apply({.sourceIndex = source_->currentIndex(),
+                                                   .browserPath = path_->text().toStdString(),
+                                                   .headless = headless_->isChecked(),
+                                                   .region = region_->currentText().toStdString(),
+                                                   .pace = pace_->text().toStdString()});
+    if (applied == BrowserApplied::ProgramChanged && !shell_.Browser().Busy()) {
         ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
         if (page_->isVisible())
             CheckSession();

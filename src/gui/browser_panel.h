@@ -3,6 +3,7 @@
 #include <QObject>
 #include <filesystem>
 
+#include "shell/browser_control.h"
 #include "shell/window_browser.h"
 
 class QCheckBox;
@@ -58,7 +59,7 @@ class BrowserPanel : public QObject {
     WindowBrowser::TaskDone PostFinished();
 
     Shell& shell_;
-    const std::filesystem::path settingsFile_;
+    BrowserControl control_;
     QWidget* page_ = nullptr;
     QComboBox* source_ = nullptr;
     QLineEdit* path_ = nullptr;

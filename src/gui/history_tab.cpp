@@ -34,7 +34,7 @@ void SetUpList(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
 }  // namespace
 
 std::string RemoveQuestion(const history::WatchPair& pair) {
-    return "从监控列表删除 " + pair.keyword + " / " + pair.shop + "？（已记录的历史保留）";
+    return jdrank::RemoveQuestion(pair);
 }
 
 HistoryTab::HistoryTab(QWidget* page, Shell& shell, SaveDialog saveDialog, PairDialog pairDialog)
@@ -266,9 +266,8 @@ void HistoryTab::ShowCompetitors() {
                 item->setFont(column, bold);
         }
     }
-    competitorChart_->ShowShops(
-        lines ? *lines : std::vector<history::ShopRankLine>{},
-        lines ? QStringLiteral("前五名店铺与本店的最佳排名") : Text(lines.error()));
+    competitorChart_->ShowShops(lines ? *lines : std::vector<history::ShopRankLine>{},
+                                lines ? Text(kCompetitorChartTitle) : Text(lines.error()));
 }
 
 void HistoryTab::AddPair() {
@@ -276,7 +275,7 @@ void HistoryTab::AddPair() {
     const PairInput initial{ui.EditText(ui::EditField::Keyword),
                             ui.EditText(ui::EditField::WantedShop),
                             ui.EditText(ui::EditField::Pages)};
-    pairDialog_(initial, "添加监控", [this](const PairInput& typed) {
+    pairDialog_(initial, std::string(kAddPairTitle), [this](const PairInput& typed) {
         const auto added = model_.Add(typed.keyword, typed.shop, typed.pages);
         return added ? std::string() : added.error();
     });
@@ -291,8 +290,8 @@ void HistoryTab::EditPair() {
         return;
     }
     // The list may be read again while the dialog is open: the pair is found again by its names.
-    pairDialog_({pair->keyword, pair->shop, std::to_string(pair->pages)}, "修改监控",
-                [this, pair = *pair](const PairInput& typed) {
+    pairDialog_({pair->keyword, pair->shop, std::to_string(pair->pages)},
+                std::string(kEditPairTitle), [this, pair = *pair](const PairInput& typed) {
                     const auto edited =
                         model_.Edit(model_.RowOf(pair), typed.keyword, typed.shop, typed.pages);
                     return edited ? std::string() : edited.error();
@@ -318,11 +317,11 @@ void HistoryTab::RemovePair() {
 
 void HistoryTab::RunAll() {
     if (model_.Rows().empty()) {
-        Tell("监控列表是空的");
+        Tell(std::string(kEmptyWatchList));
         return;
     }
     if (!shell_.RunWatchList())
-        Tell("搜索正在进行，请稍后再试");
+        Tell(std::string(kWatchListBusy));
 }
 
 void HistoryTab::Export(bool selectedOnly) {
@@ -332,14 +331,14 @@ void HistoryTab::Export(bool selectedOnly) {
         return;
     }
     const std::string file = saveDialog_({.initialFolder = shell_.Options().programFolder.string(),
-                                          .title = "导出历史",
-                                          .filter = "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*"});
+                                          .title = std::string(kExportTitle),
+                                          .filter = std::string(kExportFilter)});
     if (file.empty())
         return;
     // The list may have been read again while the dialog was open: the pair is found by name.
     const auto exported =
         model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file);
-    Tell(exported ? "导出成功" : "导出失败：" + exported.error());
+    Tell(exported ? std::string(kExported) : std::string(kExportFailed) + exported.error());
 }
 
 void HistoryTab::Tell(const std::string& text) {

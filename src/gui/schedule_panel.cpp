@@ -7,15 +7,10 @@
 #include <QTimer>
 
 #include "shell/schedule_layout.h"
-#include "shell/settings_file.h"
-#include "shell/shell.h"
-#include "shell/watch_settings.h"
 
 namespace jdrank::gui {
 
 namespace {
-
-constexpr int kTickMs = 15000;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -26,28 +21,25 @@ QString Text(std::string_view text) {
 SchedulePanel::SchedulePanel(QWidget* page, QStatusBar* bar, Shell& shell, Clock clock,
                              RunSchedule::Delay delay)
     : QObject(page),
-      shell_(shell),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
-      schedule_(std::move(delay)) {
+      control_(shell, std::move(delay)) {
     Build(page);
-    Restore();
+    Show(control_.Restore(clock_()));
     next_ = new QLabel(bar);
     next_->setObjectName(QStringLiteral("定时运行状态"));
     bar->addPermanentWidget(next_);
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
-    timer_->start(kTickMs);
-    Apply();
+    timer_->start(kScheduleTickMs);
+    ShowNext();
 }
 
-// The settings of the last session, from the settings file.
-void SchedulePanel::Restore() {
-    const ScheduleSettings stored =
-        LoadScheduleSettings(SettingsPath(shell_.Options().programFolder));
+// What the control says the boxes show, without reapplying it.
+void SchedulePanel::Show(const ScheduleView& view) {
     const QSignalBlocker block(enabled_);
-    enabled_->setChecked(stored.enabled);
-    time_->setText(QString::asprintf("%02d:%02d", stored.hour, stored.minute));
-    hours_->setText(QString::number(stored.everyHours));
+    enabled_->setChecked(view.enabled);
+    time_->setText(Text(view.time));
+    hours_->setText(Text(view.hours));
 }
 
 void SchedulePanel::Build(QWidget* page) {
@@ -70,39 +62,20 @@ void SchedulePanel::Build(QWidget* page) {
 }
 
 void SchedulePanel::Apply() {
-    ScheduleSettings settings = schedule_.Settings();
-    settings.enabled = enabled_->isChecked();
-    const QStringList parts = time_->text().trimmed().split(QLatin1Char(':'));
-    bool hourOk = false, minuteOk = false, hoursOk = false;
-    const int hour = parts.size() == 2 ? parts[0].toInt(&hourOk) : -1;
-    const int minute = parts.size() == 2 ? parts[1].toInt(&minuteOk) : -1;
-    if (hourOk && minuteOk && hour >= 0 && hour < 24 && minute >= 0 && minute < 60) {
-        settings.hour = hour;
-        settings.minute = minute;
-    }
-    time_->setText(QString::asprintf("%02d:%02d", settings.hour, settings.minute));
-    const int every = hours_->text().trimmed().toInt(&hoursOk);
-    if (hoursOk && every >= 0 && every <= kMaxEveryHours)
-        settings.everyHours = every;
-    hours_->setText(QString::number(settings.everyHours));
-    if (settings != schedule_.Settings())
-        SaveScheduleSettings(SettingsPath(shell_.Options().programFolder), settings);
-    if (settings != schedule_.Settings() || !schedule_.Due())
-        schedule_.Configure(settings, clock_());
+    Show(control_.Apply({.enabled = enabled_->isChecked(),
+                         .time = time_->text().toStdString(),
+                         .hours = hours_->text().toStdString()},
+                        clock_()));
     ShowNext();
 }
 
 void SchedulePanel::Tick() {
-    const bool running = shell_.WatchListRunning() || shell_.Search().Running();
-    if (schedule_.ShouldStart(clock_(), running) && !shell_.History().Pairs().empty())
-        shell_.RunWatchList();
+    control_.Tick(clock_());
     ShowNext();
 }
 
 void SchedulePanel::ShowNext() {
-    const auto due = schedule_.Due();
-    next_->setText(due ? "下次定时运行：" + QString::fromStdString(ScheduleTimeText(*due))
-                       : QString());
+    next_->setText(Text(control_.NextRunText()));
 }
 
 }  // namespace jdrank::gui

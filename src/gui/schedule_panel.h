@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "shell/run_schedule.h"
+#include "shell/schedule_control.h"
 
 class QCheckBox;
 class QLabel;
@@ -33,19 +34,18 @@ class SchedulePanel : public QObject {
     QLineEdit* Time() const { return time_; }
     QLineEdit* Hours() const { return hours_; }
     QLabel* NextRun() const { return next_; }
-    const RunSchedule& Schedule() const { return schedule_; }
+    const RunSchedule& Schedule() const { return control_.Schedule(); }
     // What the timer does: starts the watch list when it is due.
     void Tick();
 
   private:
     void Build(QWidget* page);
-    void Restore();
     void Apply();
+    void Show(const ScheduleView& view);
     void ShowNext();
 
-    Shell& shell_;
     Clock clock_;
-    RunSchedule schedule_;
+    ScheduleControl control_;
     QCheckBox* enabled_ = nullptr;
     QLineEdit* time_ = nullptr;
     QLineEdit* hours_ = nullptr;

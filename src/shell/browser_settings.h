@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/panel_fields.h"
+
 namespace jdrank {
 
 // The 设置 tab's browser settings, kept in the settings file beside the edit boxes, in a section
 // of their own.
-inline constexpr std::string_view kBrowserSection = "浏览器";
+inline constexpr std::string_view kBrowserSection = Describe(PanelEdit::BrowserPath).section;
 inline constexpr std::string_view kSourceKey = "页面来源";
-inline constexpr std::string_view kBrowserPathKey = "浏览器路径";
+inline constexpr std::string_view kBrowserPathKey = Describe(PanelEdit::BrowserPath).key;
 inline constexpr std::string_view kHeadlessKey = "无界面";
 inline constexpr std::string_view kRegionKey = "配送地区";
 inline constexpr std::string_view kPaceKey = "翻页间隔";

@@ -12,7 +12,7 @@ namespace jdrank {
 // in the order of kSourceChoices), the browser's path, the check box that hides its window, the
 // line that says whether the profile holds a session, and the button that opens the login page.
 inline constexpr std::string_view kSourceBox = "组合框30";
-inline constexpr std::string_view kBrowserPathEdit = "编辑框30";
+inline constexpr std::string_view kBrowserPathEdit = Describe(PanelEdit::BrowserPath).control;
 inline constexpr std::string_view kHeadlessCheck = "选择框30";
 inline constexpr std::string_view kSessionLabel = "标签30";
 inline constexpr std::string_view kLoginButton = "按钮30";
@@ -35,7 +35,8 @@ inline constexpr std::array<ControlLayout, 12> kBrowserControls = {{
      "自动（找到浏览器时用浏览器）|浏览器|HTTP"},
     {"选择框30", ControlKind::CheckBox, kSettingsTab, 352, 192, 264, 24, "不显示浏览器窗口"},
     {"透明标签31", ControlKind::TransparentLabel, kSettingsTab, 16, 224, 80, 24, "浏览器路径："},
-    {"编辑框30", ControlKind::LineEdit, kSettingsTab, 96, 224, 520, 24, ""},
+    {kBrowserPathEdit, ControlKind::LineEdit, kSettingsTab, 96, 224, 520, 24,
+     Describe(PanelEdit::BrowserPath).preset},
     {"标签30", ControlKind::Label, kSettingsTab, 96, 256, 520, 24, "登录状态：未检查"},
     {"按钮30", ControlKind::Button, kSettingsTab, 624, 256, 72, 24, kLoginCaption},
     {"透明标签32", ControlKind::TransparentLabel, kSettingsTab, 16, 288, 80, 24, "配送地区："},

@@ -25,6 +25,10 @@ std::string DuplicatePairText(const history::WatchPair& pair) {
     return "监控列表中已有这一对：" + pair.keyword + " / " + pair.shop;
 }
 
+std::string RemoveQuestion(const history::WatchPair& pair) {
+    return "从监控列表删除 " + pair.keyword + " / " + pair.shop + "？（已记录的历史保留）";
+}
+
 std::string HistoryOffText(const std::filesystem::path& usualFile) {
     return "演示搜索不记录历史（演示的商品和店铺都是虚构的）。平常启动本程序时，每次搜索都自动记录"
            "在 " +

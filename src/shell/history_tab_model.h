@@ -22,6 +22,19 @@ inline constexpr std::string_view kNoPairSelected = "请先选择一行";
 // Why a pair is refused that the watch list already holds (same keyword and shop).
 std::string DuplicatePairText(const history::WatchPair& pair);
 
+// The history tab's words, the same in either window.
+inline constexpr std::string_view kAddPairTitle = "添加监控";
+inline constexpr std::string_view kEditPairTitle = "修改监控";
+inline constexpr std::string_view kEmptyWatchList = "监控列表是空的";
+inline constexpr std::string_view kWatchListBusy = "搜索正在进行，请稍后再试";
+inline constexpr std::string_view kExportTitle = "导出历史";
+inline constexpr std::string_view kExportFilter = "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*";
+inline constexpr std::string_view kExported = "导出成功";
+inline constexpr std::string_view kExportFailed = "导出失败：";
+inline constexpr std::string_view kCompetitorChartTitle = "前五名店铺与本店的最佳排名";
+// The question before a pair leaves the watch list.
+std::string RemoveQuestion(const history::WatchPair& pair);
+
 // What the history tab shows and does, without the toolkit: the watch list rows with their
 // cells, adding, editing and removing pairs, a pair's chart points and the CSV export. Reads
 // through a connection of its own, so it sees every run the searches have committed. Use it

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "shell/presets.h"
 #include "shell/window_fields.h"
+#include "workflow/search_inputs.h"
 
 namespace jdrank {
 
@@ -90,21 +92,42 @@ inline constexpr std::array<ControlLayout, 29> kControls = {{
     {"状态条1", ControlKind::StatusBar, "", 0, 478, 786, 20, ""},
 }};
 
-// Which control shows which edit box and which result list of the window's model.
+// Each edit box of the main window described once: the control that shows it, its key in the
+// settings file (the name the box has always had there; empty: never saved), its preset text and
+// the rule of the search it feeds (none: free text). The model's presets, the settings file and
+// both window front ends take them from here.
 struct EditBoxBinding {
     std::string_view name;
     ui::EditField field;
+    std::string_view key;
+    std::string_view preset;
+    std::optional<workflow::InputField> rule;
 };
 inline constexpr std::array<EditBoxBinding, ui::kEditFields.size()> kEditBoxes = {{
-    {"编辑框1", ui::EditField::Keyword},
-    {"编辑框2", ui::EditField::WantedShop},
-    {"编辑框3", ui::EditField::Pages},
-    {"编辑框4", ui::EditField::Log},
-    {"编辑框5", ui::EditField::PriceLow},
-    {"编辑框6", ui::EditField::PriceHigh},
-    {"编辑框7", ui::EditField::CookieFile},
-    {"编辑框8", ui::EditField::TimeoutSeconds},
+    {"编辑框1", ui::EditField::Keyword, "编辑框1", presets::kKeyword,
+     workflow::InputField::Keyword},
+    {"编辑框2", ui::EditField::WantedShop, "编辑框2", presets::kShop,
+     workflow::InputField::WantedShop},
+    {"编辑框3", ui::EditField::Pages, "编辑框3", presets::kPages, workflow::InputField::Pages},
+    {"编辑框4", ui::EditField::Log, "编辑框4", "", std::nullopt},
+    {"编辑框5", ui::EditField::PriceLow, "编辑框5", presets::kPriceLow,
+     workflow::InputField::Prices},
+    {"编辑框6", ui::EditField::PriceHigh, "编辑框6", presets::kPriceHigh,
+     workflow::InputField::Prices},
+    {"编辑框7", ui::EditField::CookieFile, "编辑框7", presets::kCookieFile,
+     workflow::InputField::CookieFile},
+    {"编辑框8", ui::EditField::TimeoutSeconds, "编辑框8", presets::kTimeoutSeconds,
+     workflow::InputField::Timeout},
 }};
+
+// The description of one edit box.
+constexpr const EditBoxBinding& Describe(ui::EditField field) {
+    for (const EditBoxBinding& box : kEditBoxes) {
+        if (box.field == field)
+            return box;
+    }
+    return kEditBoxes[0];  // every field is in the table
+}
 
 struct ListBinding {
     std::string_view name;

@@ -6,6 +6,7 @@
 #include "platform/ini/bounded_file.h"
 #include "platform/ini/ini_profile.h"
 #include "platform/text/utf8_path.h"
+#include "shell/main_window_layout.h"
 
 namespace jdrank {
 
@@ -27,13 +28,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text.substr(start));
 }
 
-constexpr std::array<std::string_view, ui::kEditFields.size()> kKeys = {
-    "编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7", "编辑框8"};
-
 }  // namespace
 
 std::string_view SettingsKey(ui::EditField field) {
-    return kKeys[static_cast<std::size_t>(field)];
+    return Describe(field).key;
 }
 
 std::filesystem::path SettingsPath(const std::filesystem::path& programFolder) {

@@ -5,7 +5,6 @@
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
 #include "shell/settings_file.h"
-#include "tools/price_filter.h"
 #include "workflow/data_folder.h"
 
 namespace jdrank {
@@ -124,15 +123,14 @@ void Shell::FilterHits() {
         ShowMessage(problem->message, message_style::kOk, kWindowTitle);
         return;
     }
-    const PriceRange& range = std::get<PriceRange>(checked);
-    const PriceBounds bounds{range.min, range.max};
+    const PriceRange range = std::get<PriceRange>(checked);
     ui::HitListModel& list = ui_->HitList();
     // Under the lock no lookup adds a hit row between the filter and the count.
     std::lock_guard lock(search_->ListLock());
-    if (bounds.Open()) {
+    if (!range.Bounded()) {
         list.SetRowFilter({});
     } else {
-        list.SetRowFilter([bounds](const HitRow& hit) { return PriceInBounds(hit.price, bounds); });
+        list.SetRowFilter([range](const HitRow& hit) { return range.Contains(hit.price); });
     }
     ui_->SetStatusText(1, ShownHitsText(list.ShownRowCount(), list.RowCount()));
 }

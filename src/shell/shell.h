@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/listener_fan_out.h"
+#include "search/price_range.h"
 #include "search/rank_search.h"
 #include "search/search_request.h"
 #include "shell/history_recorder.h"
@@ -20,7 +21,6 @@
 #include "shell/window_browser.h"
 #include "shell/window_search_listener.h"
 #include "tools/item_page.h"
-#include "tools/price_filter.h"
 #include "tools/save_results.h"
 #include "workflow/search_inputs.h"
 

@@ -4,15 +4,11 @@
 #include <numeric>
 #include <utility>
 
-#include "shell/presets.h"
+#include "shell/main_window_layout.h"
 
 namespace jdrank::ui {
 
 namespace {
-
-constexpr std::array<std::string_view, kEditFields.size()> kPresets = {
-    presets::kKeyword,  presets::kShop,      presets::kPages,      "",
-    presets::kPriceLow, presets::kPriceHigh, presets::kCookieFile, presets::kTimeoutSeconds};
 
 constexpr std::size_t Slot(EditField field) {
     return static_cast<std::size_t>(field);
@@ -188,7 +184,8 @@ template class RowList<ItemRow>;
 template class RowList<HitRow>;
 
 UiModel::UiModel() : itemList_(*this, ListId::Items), hitList_(*this, ListId::Hits) {
-    std::copy(kPresets.begin(), kPresets.end(), edits_.begin());
+    for (const EditField field : kEditFields)
+        edits_[Slot(field)] = jdrank::Describe(field).preset;
 }
 
 ListModel& UiModel::List(ListId id) {

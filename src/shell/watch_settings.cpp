@@ -10,17 +10,13 @@ namespace jdrank {
 
 namespace {
 
-// "HH:MM" with an hour below 24 and a minute below 60.
+// "HH:MM" by the time box's rule.
 bool ReadTime(const std::string& text, ScheduleSettings& settings) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos)
+    const auto time = Describe(PanelEdit::ScheduleTime).rule(text);
+    if (!time)
         return false;
-    const auto hour = WholeNumberIn(text.substr(0, colon), 0, 23);
-    const auto minute = WholeNumberIn(text.substr(colon + 1), 0, 59);
-    if (!hour || !minute)
-        return false;
-    settings.hour = *hour;
-    settings.minute = *minute;
+    settings.hour = std::stoi(time->substr(0, 2));
+    settings.minute = std::stoi(time->substr(3, 2));
     return true;
 }
 
@@ -33,8 +29,8 @@ ScheduleSettings LoadScheduleSettings(const std::filesystem::path& settingsFile)
     ScheduleSettings settings;
     settings.enabled = read(kScheduleEnabledKey) == "1";
     ReadTime(read(kScheduleTimeKey), settings);
-    if (const auto hours = WholeNumberIn(read(kScheduleHoursKey), 0, kMaxEveryHours))
-        settings.everyHours = *hours;
+    if (const auto hours = Describe(PanelEdit::ScheduleHours).rule(read(kScheduleHoursKey)))
+        settings.everyHours = std::stoi(*hours);
     return settings;
 }
 

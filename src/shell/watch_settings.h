@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/panel_fields.h"
 #include "shell/run_schedule.h"
 
 namespace jdrank {
@@ -11,15 +12,12 @@ namespace jdrank {
 // The schedule of the 历史 tab and the alert threshold of the 设置 tab, kept in the settings file
 // in sections of their own. The alerts' webhook address is not among them: it may hold a token
 // and stays for the session only.
-inline constexpr std::string_view kScheduleSection = "定时运行";
+inline constexpr std::string_view kScheduleSection = Describe(PanelEdit::ScheduleTime).section;
 inline constexpr std::string_view kScheduleEnabledKey = "启用";
-inline constexpr std::string_view kScheduleTimeKey = "时间";
-inline constexpr std::string_view kScheduleHoursKey = "间隔小时";
-inline constexpr std::string_view kAlertSection = "提醒";
-inline constexpr std::string_view kAlertDropKey = "下降名次";
-
-inline constexpr int kMaxEveryHours = 24;
-inline constexpr int kMaxAlertDrop = 1000;
+inline constexpr std::string_view kScheduleTimeKey = Describe(PanelEdit::ScheduleTime).key;
+inline constexpr std::string_view kScheduleHoursKey = Describe(PanelEdit::ScheduleHours).key;
+inline constexpr std::string_view kAlertSection = Describe(PanelEdit::AlertDrop).section;
+inline constexpr std::string_view kAlertDropKey = Describe(PanelEdit::AlertDrop).key;
 
 // The stored schedule; a missing or bad value keeps its default.
 ScheduleSettings LoadScheduleSettings(const std::filesystem::path& settingsFile);

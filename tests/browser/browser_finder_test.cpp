@@ -1,6 +1,12 @@
 #include "browser/browser_finder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser.h"
+#include "browser/browser_policy.h"
 #include "platform/text/utf8_path.h"
 #include "support/temp_dir.h"
 
@@ -139,6 +147,89 @@ TEST(BrowserFinderTest, AGivenProgramIsTakenWhenItIsOne) {
     EXPECT_EQ(FindBrowser(given), given);
     EXPECT_EQ(FindBrowser((root.path() / "text").string()), std::nullopt);
     EXPECT_EQ(FindBrowser((root.path() / "missing").string()), std::nullopt);
+}
+#endif
+
+}  // namespace
+}  // namespace jdrank::browser
+
+namespace jdrank::browser {
+namespace {
+
+using platform::PathFromUtf8;
+using std::filesystem::path;
+
+// An administrator's RemoteDebuggingAllowed = 0 for Chrome or Edge is said in plain words
+// (which browser, which policy, where) before any browser is started; other values, other
+// browsers and no policy let the browser start.
+TEST(BrowserPolicyTest, AForbiddingPolicyIsNamedWithItsBrowserAndItsPlace) {
+    struct Case {
+        const char* program;
+        std::optional<platform::PolicyNumber> policy;
+        std::vector<std::string> said;  // empty: allowed
+    };
+    const std::vector<Case> cases = {
+        {"C:/Program Files/Google/Chrome/Application/chrome.exe",
+         platform::PolicyNumber{"HKEY_LOCAL_MACHINE", 0},
+         {"Google Chrome", "RemoteDebuggingAllowed",
+          "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Google\\Chrome", "禁止远程调试"}},
+        {"D:/Edge/MSEDGE.EXE",
+         platform::PolicyNumber{"HKEY_CURRENT_USER", 0},
+         {"Microsoft Edge", "HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Microsoft\\Edge"}},
+        {"C:/Chrome/chrome.exe", platform::PolicyNumber{"HKEY_LOCAL_MACHINE", 1}, {}},
+        {"C:/Chrome/chrome.exe", std::nullopt, {}},
+        {"/usr/bin/chromium", platform::PolicyNumber{"HKEY_LOCAL_MACHINE", 0}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string askedKey, askedName;
+        const std::string said = RemoteDebuggingForbidden(
+            PathFromUtf8(c.program), [&](std::string_view key, std::string_view name) {
+                askedKey = key;
+                askedName = name;
+                return c.policy;
+            });
+        EXPECT_EQ(said.empty(), c.said.empty()) << c.program << ": " << said;
+        for (const std::string& part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+        if (PolicyPlaceOf(PathFromUtf8(c.program))) {
+            EXPECT_EQ(askedName, "RemoteDebuggingAllowed");
+        }
+    }
+}
+
+// The browser always runs with jdrank's own profile folder, never the browser's default one
+// (Chrome 136 and later refuse remote debugging there): the folder is on its command line, and
+// without one no browser starts.
+TEST(BrowserPolicyTest, TheBrowserRunsOnlyWithJdranksOwnProfileFolder) {
+    const path profile = PathFromUtf8("/tmp/jdrank 测试/data/browser-profile");
+    const auto args = BrowserArguments({.program = "chromium", .profile = profile});
+    EXPECT_EQ(std::count(args.begin(), args.end(), "--user-data-dir=" + profile.string()), 1);
+    EXPECT_EQ(DefaultProfileFolder(PathFromUtf8("/opt/jdrank")),
+              PathFromUtf8("/opt/jdrank") / "data" / "browser-profile");
+    std::string error;
+    EXPECT_EQ(Browser::Launch({.program = "chromium", .profile = {}}, error), nullptr);
+    EXPECT_NE(error.find("用户数据文件夹"), std::string::npos) << error;
+}
+
+#ifdef _WIN32
+// The policy is read from the registry, the machine's before the user's.
+TEST(BrowserPolicyTest, ThePolicyIsReadFromTheUsersRegistry) {
+    const wchar_t* key = L"SOFTWARE\\Policies\\Google\\Chrome";
+    DWORD zero = 0;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"RemoteDebuggingAllowed", REG_DWORD, &zero,
+                              sizeof zero),
+              ERROR_SUCCESS);
+    const auto read = platform::ReadPolicyNumber(kChromePolicies.key, kRemoteDebuggingPolicy);
+    std::string error;
+    const auto launched =
+        Browser::Launch({.program = "C:/Chrome/chrome.exe", .profile = "C:/p"}, error);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"RemoteDebuggingAllowed");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->hive, "HKEY_CURRENT_USER");
+    EXPECT_EQ(read->value, 0u);
+    EXPECT_EQ(launched, nullptr);
+    EXPECT_NE(error.find("Google Chrome"), std::string::npos) << error;
+    EXPECT_FALSE(platform::ReadPolicyNumber(kChromePolicies.key, kRemoteDebuggingPolicy));
 }
 #endif
 

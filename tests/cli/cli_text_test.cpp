@@ -1,4 +1,4 @@
-#include "cli_text.h"
+#include "platform/text/printable_text.h"
 
 #include <gtest/gtest.h>
 

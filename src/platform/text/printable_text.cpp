@@ -1,8 +1,8 @@
-#include "cli_text.h"
+#include "platform/text/printable_text.h"
 
 #include <cstdio>
 
-namespace jdrank::cli {
+namespace jdrank {
 
 std::string PrintableText(std::string_view text) {
     std::string printable;
@@ -45,4 +45,4 @@ std::string JsonPrintable(std::string_view json) {
     return printable;
 }
 
-}  // namespace jdrank::cli
+}  // namespace jdrank

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace jdrank {
+
+class HistoryRecorder;
+namespace ui {
+class UiModel;
+}
+
+// What the alert boxes of the 设置 page show.
+struct AlertView {
+    std::string webhook;
+    std::string drop;
+};
+
+// The rules and the saving of the alert settings for either window: the drop (kept in the
+// settings file) and the webhook address (kept for the session only: it may hold a token) are
+// checked by their rules and given to the recorder's alerts; the log box says what became of a
+// changed address, never showing more of it than scheme and host. Without a recorder (searches
+// are not recorded) there is nothing to alert on and the boxes stay disabled.
+class AlertControl {
+  public:
+    AlertControl(HistoryRecorder* recorder, ui::UiModel& ui, std::filesystem::path settingsFile);
+
+    bool Enabled() const { return recorder_ != nullptr; }
+    // The stored drop, applied; what the boxes show.
+    AlertView Restore();
+    // Takes what the boxes show; returns what they show afterwards.
+    AlertView Apply(const AlertView& typed);
+
+  private:
+    AlertView View(std::string webhookShown) const;
+
+    HistoryRecorder* recorder_;
+    ui::UiModel& ui_;
+    const std::filesystem::path settingsFile_;
+};
+
+}  // namespace jdrank

@@ -1,0 +1,162 @@
+#include "win32/settings_panel.h"
+
+#include "shell/alert_settings_layout.h"
+#include "shell/browser_settings_layout.h"
+#include "shell/history_recorder.h"
+#include "shell/settings_file.h"
+#include "win32/main_window.h"
+#include "win32/tray_icon.h"
+#include "win32/win32_text.h"
+
+namespace jdrank::win32 {
+
+namespace {
+
+constexpr auto kLoginWait = std::chrono::minutes(5);
+
+}  // namespace
+
+SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
+    : window_(window),
+      shell_(shell),
+      tray_(tray),
+      alerts_(shell.Recorder(), shell.Ui(), SettingsPath(shell.Options().programFolder)),
+      browser_(shell.Browser(), SettingsPath(shell.Options().programFolder)) {
+    WindowControls& controls = window_.Controls();
+    controls.Create(window_.Handle(), kAlertControls, {});
+    controls.Create(window_.Handle(), kBrowserControls, {});
+
+    // The alerts: the address may hold a token, so it is shown as dots.
+    HWND webhook = window_.Control(kWebhookEdit);
+    SendMessageW(webhook, EM_SETPASSWORDCHAR, L'●', 0);
+    SendMessageW(webhook, EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(Wide("https://…（可不填）").c_str()));
+    const AlertView alerts = alerts_.Restore();
+    SetText(window_.Control(kAlertDropEdit), alerts.drop);
+    EnableWindow(webhook, alerts_.Enabled());
+    EnableWindow(window_.Control(kAlertDropEdit), alerts_.Enabled());
+    for (const std::string_view edit : {kWebhookEdit, kAlertDropEdit}) {
+        window_.OnCommand(edit, [this](int code) {
+            if (code == EN_KILLFOCUS)
+                ApplyAlerts();
+        });
+    }
+    if (auto* recorder = shell_.Recorder()) {
+        recorder->SetOnAlert([this](const std::string& text) {
+            window_.Post([this, text] { tray_.Notify("jdrank 提醒", text); });
+        });
+    }
+
+    // The browser.
+    const BrowserView view = browser_.Restore();
+    SendMessageW(window_.Control(kSourceBox), CB_SETCURSEL, static_cast<WPARAM>(view.sourceIndex),
+                 0);
+    SetText(window_.Control(kBrowserPathEdit), view.browserPath);
+    SendMessageW(window_.Control(kBrowserPathEdit), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(Wide("留空：在常用位置查找 Chrome 或 Edge").c_str()));
+    SendMessageW(window_.Control(kHeadlessCheck), BM_SETCHECK,
+                 view.headless ? BST_CHECKED : BST_UNCHECKED, 0);
+    window_.OnCommand(kSourceBox, [this](int code) {
+        if (code == CBN_SELCHANGE)
+            ApplyBrowser();
+    });
+    window_.OnCommand(kHeadlessCheck, [this](int code) {
+        if (code == BN_CLICKED)
+            ApplyBrowser();
+    });
+    window_.OnCommand(kBrowserPathEdit, [this](int code) {
+        if (code == EN_KILLFOCUS)
+            ApplyBrowser();
+    });
+    window_.OnCommand(kLoginButton, [this](int code) {
+        if (code == BN_CLICKED)
+            LoginClicked();
+    });
+    window_.OnPageShown([this](std::string_view page) {
+        shown_ = page == kSettingsTab;
+        if (shown_)
+            CheckSession();
+    });
+}
+
+SettingsPanel::~SettingsPanel() {
+    if (auto* recorder = shell_.Recorder())
+        recorder->SetOnAlert({});
+    // No task may report to this panel once it is gone.
+    shell_.Browser().Cancel();
+    shell_.Browser().Join();
+}
+
+void SettingsPanel::ApplyAlerts() {
+    if (!alerts_.Enabled())
+        return;
+    const AlertView view = alerts_.Apply({.webhook = TextOf(window_.Control(kWebhookEdit)),
+                                          .drop = TextOf(window_.Control(kAlertDropEdit))});
+    if (TextOf(window_.Control(kAlertDropEdit)) != view.drop)
+        SetText(window_.Control(kAlertDropEdit), view.drop);
+}
+
+void SettingsPanel::ApplyBrowser() {
+    const auto index = SendMessageW(window_.Control(kSourceBox), CB_GETCURSEL, 0, 0);
+    const BrowserApplied applied =
+        browser_.Apply({.sourceIndex = static_cast<int>(index),
+                        .browserPath = TextOf(window_.Control(kBrowserPathEdit)),
+                        .headless = SendMessageW(window_.Control(kHeadlessCheck), BM_GETCHECK, 0,
+                                                 0) == BST_CHECKED,
+                        // Not shown in this window yet: kept as the settings file has them.
+                        .region = shell_.Browser().Settings().region,
+                        .pace = shell_.Browser().Settings().pace});
+    if (applied == BrowserApplied::ProgramChanged && !shell_.Browser().Busy()) {
+        ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
+        if (shown_)
+            CheckSession();
+    }
+}
+
+WindowBrowser::TaskDone SettingsPanel::PostFinished() {
+    return [this](const BrowserTaskEnd& end) { window_.Post([this, end] { Finished(end); }); };
+}
+
+void SettingsPanel::CheckSession() {
+    if (state_ != SessionState::Unknown || shell_.Browser().Busy() || shell_.Search().Running() ||
+        shell_.WatchListRunning())
+        return;
+    if (shell_.Browser().StartCheck(PostFinished()))
+        ShowState(SessionState::Checking);
+}
+
+void SettingsPanel::LoginClicked() {
+    if (loginRunning_) {
+        shell_.Browser().Cancel();
+        return;
+    }
+    if (shell_.Browser().Busy())
+        return;  // a session check ends in a moment
+    if (shell_.Search().Running() || shell_.WatchListRunning()) {
+        shell_.ShowMessage(kSearchBusy, message_style::kOk, kWindowTitle);
+        return;
+    }
+    if (!shell_.Browser().StartLogin(PostFinished(), kLoginWait))
+        return;
+    loginRunning_ = true;
+    SetText(window_.Control(kLoginButton), kCancelLoginCaption);
+    ShowState(SessionState::Waiting);
+}
+
+void SettingsPanel::Finished(const BrowserTaskEnd& end) {
+    shell_.Browser().Join();
+    if (end.login) {
+        loginRunning_ = false;
+        SetText(window_.Control(kLoginButton), kLoginCaption);
+    }
+    if (!end.error.empty() && end.state != SessionState::NoBrowser)
+        shell_.Ui().AppendEditText(ui::EditField::Log, "浏览器无法使用：" + end.error + "\r\n");
+    ShowState(end.state);
+}
+
+void SettingsPanel::ShowState(SessionState state) {
+    state_ = state;
+    SetText(window_.Control(kSessionLabel), SessionText(state));
+}
+
+}  // namespace jdrank::win32
