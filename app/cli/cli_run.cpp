@@ -12,7 +12,6 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "cli_source.h"
-#include "cli_text.h"
 #include "cli_watch.h"
 #include "cli_worker.h"
 #include "demosite/demo_faults.h"
