@@ -17,6 +17,7 @@
 #include "platform/process/process.h"
 #include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
+#include "search/search_summary.h"
 #include "search/text_number.h"
 #include "workflow/data_folder.h"
 #include "workflow/run_recorder.h"
@@ -49,7 +50,13 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"complete", run.complete},
                          {"bestRank", RankJson(run.bestRank)},
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
-                         {"hits", run.hits}});
+                         {"hits", run.hits},
+                         {"region", run.region.empty() ? nlohmann::ordered_json(nullptr)
+                                                       : nlohmann::ordered_json(run.region)},
+                         {"browser", run.browser.empty() ? nlohmann::ordered_json(nullptr)
+                                                         : nlohmann::ordered_json(run.browser)},
+                         {"loggedIn", run.loggedIn ? nlohmann::ordered_json(*run.loggedIn)
+                                                   : nlohmann::ordered_json(nullptr)}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(
@@ -207,6 +214,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
              },
          .finished =
              [&](const SearchResult& result) {
+                 if (SentNothingWhileResting(result))
+                     return;  // no run: said once below
                  runs.push_back(history::SummaryOf(history::RunFromResult(result)));
                  if (!recorder)
                      return;
@@ -220,10 +229,14 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             << requests.size() << '\n';
     if (end.loginBlocked)
         err << "jdrank-cli: " << workflow::BatchEndText(end, requests.size()) << '\n';
+    if (end.resting > 0) {
+        // Said once for the batch: each of these pairs is 冷却中, not a failure of its rank.
+        err << "jdrank-cli: " << PrintableText(workflow::RestingText(end)) << '\n';
+    }
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;
-    return end.allComplete ? 0 : 3;
+    return end.allComplete && end.resting == 0 ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

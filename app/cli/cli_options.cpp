@@ -93,6 +93,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--shop", Given(&CliOptions::shop, &CliOptions::shopGiven)},
         {"--pages", Text(&CliOptions::pages)},
         {"--timeout", Text(&CliOptions::timeoutSeconds)},
+        {"--region", Text(&CliOptions::region)},
+        {"--pace", Text(&CliOptions::paceSeconds)},
         {"--cookie-file", File(&CliOptions::cookieFile, "--cookie-file")},
         {"--demo-fault", File(&CliOptions::demoFault, "--demo-fault")},
         {"--price-min", Text(&CliOptions::priceMin)},
@@ -172,6 +174,7 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--competitors", [](CliOptions& o) { o.competitors = true; }},
         {"--headless", [](CliOptions& o) { o.headless = true; }},
         {"--login", [](CliOptions& o) { o.login = true; }},
+        {"--ignore-cool-down", [](CliOptions& o) { o.ignoreCoolDown = true; }},
         {"--watch-list", [](CliOptions& o) { o.watchList = true; }},
         {"--worker", [](CliOptions& o) { o.worker = true; }},
         {"--once", [](CliOptions& o) { o.once = true; }},
@@ -278,6 +281,11 @@ std::string UsageText() {
            "  --cookie-file FILE   send the cookies of a logged-in browser session (Netscape\n"
            "                       cookies.txt or one \"name=value; name2=value2\" line)\n"
            "  --timeout SECONDS    give up a request after SECONDS (1 to 600, default 30)\n"
+           "  --region P-C-D-T     the delivery region (e.g. 1-72-2799-0 Beijing,\n"
+           "                       19-1601-3633-0 Guangzhou), set as the site's ipLoc-djd cookie\n"
+           "                       (default: the one the site chooses)\n"
+           "  --pace SECONDS       pause between result pages, ±50 % (0 to 600; default 4 on\n"
+           "                       the site's own hosts, 0 on others and the demo)\n"
            "  --source SOURCE      read the search pages over http or through a browser\n"
            "                       (default: the browser when one is found, http for --demo and\n"
            "                       other hosts)\n"
@@ -287,7 +295,11 @@ std::string UsageText() {
            "                       (default data/browser-profile beside the program; private)\n"
            "  --headless           run the browser without a window (always without a display)\n"
            "  --login              open the browser at the login page, wait up to 5 minutes for\n"
-           "                       the login; exit status 0 when logged in, 3 when not\n"
+           "                       the login; exit status 0 when logged in, 3 when not; a\n"
+           "                       login ends the profile's cool-down\n"
+           "  --ignore-cool-down   search through the browser profile although it cools down\n"
+           "                       after a block (2 h after a verify page or a refused list\n"
+           "                       request, 30 min after a soft block)\n"
            "  --demo-fault NAME    make the demo site fail: " +
            DemoFaultNames() +
            "\n"

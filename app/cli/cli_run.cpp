@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "browser/cool_down.h"
 #include "cli_competitors.h"
 #include "cli_history.h"
 #include "cli_interrupt.h"
@@ -135,6 +136,10 @@ std::string OptionText(workflow::InputField field, const CliOptions& options) {
             return "--price-min " + options.priceMin + " --price-max " + options.priceMax;
         case workflow::InputField::Timeout:
             return "--timeout " + options.timeoutSeconds;
+        case workflow::InputField::Region:
+            return "--region " + options.region;
+        case workflow::InputField::Pace:
+            return "--pace " + options.paceSeconds;
         case workflow::InputField::CookieFile:
             return "--cookie-file " + options.cookieFile.value_or("");
     }
@@ -150,7 +155,9 @@ workflow::SearchInputs InputsOf(const CliOptions& options, const SiteHosts& host
             .priceHigh = options.priceMax,
             .timeoutSeconds = options.timeoutSeconds,
             .cookieFile = options.cookieFile.value_or(""),
-            .hosts = hosts};
+            .hosts = hosts,
+            .region = options.region,
+            .pace = options.paceSeconds};
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -265,6 +272,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         !options.saveFile ||
         WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
     PrintResult(options, result, out);
+    if (result.context.coolDownUntil)
+        err << browser::CoolDownText(*result.context.coolDownUntil) << '\n';
     if (!saved)
         return Fail(err, std::string(kSaveFailed) + ": " + *options.saveFile, 1);
     if (!recorded)

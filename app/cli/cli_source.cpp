@@ -7,6 +7,7 @@
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
 #include "browser/browser_profile.h"
+#include "browser/cool_down.h"
 #include "browser/source_choice.h"
 #include "platform/process/process.h"
 
@@ -27,7 +28,8 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
          .programFolder = platform::ProgramFolder(),
          .headless = options.headless,
          .otherSite = options.demo || options.searchHost || options.itemHost,
-         .login = options.login});
+         .login = options.login,
+         .ignoreCoolDown = options.ignoreCoolDown});
     if (const auto* choice = std::get_if<SourceChoice>(&chosen))
         return *choice;
     if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
@@ -51,6 +53,9 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';
+    // The seller has passed the site's check: the profile's rest is over.
+    if (outcome.loggedIn && !options.coolDownFile.empty())
+        browser::CoolDowns(options.coolDownFile).End(options.profile);
     return outcome.loggedIn ? 0 : 3;
 }
 

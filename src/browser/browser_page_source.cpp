@@ -6,13 +6,17 @@
 #include <set>
 #include <thread>
 
+#include "browser/browser_finder.h"
+#include "browser/browser_login.h"
 #include "browser/browser_profile.h"
+#include "browser/cool_down.h"
 #include "browser/shopper_identity.h"
 #include "platform/text/printable_text.h"
-#include "search/block_back_off.h"
 #include "search/jittered_pause.h"
 #include "site/block_signs.h"
 #include "site/list_answer.h"
+#include "site/page_address.h"
+#include "site/region.h"
 #include "web/cookie.h"
 #include "web/site_address.h"
 #include "web/url_helpers.h"
@@ -48,6 +52,7 @@ constexpr int kPagerTries = 12;
 constexpr std::size_t kLongestItemPage = 16u * 1024 * 1024;
 constexpr const char* kItemPageScript =
     "document.documentElement ? document.documentElement.outerHTML.slice(0, 4000000) : ''";
+constexpr auto kRegionCookieLife = std::chrono::hours(24 * 365);
 constexpr std::string_view kItemPageHeaders = "Content-Type: text/html; charset=utf-8\r\n";
 constexpr const char* kWorldName = "jdrank";
 // The profile's note of the address form that showed the right pages.
@@ -143,12 +148,25 @@ bool BrowserPageSource::EnsureStarted(std::string& error) {
     shownPage_ = 0;
     LoadForm();
     SeedCookies();
+    ReadBrowserContext();
     return true;
 }
 
 // The session's cookies, each for the host or domain it names and only when that is the search
 // or item host's, with its Secure and HttpOnly flags; their values go nowhere else.
 void BrowserPageSource::SeedCookies() {
+    if (!request_.region.empty()) {
+        // Kept for a year, so that the profile keeps the region as a shopper's browser does.
+        const Cookie region = site::RegionCookie(request_.hosts, request_.region);
+        const auto expires = std::chrono::duration_cast<std::chrono::seconds>(
+            (std::chrono::system_clock::now() + kRegionCookieLife).time_since_epoch());
+        browser_->Tab("Network.setCookie",
+                      {{"name", region.name},
+                       {"value", region.value},
+                       {"domain", region.hostOnly ? region.domain : "." + region.domain},
+                       {"path", "/"},
+                       {"expires", expires.count()}});
+    }
     if (!request_.cookies)
         return;
     std::vector<std::string> siteHosts;
@@ -184,6 +202,47 @@ void BrowserPageSource::LoadForm() {
 
 void BrowserPageSource::SaveForm() {
     std::ofstream(options_.profile / kFormFile, std::ios::trunc) << site::FormName(form_) << '\n';
+}
+
+// The browser's name and version, and whether the profile holds a session for the site.
+void BrowserPageSource::ReadBrowserContext() {
+    const CdpReply version = browser_->Call("Browser.getVersion");
+    if (version.ok)
+        context_.browser = version.result.value("product", "");
+    const CdpReply cookies = browser_->Call("Storage.getCookies");
+    if (cookies.ok)
+        context_.loggedIn =
+            HoldsSession(cookies.result.value("cookies", Json::array()), request_.hosts);
+}
+
+ReadingContext BrowserPageSource::Context() {
+    std::lock_guard lock(tab_);
+    return context_;
+}
+
+// A page not asked for because the profile rests; nullopt when it does not.
+std::optional<SourcePage> BrowserPageSource::Resting(int pageNumber) {
+    if (options_.coolDownFile.empty() || options_.ignoreCoolDown)
+        return std::nullopt;
+    const auto until = CoolDowns(options_.coolDownFile).Until(options_.profile);
+    if (!until)
+        return std::nullopt;
+    context_.coolDownUntil = until;
+    SourcePage page = Finished(pageNumber, Outcome::Blocked, "cool-down");
+    page.endsSearch = true;
+    return page;
+}
+
+// Puts the profile to rest after a block that calls for it.
+void BrowserPageSource::StartCoolDown(const SourcePage& page) {
+    const auto rest = CoolDownFor(page.outcome.reason, softBlock_);
+    if (!rest || options_.coolDownFile.empty())
+        return;
+    // To the millisecond, as the file keeps it.
+    const SystemTime until =
+        std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now() + *rest);
+    if (CoolDowns(options_.coolDownFile).Start(options_.profile, until))
+        context_.coolDownUntil = until;
 }
 
 SourcePage BrowserPageSource::Gone(int pageNumber, std::string reason) {
@@ -267,8 +326,12 @@ void BrowserPageSource::TakeEvents(Reading& reading) {
             if (url.find(site::kListRequestSign) != std::string::npos &&
                 reading.lists.size() < kMostListRequests) {
                 reading.lists[id];
-                if (const auto half = site::ListRequestHalf(url, request.value("postData", "")))
+                const std::string post = request.value("postData", "");
+                if (const auto half = site::ListRequestHalf(url, post))
                     reading.halves.insert(*half);
+                const auto area = site::AreaOfListRequest(url, post);
+                if (const auto region = area ? site::RegionOfArea(*area) : std::nullopt)
+                    context_.region = *region;
             }
             continue;
         }
@@ -403,6 +466,7 @@ SourcePage BrowserPageSource::ReadShown(int pageNumber, Reading& reading) {
                 state->total = 0;
             }
             reading.block = site::BlockOfPage(*state);
+            softBlock_ = reading.block && state->softBlock;
         }
         if (reading.block)
             return Finished(pageNumber, Outcome::Blocked, *reading.block);
@@ -509,6 +573,8 @@ SourcePage BrowserPageSource::ReadOnce(int pageNumber) {
 
 SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
     std::lock_guard lock(tab_);
+    if (auto resting = Resting(pageNumber))
+        return *resting;  // nothing goes to the site
     if (Stopped())
         return Finished(pageNumber, Outcome::Failed, "stopped");
     std::string error;
@@ -524,16 +590,14 @@ SourcePage BrowserPageSource::ReadPage(SearchContext& search, int pageNumber) {
         page.endsSearch = true;
         return page;
     }
-    // A rate limit or verification page is waited out as for plain requests; a login wall is not.
-    BlockBackOff backOff(request_.rateLimitPause);
-    int attempts = 0;
-    for (;;) {
-        SourcePage page = ReadOnce(pageNumber);
-        page.outcome.attempts = ++attempts;
-        if (page.outcome.status != Outcome::Blocked || page.outcome.reason == "login" ||
-            !backOff.Wait(search, pageNumber, page.outcome.reason))
-            return page;
-    }
+    softBlock_ = false;
+    SourcePage page = ReadOnce(pageNumber);
+    page.outcome.attempts = 1;
+    // A block is never tried again through the same profile: the site keeps watching it for
+    // hours, and more requests deepen its suspicion.
+    if (page.outcome.status == Outcome::Blocked)
+        StartCoolDown(page);
+    return page;
 }
 
 SiteResponse BrowserPageSource::ItemPage(const std::string& address) {

@@ -19,6 +19,10 @@ struct BrowserSourceOptions {
     std::string program;            // the browser to start
     std::filesystem::path profile;  // its profile folder (created private when missing)
     bool headless = false;
+    // Where the profiles' cool-downs are kept; empty: none is kept or heeded.
+    std::filesystem::path coolDownFile{};
+    // Read even while the profile rests.
+    bool ignoreCoolDown = false;
 };
 
 // Result pages read through a real browser that runs the site's scripts, as a shopper's browser
@@ -31,6 +35,9 @@ struct BrowserSourceOptions {
 // cards, in document order, with the list answers by sku. Every wait ends at the page's
 // deadline, and within a second of a stop. Item pages open in the same tab, one at a time. A
 // session's cookies from the request are set for the hosts they name, with their flags.
+// A session's region asked for is set as the site's region cookie. A verify page, a refused list
+// request or a soft block ends the search at once, without another try, and puts the profile to
+// rest (see cool_down.h); while it rests no page is asked for.
 class BrowserPageSource : public PageSource {
   public:
     BrowserPageSource(const SearchRequest& request, BrowserSourceOptions options,
@@ -40,6 +47,9 @@ class BrowserPageSource : public PageSource {
     std::string_view Name() const override { return "browser"; }
     SourcePage ReadPage(SearchContext& search, int pageNumber) override;
     SiteResponse ItemPage(const std::string& address) override;
+    // The region the page's list requests named, the browser's version, whether the profile
+    // held a session, and the end of a rest the search started or met.
+    ReadingContext Context() override;
 
     // The browser's process id while it runs, else -1 (for tests).
     long BrowserProcessId();
@@ -56,6 +66,9 @@ class BrowserPageSource : public PageSource {
                       std::chrono::steady_clock::time_point deadline);
     SourcePage ReadShown(int pageNumber, Reading& reading);
     SourcePage Verified(int pageNumber, const Reading& reading, const site::PageState& state);
+    void ReadBrowserContext();
+    std::optional<SourcePage> Resting(int pageNumber);
+    void StartCoolDown(const SourcePage& page);
     bool Navigate(const std::string& address, Reading& reading);
     bool ClickPager(int pageNumber, Reading& reading);
     void Wheel(double pixels, const Reading& reading);
@@ -79,6 +92,8 @@ class BrowserPageSource : public PageSource {
     int world_ = 0;        // jdrank's own world in the shown document; 0 until made
     int shownPage_ = 0;    // the result page the tab shows, verified; 0 for none
     site::PageForm form_ = site::PageForm::HalfPages;
+    ReadingContext context_;
+    bool softBlock_ = false;  // the last block was the soft block inside the page
 };
 
 // How long a reader looks at a page's first rows before scrolling to its second half: 1–3 s,

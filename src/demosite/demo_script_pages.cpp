@@ -39,11 +39,14 @@ constexpr std::string_view kDrawScript = R"JS(
   }
   var shown = 0;  // the latest page shown: answers for an earlier one are dropped
   var observer = null;
+  // The delivery region from the site's cookie, as the list request's "area".
+  var region = /(?:^|;\s*)ipLoc-djd=([^;]*)/.exec(document.cookie);
+  var area = (region ? decodeURIComponent(region[1]) : HOME).replace(/-/g, '_');
   function load(page, then) {
     var mine = shown;
-    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1});
+    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1, area: area});
     fetch('/api?functionId=pc_search_searchWare&appid=search-pc-java&client=pc&body=' +
-          encodeURIComponent(body) + '&h5st=demo')
+          encodeURIComponent(body) + '&h5st=demo&wd=' + (navigator.webdriver ? 1 : 0))
       .then(function (r) { return r.text(); })
       .then(function (t) {
         if (mine !== shown) return;
@@ -145,14 +148,15 @@ std::string ScriptSearchShell(std::string_view keyword, long long halfPage, bool
     const std::string keywordText = Replace(Json(std::string(keyword)).dump(), "</", "<\\/");
     std::string script = Replace(std::string(kDrawScript), "KEYWORD", keywordText);
     script = Replace(std::move(script), "VISIBLE", visiblePages ? "true" : "false");
+    script = Replace(std::move(script), "HOME", Json(std::string(kDemoHomeRegion)).dump());
     page += Replace(std::move(script), "HALF", std::to_string(halfPage));
     return page + "</script>\n</body>\n</html>\n";
 }
 
-std::string ListAnswer(std::string_view keyword, long long halfPage) {
+std::string ListAnswer(std::string_view keyword, long long halfPage, std::string_view region) {
     Json wares = Json::array();
     int ads = 0;
-    const std::vector<DemoProduct> products = HalfPageProducts(keyword, halfPage);
+    const std::vector<DemoProduct> products = RegionalHalfPageProducts(keyword, halfPage, region);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
         wares.push_back(Product(products[index], index));
         ads += products[index].ad ? 1 : 0;

@@ -13,7 +13,9 @@ inline constexpr std::string_view kListPath = "/api";
 inline constexpr std::string_view kDemoLoginPath = "/new/login.aspx";
 
 // The shell of search half page `halfPage`: a title, the script application's name and an
-// inline script that asks the list request for this half page and draws its cards
+// inline script that asks the list request for this half page, with the delivery area of the
+// region cookie (the demo's home region without one) and whether navigator.webdriver is set
+// ("wd"), and draws its cards
 // (data-sku, plugin_goodsCardWrapper, hashed class names, the price split over spans), then asks
 // for the next half page once the end of the list is scrolled into view. Under the list a pager
 // (the page numbers, 下一页) shows another page in place and puts its address in the history,
@@ -24,8 +26,8 @@ std::string ScriptSearchShell(std::string_view keyword, long long halfPage,
 // The list answer for one half page, as JSON (served as text/html like the site's): 30 products
 // whose field names vary product by product as the site's have (wareId or skuId; jdPrice,
 // realPrice or finalPrice.estimatedPrice; isAdv or extensionId; shopId as text or number), and one
-// whose price and shop only its card shows.
-std::string ListAnswer(std::string_view keyword, long long halfPage);
+// whose price and shop only its card shows; in the order of delivery region `region`.
+std::string ListAnswer(std::string_view keyword, long long halfPage, std::string_view region = {});
 
 // The list answer of a request that needs a logged-in session.
 inline constexpr std::string_view kNeedsLoginAnswer =

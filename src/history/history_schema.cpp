@@ -108,6 +108,13 @@ CREATE TABLE settings (
     value TEXT NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // What a run's pages were read with: the delivery region the site used, the browser and its
+    // version, whether the session was logged in. Older runs are not known ('' and NULL).
+    R"sql(
+ALTER TABLE runs ADD COLUMN region TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN browser TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN logged_in INTEGER;
+)sql",
 };
 
 // The number a query of one integer returns.

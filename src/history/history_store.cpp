@@ -15,7 +15,16 @@ namespace {
 
 constexpr std::string_view kSummaryColumns =
     "id, started_at, finished_at, keyword, shop, pages_asked, complete, best_rank, "
-    "best_organic_rank, hits FROM runs";
+    "best_organic_rank, hits, region, browser, logged_in FROM runs";
+
+std::optional<bool> OptionalFlag(const Statement& row, int column) {
+    const auto value = row.OptionalInt(column);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
+}
+
+std::optional<int> FlagValue(const std::optional<bool>& flag) {
+    return flag ? std::optional<int>(*flag ? 1 : 0) : std::nullopt;
+}
 
 RunSummary ReadSummary(const Statement& row) {
     return {.id = row.Int(0),
@@ -27,7 +36,10 @@ RunSummary ReadSummary(const Statement& row) {
             .complete = row.Int(6) != 0,
             .bestRank = row.OptionalInt(7),
             .bestOrganicRank = row.OptionalInt(8),
-            .hits = static_cast<int>(row.Int(9))};
+            .hits = static_cast<int>(row.Int(9)),
+            .region = row.Text(10),
+            .browser = row.Text(11),
+            .loggedIn = OptionalFlag(row, 12)};
 }
 
 // Steps through every row, calling `read` for each.
@@ -146,8 +158,8 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
         return R::Fail(transaction.Began().error());
     auto insertRun = db.Prepare(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
-        "complete, best_rank, best_organic_rank, hits) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-        "?9, ?10)");
+        "complete, best_rank, best_organic_rank, hits, region, browser, logged_in) VALUES (?1, ?2, "
+        "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     auto insertPage = db.Prepare(
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
@@ -171,6 +183,9 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(8, summary.bestRank)
                         .Bind(9, summary.bestOrganicRank)
                         .Bind(10, std::int64_t{summary.hits})
+                        .Bind(11, run.region)
+                        .Bind(12, run.browser)
+                        .Bind(13, FlagValue(run.loggedIn))
                         .Run();
     if (!inserted)
         return R::Fail(inserted.error());
@@ -266,8 +281,9 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
     if (!db)
         return R::Fail(db.error());
     auto head = db->Prepare(
-        "SELECT started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, complete FROM "
-        "runs WHERE id = ?1");
+        "SELECT started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, complete, "
+        "region, "
+        "browser, logged_in FROM runs WHERE id = ?1");
     if (!head)
         return R::Fail(head.error());
     auto found = head->Bind(1, id).Step();
@@ -281,7 +297,10 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
                   .shop = head->Text(3),
                   .pagesAsked = static_cast<int>(head->Int(4)),
                   .stopOnHit = head->Int(5) != 0,
-                  .complete = head->Int(6) != 0};
+                  .complete = head->Int(6) != 0,
+                  .region = head->Text(7),
+                  .browser = head->Text(8),
+                  .loggedIn = OptionalFlag(head.value(), 9)};
     auto pages = db->Prepare(
         "SELECT page, status, reason, attempts, products FROM run_pages WHERE run_id = ?1 ORDER "
         "BY page");

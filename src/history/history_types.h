@@ -48,6 +48,12 @@ struct RunRecord {
     int pagesAsked = 0;
     bool stopOnHit = false;
     bool complete = false;
+    // What the pages were read with: the delivery region the site used ("P-C-D-T", empty when
+    // not known), the browser and its version (empty for plain requests), whether the session
+    // was logged in (none when not known).
+    std::string region{};
+    std::string browser{};
+    std::optional<bool> loggedIn{};
     std::vector<PageRecord> pages{};
     std::vector<ItemRecord> items{};
 
@@ -66,6 +72,9 @@ struct RunSummary {
     std::optional<int> bestRank{};         // lowest rank among the hits; none without a hit
     std::optional<int> bestOrganicRank{};  // lowest organic rank among the hits that are not ads
     int hits = 0;
+    std::string region{};  // as in RunRecord
+    std::string browser{};
+    std::optional<bool> loggedIn{};
 
     bool operator==(const RunSummary&) const = default;
 };

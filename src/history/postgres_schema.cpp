@@ -72,6 +72,13 @@ CREATE TABLE jdrank.settings (
     value text NOT NULL
 );
 )sql",
+    // What a run's pages were read with: the delivery region the site used, the browser and its
+    // version, whether the session was logged in (1/0). Older runs are not known ('' and NULL).
+    R"sql(
+ALTER TABLE jdrank.runs ADD COLUMN region text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.runs ADD COLUMN browser text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.runs ADD COLUMN logged_in integer;
+)sql",
 };
 
 // Every table jdrank's schema may hold at this version.

@@ -23,8 +23,17 @@ std::string MsOf(const std::string& column) {
 const std::string& SummaryColumns() {
     static const std::string columns = "id, " + MsOf("started_at") + ", " + MsOf("finished_at") +
                                        ", keyword, shop, pages_asked, complete, best_rank, "
-                                       "best_organic_rank, hits FROM runs";
+                                       "best_organic_rank, hits, region, browser, logged_in "
+                                       "FROM runs";
     return columns;
+}
+
+// The logged_in column: 1, 0 or NULL (not known).
+std::optional<bool> LoggedIn(std::optional<int> value) {
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
+}
+std::optional<int> LoggedInValue(std::optional<bool> loggedIn) {
+    return loggedIn ? std::optional<int>(*loggedIn ? 1 : 0) : std::nullopt;
 }
 
 RunSummary ReadSummary(const PgRows& rows, int row) {
@@ -37,7 +46,10 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .complete = rows.Bool(row, 6),
             .bestRank = rows.OptionalInt(row, 7),
             .bestOrganicRank = rows.OptionalInt(row, 8),
-            .hits = static_cast<int>(rows.Int(row, 9))};
+            .hits = static_cast<int>(rows.Int(row, 9)),
+            .region = rows.Text(row, 10),
+            .browser = rows.Text(row, 11),
+            .loggedIn = LoggedIn(rows.OptionalInt(row, 12))};
 }
 
 // "($1, $2, ...), ($k, ...)" for `rows` rows of `columns` values: the statement's text holds
@@ -139,13 +151,16 @@ Result<std::int64_t> PostgresStore::InsertRun(const RunRecord& run, const std::s
     const RunSummary summary = SummaryOf(run);
     auto inserted = db_.Query(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
-        "complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at) VALUES (" +
+        "complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at, region, browser, "
+        "logged_in) VALUES (" +
             TimeParam(1) + ", " + TimeParam(2) + ", $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, " +
-            "CASE WHEN $13::bigint IS NULL THEN NULL ELSE " + TimeParam(13) + " END) RETURNING id",
+            "CASE WHEN $13::bigint IS NULL THEN NULL ELSE " + TimeParam(13) +
+            " END, $14, $15, $16) RETURNING id",
         {PgInt(run.startedAt), PgInt(run.finishedAt), run.keyword, run.shop, PgInt(run.pagesAsked),
          PgBool(run.stopOnHit), PgBool(run.complete), PgInt(summary.bestRank),
          PgInt(summary.bestOrganicRank), PgInt(summary.hits), worker,
-         claim ? PgInt(claim->watchId) : std::nullopt, claim ? PgInt(claim->dueAt) : std::nullopt});
+         claim ? PgInt(claim->watchId) : std::nullopt, claim ? PgInt(claim->dueAt) : std::nullopt,
+         run.region, run.browser, PgInt(LoggedInValue(run.loggedIn))});
     if (!inserted)
         return R::Fail(inserted.error());
     const std::int64_t id = inserted->Int(0, 0);
@@ -193,8 +208,8 @@ Result<std::int64_t> PostgresStore::Record(const RunRecord& run) {
 Result<RunRecord> PostgresStore::Run(std::int64_t id) {
     using R = Result<RunRecord>;
     auto head = db_.Query("SELECT " + MsOf("started_at") + ", " + MsOf("finished_at") +
-                              ", keyword, shop, pages_asked, stop_on_hit, complete FROM runs "
-                              "WHERE id = $1",
+                              ", keyword, shop, pages_asked, stop_on_hit, complete, region, "
+                              "browser, logged_in FROM runs WHERE id = $1",
                           {PgInt(id)});
     if (!head)
         return R::Fail(head.error());
@@ -206,7 +221,10 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
                   .shop = head->Text(0, 3),
                   .pagesAsked = static_cast<int>(head->Int(0, 4)),
                   .stopOnHit = head->Bool(0, 5),
-                  .complete = head->Bool(0, 6)};
+                  .complete = head->Bool(0, 6),
+                  .region = head->Text(0, 7),
+                  .browser = head->Text(0, 8),
+                  .loggedIn = LoggedIn(head->OptionalInt(0, 9))};
     auto pages = db_.Query(
         "SELECT page, status, reason, attempts, products FROM run_pages WHERE run_id = $1 ORDER "
         "BY page",

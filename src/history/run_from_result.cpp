@@ -44,7 +44,10 @@ RunRecord RunFromResult(const SearchResult& result) {
                   .shop = result.request.wantedShop,
                   .pagesAsked = result.request.pages,
                   .stopOnHit = result.request.stopOnHit,
-                  .complete = result.complete};
+                  .complete = result.complete,
+                  .region = result.context.region,
+                  .browser = result.context.browser,
+                  .loggedIn = result.context.loggedIn};
     // A result that carries no times is recorded at the time it is converted.
     if (result.startedAt == std::chrono::system_clock::time_point{}) {
         run.startedAt = ToUnixMs(std::chrono::system_clock::now());

@@ -10,7 +10,10 @@ RunSummary SummaryOf(const RunRecord& run) {
                        .keyword = run.keyword,
                        .shop = run.shop,
                        .pagesAsked = run.pagesAsked,
-                       .complete = run.complete};
+                       .complete = run.complete,
+                       .region = run.region,
+                       .browser = run.browser,
+                       .loggedIn = run.loggedIn};
     for (const ItemRecord& item : run.items) {
         if (!item.hit)
             continue;

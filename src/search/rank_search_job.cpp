@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "search/failure_streak.h"
+#include "search/jittered_pause.h"
 #include "search/rank_search.h"
 #include "search/result_page_scan.h"
 
@@ -52,6 +53,7 @@ void RankSearch::RunJob(const SearchRequest& request) {
         WaitForIdlePool();
         results_.MarkUnrunLookups();
     }
+    results_.SetContext(run_.Source().Context());
     // No lookup is left that could use the source: its browser, if any, is closed now.
     run_.EndSource();
     FinishJob();
@@ -60,6 +62,10 @@ void RankSearch::RunJob(const SearchRequest& request) {
 void RankSearch::ScanPages(const SearchRequest& request) {
     FailureStreak failing;
     for (int page = 1; page <= request.pages && !run_.Cancelled(); ++page) {
+        // A reader's pace between pages, so that the site does not see a burst.
+        if (page > 1 && request.pace.count() > 0 &&
+            !run_.PauseUnlessCancelled(JitteredPause(request.pace)))
+            break;
         const SourcePage scanned = ResultPageScan(run_, lookups_, page);
         const PageOutcome& outcome = scanned.outcome;
         results_.AddPage(outcome);

@@ -86,6 +86,11 @@ void ResultStore::MarkUnrunLookups() {
     }
 }
 
+void ResultStore::SetContext(const ReadingContext& context) {
+    std::lock_guard lock(lock_);
+    result_.context = context;
+}
+
 void ResultStore::AddPage(const PageOutcome& page) {
     std::lock_guard lock(lock_);
     result_.pages.push_back(page);

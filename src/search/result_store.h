@@ -37,6 +37,8 @@ class ResultStore {
     void MarkUnrunLookups();
 
     void AddPage(const PageOutcome& page);
+    // What the pages were read with (region, browser, session), as the source tells it at the end.
+    void SetContext(const ReadingContext& context);
     void AddLogLine(const std::string& line);
     // Whether a hit in the price range has been recorded in this search.
     bool HitInRange() const;

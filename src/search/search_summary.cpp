@@ -85,6 +85,8 @@ std::string ReasonText(const std::string& reason) {
         {"login", "需要登录，请用已登录的 Cookie 文件重试"},
         {"verify", "网站要求验证"},
         {"rate-limited", "访问频繁，被网站限制"},
+        {"list-refused", "网站拒绝了商品列表请求 (浏览器特征不符)"},
+        {"cool-down", "浏览器配置冷却中，未发送请求"},
         {"match-limit", "部分商品超出正则匹配上限，未能读取"},
         {"needs-browser",
          "网站的搜索页由浏览器中的脚本生成，请改用浏览器模式 (--source "
@@ -156,6 +158,11 @@ std::vector<std::string> HitReportLines(const SearchResult& result) {
                                           result.request.wantedShop));
     }
     return lines;
+}
+
+bool SentNothingWhileResting(const SearchResult& result) {
+    return result.pages.size() == 1 && result.pages.front().status == Outcome::Blocked &&
+           result.pages.front().reason == "cool-down";
 }
 
 }  // namespace jdrank

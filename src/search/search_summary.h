@@ -28,4 +28,8 @@ std::vector<std::string> HitReportLines(const SearchResult& result);
 // A page's reason as the user reads it.
 std::string ReasonText(const std::string& reason);
 
+// Whether the search sent nothing to the site because its browser profile rests after a block:
+// no run of the rank, only a wait.
+bool SentNothingWhileResting(const SearchResult& result);
+
 }  // namespace jdrank

@@ -3,6 +3,7 @@
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
 #include "browser/browser_profile.h"
+#include "browser/cool_down.h"
 #include "platform/text/ascii_text.h"
 
 namespace jdrank {
@@ -127,12 +128,19 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
                         : outcome.loggedIn     ? SessionState::LoggedIn
                                                : SessionState::LoggedOut;
             end.error = outcome.error;
+            // The seller has passed the site's check: the profile's rest is over.
+            if (login && outcome.loggedIn)
+                EndCoolDown();
         }
         busy_.store(false);
         if (done)
             done(end);
     });
     return true;
+}
+
+bool WindowBrowser::EndCoolDown() {
+    return browser::CoolDowns(browser::CoolDownFileIn(programFolder_)).End(ProfileFolder());
 }
 
 void WindowBrowser::Join() {

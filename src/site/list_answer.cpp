@@ -137,8 +137,8 @@ ListAnswer ReadListAnswer(int httpStatus, std::string_view body) {
     const Json json = Json::parse(body, nullptr, false);
     if (!json.is_object())
         return answer;
-    if (FieldText(json, "code") == kNeedsLoginCode) {
-        answer.refusal = "login";
+    if (FieldText(json, "code") == kRefusedCode) {
+        answer.refusal = "list-refused";
         return answer;
     }
     const auto data = json.find("data");

@@ -1,6 +1,8 @@
 #include "workflow/batch_run.h"
 
+#include "browser/cool_down.h"
 #include "search/jittered_pause.h"
+#include "search/search_summary.h"
 
 namespace jdrank::workflow {
 
@@ -32,6 +34,13 @@ std::string BatchEndText(const BatchEnd& end, std::size_t count) {
            " 组未运行";
 }
 
+std::string RestingText(const BatchEnd& end) {
+    std::string text = std::to_string(end.resting) + " 组冷却中，未搜索";
+    if (end.restingUntil)
+        text += " (" + browser::CoolDownText(*end.restingUntil) + ")";
+    return text;
+}
+
 void BatchRun::Cancel() {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
@@ -54,8 +63,9 @@ BatchEnd BatchRun::Run(const std::vector<SearchRequest>& requests, std::chrono::
                        const BatchSteps& steps) {
     BatchEnd end;
     const std::size_t count = requests.size();
+    bool sentNothing = true;  // the previous search sent nothing: no pause is owed
     for (std::size_t i = 0; i < count; ++i) {
-        const auto wait = i == 0 ? std::chrono::milliseconds(0) : JitteredPause(pause);
+        const auto wait = sentNothing ? std::chrono::milliseconds(0) : JitteredPause(pause);
         if (!PauseUnlessCancelled(wait)) {
             end.stopped = true;
             break;
@@ -68,7 +78,13 @@ BatchEnd BatchRun::Run(const std::vector<SearchRequest>& requests, std::chrono::
         }
         const SearchResult result = steps.finish();
         ++end.searched;
-        end.allComplete = end.allComplete && result.complete;
+        sentNothing = SentNothingWhileResting(result);
+        if (sentNothing) {
+            ++end.resting;
+            end.restingUntil = result.context.coolDownUntil;
+        } else {
+            end.allComplete = end.allComplete && result.complete;
+        }
         if (steps.finished)
             steps.finished(result);
         if (result.stopped) {

@@ -21,7 +21,8 @@ class RunRecorder {
     const std::filesystem::path& File() const { return file_; }
 
     // Records the search; with `watch` its pair goes on the watch list first. Why not, when the
-    // file cannot be opened or written; the search's result stands either way.
+    // file cannot be opened or written; the search's result stands either way. A search that a
+    // resting browser profile kept from the site is not recorded.
     history::Status Record(const SearchResult& result, bool watch = false);
 
   private:

@@ -49,7 +49,7 @@ TEST(ListAnswerTest, RefusalsAreBlocks) {
     EXPECT_EQ(ReadListAnswer(403, "").refusal, "rate-limited");
     EXPECT_EQ(
         ReadListAnswer(200, R"({"code":"605","echo":"the request needs to authenticate"})").refusal,
-        "login");
+        "list-refused");
     EXPECT_FALSE(ReadListAnswer(200, "not json").refusal);
     EXPECT_TRUE(ReadListAnswer(200, "not json").products.empty());
 }
