@@ -12,7 +12,6 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "cli_source.h"
-#include "cli_text.h"
 #include "cli_watch.h"
 #include "cli_worker.h"
 #include "demosite/demo_faults.h"
@@ -255,7 +254,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.worker) {
         SearchRequest base = request;
         base.priceRange = {};  // a worker records every hit
-        return RunWorker(options, base, search, out, err, [&] { return interrupt.Interrupted(); });
+        const auto restingUntil = [&]() -> std::optional<browser::SystemTime> {
+            const auto& browser = source.browser;
+            if (!browser || browser->ignoreCoolDown || browser->coolDownFile.empty())
+                return std::nullopt;
+            return browser::CoolDowns(browser->coolDownFile).Until(browser->profile);
+        };
+        return RunWorker(
+            options, base, search, out, err, [&] { return interrupt.Interrupted(); }, restingUntil);
     }
     if (options.batchFile) {
         SearchRequest base = request;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
+#include "browser/cool_down.h"
 #include "history/alert_dispatch.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
@@ -105,7 +106,8 @@ std::string WorkerName(const CliOptions& options) {
 }
 
 int RunWorker(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-              std::ostream& out, std::ostream& err, const std::function<bool()>& stopped) {
+              std::ostream& out, std::ostream& err, const std::function<bool()>& stopped,
+              const RestingUntil& restingUntil) {
     if (!options.db || !history::IsServerAddress(*options.db))
         return Fail(err, "--worker 需要共享数据库：--db postgresql://…", 2);
     auto opened = history::OpenSharedStore(*options.db);
@@ -127,6 +129,7 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
         });
     bool allComplete = true;
     bool first = true;
+    std::optional<std::chrono::system_clock::time_point> saidRest;
     for (;;) {
         // The pause comes before the claim, so that no claim is held while nothing runs.
         if (!first && !WaitUnlessStopped(Jittered(options.pauseSeconds), stopped))
@@ -134,6 +137,25 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
         first = false;
         if (stopped())
             return 3;
+        if (const auto until = restingUntil ? restingUntil() : std::nullopt) {
+            // The profile rests after a block: nothing goes to the site, so nothing is claimed;
+            // the other workers take the pairs meanwhile.
+            if (until != saidRest) {
+                std::lock_guard lock(errMutex);
+                err << "jdrank-cli: " << browser::CoolDownText(*until) << "，暂不领取任务\n";
+                saidRest = until;
+            }
+            if (options.once)
+                return 3;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *until - std::chrono::system_clock::now());
+            if (!WaitUnlessStopped(std::clamp(left, std::chrono::milliseconds(200),
+                                              std::chrono::milliseconds(60000)),
+                                   stopped))
+                return 3;
+            first = true;  // waited already
+            continue;
+        }
         const auto claim = store.ClaimNext(worker, lease);
         if (!claim) {
             if (options.once)

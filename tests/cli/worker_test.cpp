@@ -15,6 +15,7 @@
 #include <thread>
 #include <tuple>
 
+#include "browser/cool_down.h"
 #include "history/pg_db.h"
 #include "history/store_factory.h"
 #include "support/postgres_server.h"
@@ -191,6 +192,25 @@ TEST_F(WorkerTest, CtrlCStopsTheSearchAndReleasesTheClaim) {
     EXPECT_EQ(worker->Wait(), 3) << worker->Err();
     EXPECT_NE(worker->Err().find("任务已释放"), std::string::npos) << worker->Err();
     EXPECT_EQ(Number("SELECT count(*) FROM jdrank.watch WHERE lease_until IS NULL"), 1);
+    EXPECT_EQ(Number("SELECT count(*) FROM jdrank.runs"), 0);
+}
+
+// A worker whose browser profile rests after a block claims nothing and says until when; the
+// pairs stay free for the other workers.
+TEST_F(WorkerTest, AWorkerWhoseProfileRestsClaimsNothing) {
+    Import(2);
+    const std::filesystem::path profile = dir_ / "resting";
+    browser::CoolDowns rests(
+        browser::CoolDownFileIn(std::filesystem::path(JDRANK_CLI).parent_path()));
+    ASSERT_TRUE(rests.Start(profile, std::chrono::system_clock::now() + 1h));
+    auto worker = Worker("resting", {"--source", "browser", "--headless"});
+    const int status = worker->Wait();
+    rests.End(profile);
+    EXPECT_EQ(status, 3) << worker->Err();
+    EXPECT_NE(worker->Err().find("浏览器配置冷却中，"), std::string::npos) << worker->Err();
+    EXPECT_NE(worker->Err().find("暂不领取任务"), std::string::npos) << worker->Err();
+    EXPECT_EQ(worker->Err().find("已领取"), std::string::npos) << worker->Err();
+    EXPECT_EQ(Number("SELECT count(*) FROM jdrank.watch WHERE claimed_by IS NOT NULL"), 0);
     EXPECT_EQ(Number("SELECT count(*) FROM jdrank.runs"), 0);
 }
 
