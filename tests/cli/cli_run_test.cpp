@@ -39,11 +39,14 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     const CliResult run = RunWith({"--demo", "--pages", "2", "--no-stop", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(Keys(report),
-              (std::vector<std::string>{"keyword", "shop", "pages", "stopOnHit", "pagesScanned",
-                                        "complete", "source", "pageResults", "startedAt",
-                                        "finishedAt", "items", "hits", "log"}));
+    EXPECT_EQ(Keys(report), (std::vector<std::string>{
+                                "keyword", "shop", "pages", "stopOnHit", "pagesScanned", "complete",
+                                "source", "region", "browser", "loggedIn", "coolDownUntil",
+                                "pageResults", "startedAt", "finishedAt", "items", "hits", "log"}));
     EXPECT_EQ(report["complete"], true);
+    // The demo's plain pages name no region and no browser; no profile rests.
+    EXPECT_TRUE(report["region"].is_null());
+    EXPECT_TRUE(report["coolDownUntil"].is_null());
     EXPECT_EQ(report["source"], "http");  // the demo's plain pages, without --source
     ASSERT_EQ(report["pageResults"].size(), 2u);
     EXPECT_EQ(report["pageResults"][1],
