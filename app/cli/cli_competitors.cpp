@@ -80,7 +80,9 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
     std::error_code error;
     // A history file that does not exist yet holds no runs; reading does not create it.
     if (history::IsServerAddress(file) || std::filesystem::exists(file, error)) {
-        auto store = history::OpenStore(file);
+        // Only reading: a history file is opened read-only, so a file the user may only read is
+        // read.
+        auto store = history::OpenStore(file, {.readOnly = true});
         auto loaded = store ? history::LoadCompetitors(
                                   *store.value(), options.keyword,
                                   options.shopGiven ? std::optional(options.shop) : std::nullopt)

@@ -18,6 +18,7 @@
 #include "platform/process/process.h"
 #include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
+#include "search/search_summary.h"
 #include "search/text_number.h"
 #include "workflow/data_folder.h"
 #include "workflow/history_workbook.h"
@@ -52,7 +53,13 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"bestRank", RankJson(run.bestRank)},
                          {"bestOrganicRank", RankJson(run.bestOrganicRank)},
                          {"hits", run.hits},
-                         {"source", run.source}});
+                         {"source", run.source},
+                         {"region", run.region.empty() ? nlohmann::ordered_json(nullptr)
+                                                       : nlohmann::ordered_json(run.region)},
+                         {"browser", run.browser.empty() ? nlohmann::ordered_json(nullptr)
+                                                         : nlohmann::ordered_json(run.browser)},
+                         {"loggedIn", run.loggedIn ? nlohmann::ordered_json(*run.loggedIn)
+                                                   : nlohmann::ordered_json(nullptr)}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(
@@ -60,11 +67,24 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
         << '\n';
 }
 
-// Alerts as lines on `err`, and to the webhook when one is given.
-history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err) {
-    return history::AlertDispatcher(AlertSettingsOf(options), [&err](const std::string& line) {
-        err << "jdrank-cli: " << PrintableText(line) << '\n';
-    });
+// Alerts as lines on `err`, and to the webhook when one is given; `stop` ends a webhook's
+// attempts.
+history::AlertDispatcher Alerts(const CliOptions& options, std::ostream& err,
+                                const std::atomic<bool>* stop) {
+    history::WebhookClient client;
+    client.stop = stop;
+    return history::AlertDispatcher(
+        AlertSettingsOf(options),
+        [&err](const std::string& line) { err << "jdrank-cli: " << PrintableText(line) << '\n'; },
+        {}, std::move(client));
+}
+
+// Says why a search was not recorded: a wait for a locked file that the user ended says so.
+void SayNotRecorded(const std::string& problem, const std::atomic<bool>* stop, std::ostream& err) {
+    if (stop && stop->load())
+        err << "jdrank-cli: 已停止等待历史文件，本次搜索未记录: " << PrintableText(problem) << '\n';
+    else
+        err << "jdrank-cli: 搜索未能记录: " << PrintableText(problem) << '\n';
 }
 
 }  // namespace
@@ -105,15 +125,16 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options) {
     return file ? std::optional(options.db.value_or(platform::Utf8FromPath(*file))) : std::nullopt;
 }
 
-bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err) {
+bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err,
+                  const std::atomic<bool>* stop) {
     const auto file = HistoryFileFor(options);
     if (!file)
         return true;
-    history::AlertDispatcher alerts = Alerts(options, err);
+    history::AlertDispatcher alerts = Alerts(options, err, stop);
     const auto recorded =
-        workflow::RunRecorder(platform::PathFromUtf8(*file), alerts).Record(result);
+        workflow::RunRecorder(platform::PathFromUtf8(*file), alerts, stop).Record(result);
     if (!recorded)
-        err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error()) << '\n';
+        SayNotRecorded(recorded.error(), stop, err);
     return recorded.ok();
 }
 
@@ -128,7 +149,8 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
         err << "jdrank-cli: 历史记录文件不存在: " << PrintableText(file) << '\n';
         return 1;
     }
-    auto store = history::OpenStore(file);
+    // Only reading: a history file is opened read-only, so a file the user may only read is read.
+    auto store = history::OpenStore(file, {.readOnly = true});
     if (store && options.xlsxFile) {
         const history::RunFilter filter{
             .keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
@@ -196,10 +218,10 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
             allRecorded = false;
         }
     }
-    history::AlertDispatcher alerts = Alerts(options, err);
+    history::AlertDispatcher alerts = Alerts(options, err, stop.flag);
     std::optional<workflow::RunRecorder> recorder;
     if (file)
-        recorder.emplace(platform::PathFromUtf8(*file), alerts);
+        recorder.emplace(platform::PathFromUtf8(*file), alerts, stop.flag);
 
     std::vector<RunSummary> runs;
     SearchRequest next;
@@ -224,22 +246,30 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
              },
          .finished =
              [&](const SearchResult& result) {
+                 if (SentNothingWhileResting(result))
+                     return;  // no run: said once below
                  runs.push_back(history::SummaryOf(history::RunFromResult(result)));
                  if (!recorder)
                      return;
                  const auto recorded = recorder->Record(result, true);
                  if (!recorded)
-                     err << "jdrank-cli: 搜索未能记录: " << PrintableText(recorded.error()) << '\n';
+                     SayNotRecorded(recorded.error(), stop.flag, err);
                  allRecorded = allRecorded && recorded.ok();
              }});
     if (end.stopped)
         err << "jdrank-cli: 批量搜索在第 " << end.searched << "/" << requests.size()
             << " 组后停止\n";
+    if (end.loginBlocked)
+        err << "jdrank-cli: " << workflow::BatchEndText(end, requests.size()) << '\n';
+    if (end.resting > 0) {
+        // Said once for the batch: each of these pairs is 冷却中, not a failure of its rank.
+        err << "jdrank-cli: " << PrintableText(workflow::RestingText(end)) << '\n';
+    }
     PrintRuns(runs, options.json, out);
     if (!allRecorded)
         return 1;
-    // Refused lines were not searched: the batch is not complete.
-    return end.allComplete && lines->refused.empty() ? 0 : 3;
+    // Refused lines were not searched, nor were resting pairs: the batch is not complete.
+    return end.allComplete && end.resting == 0 && lines->refused.empty() ? 0 : 3;
 }
 
 }  // namespace jdrank::cli

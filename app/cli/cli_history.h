@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,8 +22,10 @@ std::optional<std::string> HistoryFileFor(const CliOptions& options);
 history::Result<std::string> ReadBatchText(const std::string& path);
 
 // Records a finished search when HistoryFileFor says where. A store that cannot be opened or
-// written gets a message on `err` and false; the search's own result stands.
-bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err);
+// written gets a message on `err` and false; the search's own result stands. Once `stop` is set
+// (Ctrl-C) the waits for a locked file and for the alert's webhook end at once.
+bool RecordSearch(const CliOptions& options, const SearchResult& result, std::ostream& err,
+                  const std::atomic<bool>* stop = nullptr);
 
 // The alert rules, webhook, format and signing secret (--alert-secret, else
 // $JDRANK_ALERT_SECRET) the options give.
@@ -38,6 +41,8 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
 struct BatchStop {
     workflow::BatchRun* batch = nullptr;  // none: a batch of RunBatch's own
     std::function<bool()> requested = {};
+    // Set with `requested`: ends the waits for a locked history file and for a webhook.
+    const std::atomic<bool>* flag = nullptr;
 };
 
 // --batch: searches each pair of the batch file one after another with a jittered pause between

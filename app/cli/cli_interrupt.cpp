@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -16,7 +17,10 @@ namespace jdrank::cli {
 namespace {
 
 std::atomic<int> interrupts{0};
-void (*previousHandler)(int) = SIG_DFL;
+std::atomic<bool> interrupted{false};
+// The signals taken as Ctrl-C, and the handlers they had before the watch.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+void (*previousHandlers[std::size(kStopSignals)])(int) = {SIG_DFL, SIG_DFL};
 
 #ifndef _WIN32
 // A pipe the handler writes a byte into, so a wait wakes at once (a self-pipe: a condition
@@ -45,12 +49,14 @@ const WakePipe& Pipe() {
 int wakeWrite = -1;  // Pipe().write, read by the handler without a static's guard
 #endif
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int signal) {
     if (interrupts.fetch_add(1) > 0)
         std::_Exit(kInterruptedExit);
+    interrupted.store(true);
 #ifdef _WIN32
-    std::signal(SIGINT, OnInterrupt);  // Windows resets the handler before calling it
+    std::signal(signal, OnInterrupt);  // Windows resets the handler before calling it
 #else
+    (void)signal;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(wakeWrite, &byte, 1);
 #endif
@@ -68,13 +74,18 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
     }
 #endif
     interrupts.store(0);
-    previousHandler = std::signal(SIGINT, OnInterrupt);
+    interrupted.store(false);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        previousHandlers[i] = std::signal(kStopSignals[i], OnInterrupt);
     if (onInterrupt_)
         watcher_ = std::thread([this] { Watch(); });
 }
 
 InterruptWatch::~InterruptWatch() {
-    std::signal(SIGINT, previousHandler == SIG_ERR ? SIG_DFL : previousHandler);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        const auto previous = previousHandlers[i];
+        std::signal(kStopSignals[i], previous == SIG_ERR ? SIG_DFL : previous);
+    }
     closing_.store(true);
     if (!watcher_.joinable())
         return;
@@ -87,6 +98,10 @@ InterruptWatch::~InterruptWatch() {
 
 bool InterruptWatch::Interrupted() const {
     return interrupts.load() > 0;
+}
+
+const std::atomic<bool>& InterruptWatch::Flag() const {
+    return interrupted;
 }
 
 // Sleeps until a Ctrl-C comes or the watch ends, woken through the pipe (without a pipe, and on

@@ -11,8 +11,8 @@ inline constexpr int kInterruptedExit = 130;
 
 // Ctrl-C for the whole of one run: the first asks the search or the batch to stop (the flag stays
 // set until the run ends, whatever runs next); a second ends the program at once with status 130.
-// One at a time: the handler is installed while the object lives, the previous one restored
-// after.
+// A termination request (SIGTERM: `kill`, `systemctl stop`) is taken as a Ctrl-C. One at a time:
+// the handlers are installed while the object lives, the previous ones restored after.
 class InterruptWatch {
   public:
     // `onInterrupt` is called once, on a thread of the watch's own, when the first Ctrl-C comes.
@@ -23,6 +23,9 @@ class InterruptWatch {
 
     // A Ctrl-C has come since the watch began.
     bool Interrupted() const;
+    // Set when the first Ctrl-C comes: for waits that look at a flag (a request in flight, a
+    // locked file).
+    const std::atomic<bool>& Flag() const;
 
   private:
     void Watch();

@@ -107,6 +107,8 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
         {"--sku", Text(&CliOptions::sku)},
         {"--pages", Text(&CliOptions::pages)},
         {"--timeout", Text(&CliOptions::timeoutSeconds)},
+        {"--region", Text(&CliOptions::region)},
+        {"--pace", Text(&CliOptions::paceSeconds)},
         {"--cookie-file", File(&CliOptions::cookieFile, "--cookie-file")},
         {"--demo-fault", File(&CliOptions::demoFault, "--demo-fault")},
         {"--price-min", Text(&CliOptions::priceMin)},
@@ -164,6 +166,14 @@ const std::map<std::string, Setter, std::less<>>& ValueOptions() {
              return v.empty() ? std::optional<std::string>("--watch-remove 需要 \"关键字,店铺\"")
                               : std::nullopt;
          }},
+        {"--repeat-hours",
+         [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
+             const auto hours = StrictNumber(v);
+             if (!hours || *hours < 0 || *hours > 8760 || *hours != std::floor(*hours))
+                 return "--repeat-hours 需要 0 到 8760 之间的整数小时数，而不是 " + v;
+             o.repeatHours = static_cast<int>(*hours);
+             return std::nullopt;
+         }},
         {"--lease",
          [](CliOptions& o, const std::string& v) -> std::optional<std::string> {
              const auto seconds = StrictNumber(v);
@@ -189,6 +199,7 @@ const std::map<std::string, std::function<void(CliOptions&)>, std::less<>>& Flag
         {"--competitors", [](CliOptions& o) { o.competitors = true; }},
         {"--headless", [](CliOptions& o) { o.headless = true; }},
         {"--login", [](CliOptions& o) { o.login = true; }},
+        {"--ignore-cool-down", [](CliOptions& o) { o.ignoreCoolDown = true; }},
         {"--watch-list", [](CliOptions& o) { o.watchList = true; }},
         {"--worker", [](CliOptions& o) { o.worker = true; }},
         {"--once", [](CliOptions& o) { o.once = true; }},
@@ -292,6 +303,7 @@ std::string UsageText() {
            "  --watch-list         列出监控列表（CSV，或加 --json）\n"
            "  --watch-remove \"关键字,店铺\"\n"
            "                       从监控列表中删除这一组合\n"
+           "  --repeat-hours N     在数据库中设置：组合上次运行 N 小时后再次到期（0：只运行一次）\n"
            "  --worker             工作进程：从共享数据库领取到期的组合，搜索并记录，\n"
            "                       每次之间暂停 --pause 秒；需要 --db postgresql://…\n"
            "  --once               （--worker）没有到期的组合时结束，而不是等待下一个\n"
@@ -303,6 +315,10 @@ std::string UsageText() {
            "  --cookie-file 文件   发送已登录浏览器会话的 Cookie (Netscape cookies.txt\n"
            "                       或一行 \"name=value; name2=value2\")\n"
            "  --timeout 秒         请求超过此秒数即放弃 (1 到 600，默认 30)\n"
+           "  --region 省-市-区-镇  配送地区 (例如北京 1-72-2799-0，广州 19-1601-3633-0)，\n"
+           "                       设为网站的 ipLoc-djd Cookie (默认: 网站自己选择的地区)\n"
+           "  --pace 秒            结果页之间的停顿，±50 % (0 到 600；网站自己的主机默认 4，\n"
+           "                       其他主机和演示网站为 0)\n"
            "  --source 来源        通过 http 或浏览器 (browser) 读取搜索页 (默认: 找到浏览器时\n"
            "                       用浏览器，--demo 和其他主机用 http)\n"
            "  --browser 路径       要驱动的 Chromium 系浏览器 (默认: PATH 中的 chromium、\n"
@@ -311,7 +327,9 @@ std::string UsageText() {
            "                       data/browser-profile；仅本用户可读)\n"
            "  --headless           不显示浏览器窗口 (没有显示器时总是如此)\n"
            "  --login              在登录页打开浏览器，最多等待 5 分钟完成登录；\n"
-           "                       已登录时退出码为 0，否则为 3\n"
+           "                       已登录时退出码为 0，否则为 3；登录结束配置的冷却\n"
+           "  --ignore-cool-down   浏览器配置在被拦截后冷却 (验证页或被拒的列表请求后 2 小时，\n"
+           "                       访问频繁提示后 30 分钟)，冷却中仍然搜索\n"
            "  --demo-fault 名称    让演示网站出错: " +
            DemoFaultNames() +
            "\n"

@@ -28,7 +28,9 @@ struct CliOptions {
     std::optional<std::string> itemHost;
     std::optional<std::string> cookieFile;                 // a logged-in browser session's cookies
     std::string timeoutSeconds{presets::kTimeoutSeconds};  // per request
-    std::optional<std::string> demoFault;                  // a fault the demo site shows
+    std::string region{};                  // the delivery region; empty: the site's choice
+    std::string paceSeconds{};             // between result pages; empty: the hosts' default
+    std::optional<std::string> demoFault;  // a fault the demo site shows
     // History: the file (--db), printing it (--history), a batch of pairs (--batch) and the
     // pause between the batch's searches (--pause, seconds, jittered by ±50 %).
     std::optional<std::string> db;
@@ -59,10 +61,13 @@ struct CliOptions {
     std::optional<std::string> profile;
     bool headless = false;
     bool login = false;
+    bool ignoreCoolDown = false;  // search although the profile cools down after a block
     // The watch list: pairs added from a batch file, listed, or one removed ("KEYWORD,SHOP").
     std::optional<std::string> watchImport;
     bool watchList = false;
     std::optional<std::string> watchRemove;
+    // The store's shared repeat: hours after its last run until a pair is due again (0: once).
+    std::optional<int> repeatHours;
     // A worker over the shared store (--worker): --once ends when no pair is due; each claim is
     // a lease of --lease seconds, renewed while the search runs.
     bool worker = false;

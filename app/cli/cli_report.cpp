@@ -78,6 +78,12 @@ std::string JsonReport(const SearchResult& result) {
                       [](const PageOutcome& page) { return page.status == Outcome::Ok; });
     report["complete"] = result.complete;
     report["source"] = result.source;
+    const ReadingContext& context = result.context;
+    report["region"] = context.region.empty() ? Json(nullptr) : Json(context.region);
+    report["browser"] = context.browser.empty() ? Json(nullptr) : Json(context.browser);
+    report["loggedIn"] = context.loggedIn ? Json(*context.loggedIn) : Json(nullptr);
+    report["coolDownUntil"] =
+        context.coolDownUntil ? Json(IsoTime(*context.coolDownUntil)) : Json(nullptr);
     report["pageResults"] = std::move(pages);
     report["startedAt"] = IsoTime(result.startedAt);
     report["finishedAt"] = IsoTime(result.finishedAt);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "browser/cool_down.h"
 #include "cli_competitors.h"
 #include "cli_history.h"
 #include "cli_interrupt.h"
@@ -138,6 +139,10 @@ std::string OptionText(workflow::InputField field, const CliOptions& options) {
             return "--price-min " + options.priceMin + " --price-max " + options.priceMax;
         case workflow::InputField::Timeout:
             return "--timeout " + options.timeoutSeconds;
+        case workflow::InputField::Region:
+            return "--region " + options.region;
+        case workflow::InputField::Pace:
+            return "--pace " + options.paceSeconds;
         case workflow::InputField::CookieFile:
             return "--cookie-file " + options.cookieFile.value_or("");
     }
@@ -155,7 +160,9 @@ workflow::SearchInputs InputsOf(const CliOptions& options, const SiteHosts& host
             .priceHigh = options.priceMax,
             .timeoutSeconds = options.timeoutSeconds,
             .cookieFile = options.cookieFile.value_or(""),
-            .hosts = hosts};
+            .hosts = hosts,
+            .region = options.region,
+            .pace = options.paceSeconds};
 }
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -206,6 +213,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return PrintWatchList(options, out, err);
     if (options.watchRemove)
         return RemoveWatched(options, out, err);
+    if (options.repeatHours)
+        return SetRepeatHours(options, out, err);
 
     const auto chosen = ChooseSource(options);
     if (const auto* error = std::get_if<std::string>(&chosen))
@@ -251,21 +260,32 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.worker) {
         SearchRequest base = request;
         base.priceRange = {};  // a worker records every hit
-        return RunWorker(options, base, search, out, err, [&] { return interrupt.Interrupted(); });
+        const auto restingUntil = [&]() -> std::optional<browser::SystemTime> {
+            const auto& browser = source.browser;
+            if (!browser || browser->ignoreCoolDown || browser->coolDownFile.empty())
+                return std::nullopt;
+            return browser::CoolDowns(browser->coolDownFile).Until(browser->profile);
+        };
+        return RunWorker(
+            options, base, search, out, err, [&] { return interrupt.Interrupted(); }, restingUntil);
     }
     if (options.batchFile) {
         SearchRequest base = request;
         base.priceRange = {};  // a batch reports every hit
         return RunBatch(options, base, search, out, err,
-                        {.batch = &batch, .requested = [&] { return interrupt.Interrupted(); }});
+                        {.batch = &batch,
+                         .requested = [&] { return interrupt.Interrupted(); },
+                         .flag = &interrupt.Flag()});
     }
     SearchResult result = search(request);
-    const bool recorded = RecordSearch(options, result, err);
+    const bool recorded = RecordSearch(options, result, err, &interrupt.Flag());
     FilterHits(result);
     const bool saved =
         !options.saveFile ||
         WriteResultsFile(platform::PathFromUtf8(*options.saveFile), ResultsText(result.hits));
     PrintResult(options, result, out);
+    if (result.context.coolDownUntil)
+        err << browser::CoolDownText(*result.context.coolDownUntil) << '\n';
     if (!saved)
         return Fail(err, std::string(kSaveFailed) + ": " + *options.saveFile, 1);
     if (!recorded)

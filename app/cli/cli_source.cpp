@@ -6,6 +6,8 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
+#include "browser/browser_profile.h"
+#include "browser/cool_down.h"
 #include "browser/source_choice.h"
 #include "platform/process/process.h"
 
@@ -29,7 +31,8 @@ std::variant<SourceChoice, std::string> ChooseSource(const CliOptions& options) 
          .programFolder = platform::ProgramFolder(),
          .headless = options.headless,
          .otherSite = options.demo || options.searchHost || options.itemHost,
-         .login = options.login});
+         .login = options.login,
+         .ignoreCoolDown = options.ignoreCoolDown});
     if (const auto* choice = std::get_if<SourceChoice>(&chosen))
         return *choice;
     if (std::get<browser::SourceProblem>(chosen) == browser::SourceProblem::NoSuchBrowser)
@@ -45,8 +48,8 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         err << "jdrank-cli: " << kNoLoginWindow << '\n';
         return 1;
     }
-    if (!browser::MakePrivateFolder(options.profile)) {
-        err << "jdrank-cli: 无法创建配置文件夹 " << PrintableText(options.profile.string()) << '\n';
+    if (const auto problem = browser::PrepareProfile(options.profile)) {
+        err << "jdrank-cli: " << PrintableText(*problem) << '\n';
         return 1;
     }
     err << "请在浏览器窗口中登录京东 (最多等待 5 分钟)...\n" << std::flush;
@@ -54,10 +57,13 @@ int RunLogin(const browser::BrowserSourceOptions& options, const SiteHosts& host
         {.program = options.program, .profile = options.profile, .headless = options.headless},
         hosts, kLoginWait, stopped);
     if (!outcome.error.empty()) {
-        err << "jdrank-cli: 浏览器无法启动: " << PrintableText(outcome.error) << '\n';
+        err << "jdrank-cli: 浏览器未能启动：" << PrintableText(outcome.error) << '\n';
         return 1;
     }
     err << (outcome.loggedIn ? "已登录" : "未登录") << '\n';
+    // The seller has passed the site's check: the profile's rest is over.
+    if (outcome.loggedIn && !options.coolDownFile.empty())
+        browser::CoolDowns(options.coolDownFile).End(options.profile);
     return outcome.loggedIn ? 0 : 3;
 }
 

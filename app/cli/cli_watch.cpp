@@ -105,4 +105,19 @@ int RemoveWatched(const CliOptions& options, std::ostream& out, std::ostream& er
     return Fail(err, "监控列表中没有 " + keyword + " / " + shop, 1);
 }
 
+int SetRepeatHours(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    auto store = WatchStore(options);
+    if (!store)
+        return Fail(err, store.error(), 1);
+    const auto set = store.value()->SetSetting(history::kRepeatHoursSetting,
+                                               std::to_string(*options.repeatHours));
+    if (!set)
+        return Fail(err, set.error(), 1);
+    if (*options.repeatHours == 0)
+        out << "已设置：每个组合只运行一次\n";
+    else
+        out << "已设置：组合上次运行 " << *options.repeatHours << " 小时后再次到期\n";
+    return 0;
+}
+
 }  // namespace jdrank::cli

@@ -14,6 +14,9 @@ int ImportWatchList(const CliOptions& options, std::ostream& out, std::ostream& 
 // --watch-list: the watch list as CSV (关键字,店铺,页数 — a batch file again) or a JSON array.
 int PrintWatchList(const CliOptions& options, std::ostream& out, std::ostream& err);
 
+// --repeat-hours N: stores the repeat every worker of the store follows.
+int SetRepeatHours(const CliOptions& options, std::ostream& out, std::ostream& err);
+
 // --watch-remove "KEYWORD,SHOP": removes that pair; 1 when it is not listed.
 int RemoveWatched(const CliOptions& options, std::ostream& out, std::ostream& err);
 

@@ -1,5 +1,6 @@
 #include "cli_worker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "browser/browser_finder.h"
+#include "browser/cool_down.h"
 #include "cli_history.h"
 #include "history/alert_dispatch.h"
 #include "history/csv.h"
@@ -51,12 +53,13 @@ std::chrono::milliseconds Jittered(double seconds) {
 }
 
 // Renews a claim's lease on a connection of its own while the search runs, every third of the
-// lease. Says once when the lease was lost.
+// lease; a store out of reach is tried again at the next turn. Says when the lease was lost, and
+// then stops.
 class LeaseKeeper {
   public:
     LeaseKeeper(history::WorkQueue& queue, const history::Claim& claim, std::chrono::seconds lease,
-                std::function<void(const std::string&)> lost)
-        : thread_([this, &queue, claim, lease, lost = std::move(lost)] {
+                std::function<void(const std::string&)> say)
+        : thread_([this, &queue, claim, lease, say = std::move(say)] {
               const auto every =
                   std::max<std::chrono::milliseconds>(lease / 3, std::chrono::seconds(1));
               std::unique_lock lock(mutex_);
@@ -67,7 +70,9 @@ class LeaseKeeper {
                   const auto renewed = queue.Renew(claim, lease);
                   lock.lock();
                   if (!renewed) {
-                      lost(renewed.error());
+                      say(renewed.error());
+                  } else if (!renewed.value()) {
+                      say("租约已失效，任务已被其他工作进程领取；本次结果不会记录");
                       break;
                   }
               }
@@ -102,7 +107,8 @@ std::string WorkerName(const CliOptions& options) {
 }
 
 int RunWorker(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,
-              std::ostream& out, std::ostream& err, const std::function<bool()>& stopped) {
+              std::ostream& out, std::ostream& err, const std::function<bool()>& stopped,
+              const RestingUntil& restingUntil) {
     if (!options.db || !history::IsServerAddress(*options.db))
         return Fail(err, "--worker 需要共享数据库：--db postgresql://…", 2);
     auto opened = history::OpenSharedStore(*options.db);
@@ -122,12 +128,44 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
     });
     bool allComplete = true;
     bool first = true;
+    std::optional<std::chrono::system_clock::time_point> saidRest;
     for (;;) {
+        // The pause comes before the claim, so that no claim is held while nothing runs.
+        if (!first && !WaitUnlessStopped(Jittered(options.pauseSeconds), stopped))
+            return 3;
+        first = false;
         if (stopped())
             return 3;
+        if (const auto until = restingUntil ? restingUntil() : std::nullopt) {
+            // The profile rests after a block: nothing goes to the site, so nothing is claimed;
+            // the other workers take the pairs meanwhile.
+            if (until != saidRest) {
+                std::lock_guard lock(errMutex);
+                err << "jdrank-cli: " << browser::CoolDownText(*until) << "，暂不领取任务\n";
+                saidRest = until;
+            }
+            if (options.once)
+                return 3;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *until - std::chrono::system_clock::now());
+            if (!WaitUnlessStopped(std::clamp(left, std::chrono::milliseconds(200),
+                                              std::chrono::milliseconds(60000)),
+                                   stopped))
+                return 3;
+            first = true;  // waited already
+            continue;
+        }
         const auto claim = store.ClaimNext(worker, lease);
-        if (!claim)
-            return Fail(err, claim.error(), 1);
+        if (!claim) {
+            if (options.once)
+                return Fail(err, claim.error(), 1);
+            // A long-running worker outlasts a server restart: it tries again a little later.
+            Fail(err, claim.error() + "；30 秒后重试", 1);
+            if (!WaitUnlessStopped(std::chrono::seconds(30), stopped))
+                return 3;
+            first = true;
+            continue;
+        }
         if (!claim.value()) {
             if (options.once) {
                 err << "jdrank-cli: 没有到期的组合，工作进程结束\n";
@@ -136,10 +174,8 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
             // Wait for the next due time (or a lease running out), looking again at least
             // every minute: another machine may add pairs.
             const auto due = store.NextDue();
-            if (!due)
-                return Fail(err, due.error(), 1);
             auto wait = std::chrono::milliseconds(60000);
-            if (due.value()) {
+            if (due && due.value()) {
                 const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::system_clock::now().time_since_epoch());
                 wait = std::clamp(
@@ -148,13 +184,9 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
             }
             if (!WaitUnlessStopped(wait, stopped))
                 return 3;
+            first = true;  // waited already
             continue;
         }
-        if (!first && !WaitUnlessStopped(Jittered(options.pauseSeconds), stopped)) {
-            store.Release(*claim.value());
-            return 3;
-        }
-        first = false;
         const history::Claim& held = *claim.value();
         {
             std::lock_guard lock(errMutex);

@@ -9,7 +9,11 @@ namespace jdrank::browser {
 
 namespace {
 
+// A browser asked to close writes its profile (a fresh login's cookies) and ends, normally in a
+// few hundred milliseconds; one that has not ended after this is killed. After a stop the wait
+// is shorter, so that a stop never waits long.
 constexpr auto kCloseGrace = std::chrono::seconds(2);
+constexpr auto kStopGrace = std::chrono::milliseconds(700);
 constexpr auto kTabWait = std::chrono::seconds(10);
 constexpr auto kTabPoll = std::chrono::milliseconds(50);
 
@@ -32,18 +36,32 @@ bool HasDisplay() {
 
 std::vector<std::string> BrowserArguments(const BrowserOptions& options) {
     std::vector<std::string> args;
-    if (options.headless || !HasDisplay())
-        args.push_back("--headless=new");
+    if (options.headless || !HasDisplay()) {
+        // Without a window: the screen and the window of a desktop with a full-HD screen
+        // (headless would show an 800×600 screen).
+        for (const char* flag :
+             {"--headless=new", "--screen-info={1920x1080}", "--window-size=1920,1080"})
+            args.push_back(flag);
+    } else {
+        for (const char* flag : {"--window-size=1366,768", "--start-maximized"})
+            args.push_back(flag);
+    }
     if (platform::RunsAsRoot())
         args.push_back("--no-sandbox");  // the browser's sandbox refuses to run as root
+    // The automation feature would set navigator.webdriver; the pipe and headless turn it on.
     for (const char* flag :
-         {"--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
+         {"--disable-blink-features=AutomationControlled", "--lang=zh-CN", "--disable-gpu",
+          "--disable-quic", "--no-first-run", "--no-default-browser-check",
           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-          "--remote-debugging-pipe"})
+          "--disable-breakpad", "--remote-debugging-pipe"})
         args.push_back(flag);
     args.push_back("--user-data-dir=" + options.profile.string());
     args.push_back(options.startAddress);
     return args;
+}
+
+std::filesystem::path CrashReportFolder(const std::filesystem::path& profile) {
+    return profile / "Crashpad";
 }
 
 std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::string& error) {
@@ -58,10 +76,16 @@ std::unique_ptr<Browser> Browser::Launch(const BrowserOptions& options, std::str
         return nullptr;
     }
     std::unique_ptr<Browser> browser(new Browser());
-    browser->process_ =
-        platform::ChildProcess::Start(options.program, BrowserArguments(options), error);
-    if (!browser->process_)
+    browser->stop_ = options.stop;
+    std::string startError;
+    // Chromium on Linux writes crash reports below the user's own browser folder unless told.
+    browser->process_ = platform::ChildProcess::Start(
+        options.program, BrowserArguments(options), startError,
+        {{"BREAKPAD_DUMP_LOCATION", CrashReportFolder(options.profile).string()}});
+    if (!browser->process_) {
+        error = "无法运行浏览器程序 " + options.program + "：" + startError;
         return nullptr;
+    }
     browser->client_ = std::make_unique<DevToolsClient>(
         *browser->process_, std::vector<std::string>{"Network.", "Page.", "Inspector.", "Target."});
     if (!browser->Attach(error))
@@ -80,9 +104,11 @@ bool Browser::Attach(std::string& error) {
         const CdpReply targets = Call("Target.getTargets", Json::object(),
                                       first ? kFirstAnswer : std::chrono::seconds(10));
         if (!targets.ok) {
-            error = first ? "浏览器在 " + std::to_string(kFirstAnswer.count()) + " 秒内没有应答（" +
-                                targets.error + "）"
-                          : "浏览器没有应答（" + targets.error + "）";
+            error = targets.error == "stopped" ? "stopped"
+                    : targets.error == "closed" ? "浏览器启动后立即退出了（没有打开调试管道）"
+                    : first ? "浏览器在 " + std::to_string(kFirstAnswer.count()) +
+                                  " 秒内没有应答（" + targets.error + "）"
+                            : "浏览器没有应答（" + targets.error + "）";
             return false;
         }
         first = false;
@@ -96,7 +122,7 @@ bool Browser::Attach(std::string& error) {
             const CdpReply created = Call("Target.createTarget", {{"url", "about:blank"}});
             targetId = created.result.value("targetId", "");
             if (targetId.empty()) {
-                error = "浏览器没有打开标签页";
+                error = created.error == "stopped" ? "stopped" : "浏览器没有打开标签页";
                 return false;
             }
         }
@@ -107,9 +133,14 @@ bool Browser::Attach(std::string& error) {
         Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
     sessionId_ = attached.result.value("sessionId", "");
     if (sessionId_.empty()) {
-        error = "无法连接浏览器的标签页: " + attached.error;
+        error = attached.error == "stopped" ? "stopped"
+                                            : "无法连接浏览器的标签页（" + attached.error + "）";
         return false;
     }
+    client_->NameTarget(sessionId_, targetId);
+    // The crash events: the tab's own, and the browser's about its targets.
+    Tab("Inspector.enable");
+    Call("Target.setDiscoverTargets", {{"discover", true}});
     return true;
 }
 
@@ -121,14 +152,14 @@ CdpReply Browser::Call(std::string_view method, const Json& params,
                        std::chrono::milliseconds timeout) {
     if (!client_)
         return {.error = "closed"};
-    return client_->Call(method, params, {}, timeout);
+    return client_->Call(method, params, {}, timeout, stop_);
 }
 
 CdpReply Browser::Tab(std::string_view method, const Json& params,
                       std::chrono::milliseconds timeout) {
     if (!client_)
         return {.error = "closed"};
-    return client_->Call(method, params, sessionId_, timeout);
+    return client_->Call(method, params, sessionId_, timeout, stop_);
 }
 
 std::vector<CdpEvent> Browser::TakeEvents() {
@@ -139,13 +170,18 @@ bool Browser::Gone() {
     return !client_ || client_->Closed() || process_->Exited();
 }
 
+bool Browser::Crashed() const {
+    return client_ && client_->Crashed(sessionId_);
+}
+
 void Browser::Close() {
     if (closed_ || !process_)
         return;
     closed_ = true;
+    const auto grace = Stopped() ? kStopGrace : kCloseGrace;
     if (client_ && !client_->Closed())
-        client_->Call("Browser.close", Json::object(), {}, kCloseGrace);
-    process_->WaitExit(kCloseGrace);
+        client_->Call("Browser.close", Json::object(), {}, grace);
+    process_->WaitExit(grace);
     // Whatever is left of its processes ends now; the pipe closes and the reader thread ends.
     process_->Kill();
     client_.reset();

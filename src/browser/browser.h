@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ struct BrowserOptions {
     std::filesystem::path profile;  // its user data folder
     bool headless = false;          // run without a window (always, when there is no display)
     std::string startAddress = "about:blank";
+    // Asked a few times a second while the browser is waited for (its start, every command):
+    // true gives up the wait at once.
+    std::function<bool()> stop{};
 };
 
 // How long a started browser may take to give its first answer on the protocol.
@@ -25,12 +29,16 @@ inline constexpr std::chrono::seconds kFirstAnswer{20};
 // $WAYLAND_DISPLAY is set.
 bool HasDisplay();
 
-// The command line the browser is started with (after its program).
+// The command line the browser is started with (after its program): a shopper's browser as far
+// as a page can tell (no automation flag, a desktop window), in its own profile.
 std::vector<std::string> BrowserArguments(const BrowserOptions& options);
+// Where the browser writes its crash reports: inside its profile.
+std::filesystem::path CrashReportFolder(const std::filesystem::path& profile);
 
 // A running Chromium-family browser driven through its DevTools protocol on
 // --remote-debugging-pipe, attached to its one tab. Closing it (or destroying it) asks it to
-// close, and kills its processes when they do not end within two seconds.
+// close, and kills its processes when they do not end within two seconds (under a second once
+// stopped). Every wait for it gives up once the options' stop says so ("stopped").
 class Browser {
   public:
     // Starts the browser and attaches to its tab; nullptr, with `error` set, when it cannot.
@@ -49,8 +57,12 @@ class Browser {
     std::vector<CdpEvent> TakeEvents();
     // True once the browser has gone (its pipe closed or its process ended) or been closed.
     bool Gone();
-    // Asks the browser to close, kills what is left of it after two seconds; later commands
-    // fail as "closed".
+    // True once the tab's renderer has crashed (the protocol's crash event came).
+    bool Crashed() const;
+    // True once the options' stop says so.
+    bool Stopped() const { return stop_ && stop_(); }
+    // Asks the browser to close, kills what is left of it after two seconds (0.7 s once
+    // stopped); later commands fail as "closed".
     void Close();
     long ProcessId() const { return process_->Id(); }
 
@@ -61,6 +73,7 @@ class Browser {
     std::unique_ptr<platform::ChildProcess> process_;
     std::unique_ptr<DevToolsClient> client_;
     std::string sessionId_;
+    std::function<bool()> stop_;
     bool closed_ = false;
 };
 

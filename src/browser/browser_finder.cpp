@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ini/private_folder.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
 
@@ -107,10 +106,6 @@ std::optional<std::string> FindBrowser(const std::optional<std::string>& given) 
 
 std::filesystem::path DefaultProfileFolder(const std::filesystem::path& programFolder) {
     return programFolder / "data" / "browser-profile";
-}
-
-bool MakePrivateFolder(const std::filesystem::path& folder) {
-    return platform::MakePrivateFolder(folder);
 }
 
 }  // namespace jdrank::browser

@@ -16,9 +16,4 @@ std::optional<std::string> FindBrowser(const std::optional<std::string>& given);
 // The profile folder beside the program: data/browser-profile.
 std::filesystem::path DefaultProfileFolder(const std::filesystem::path& programFolder);
 
-// Creates `folder` (and its parents) when missing and makes it private to its owner (mode
-// 0700; on Windows an access list for the user alone): it holds the seller's logged-in
-// session. False when it cannot.
-bool MakePrivateFolder(const std::filesystem::path& folder);
-
 }  // namespace jdrank::browser

@@ -44,6 +44,7 @@ LoginOutcome Login(const BrowserOptions& options, const SiteHosts& hosts,
                    std::chrono::milliseconds wait, const std::function<bool()>& stop) {
     BrowserOptions shown = options;
     shown.startAddress = site::LoginAddress(hosts);
+    shown.stop = stop;
     std::string error;
     auto browser = Browser::Launch(shown, error);
     if (!browser)

@@ -1,6 +1,7 @@
 #include "browser/source_choice.h"
 
 #include "browser/browser_finder.h"
+#include "browser/cool_down.h"
 
 namespace jdrank::browser {
 
@@ -17,7 +18,10 @@ std::variant<SourceChoice, SourceProblem> ChooseSource(const SourceAsk& ask) {
     BrowserSourceOptions browser{
         .program = *program,
         .profile = ask.profile.value_or(DefaultProfileFolder(ask.programFolder)),
-        .headless = ask.headless};
+        .headless = ask.headless,
+        .coolDownFile =
+            ask.programFolder.empty() ? std::filesystem::path() : CoolDownFileIn(ask.programFolder),
+        .ignoreCoolDown = ask.ignoreCoolDown};
     return SourceChoice{
         .name = "browser", .factory = BrowserPageSources(browser), .browser = browser};
 }

@@ -20,7 +20,8 @@ struct SourceAsk {
     // The demo or hosts of the front end's own (mirrors and stand-ins serve the older markups):
     // plain HTTP unless the browser is asked for.
     bool otherSite = false;
-    bool login = false;  // the browser is wanted for the login, whatever the source
+    bool login = false;           // the browser is wanted for the login, whatever the source
+    bool ignoreCoolDown = false;  // read even while the profile rests after a block
 };
 
 // Where the searches read their pages: "http" or "browser", the factory the engine gets, and

@@ -98,6 +98,13 @@ std::vector<DemoProduct> MovedHalfPageProducts(std::string_view keyword, long lo
     return half;
 }
 
+std::vector<DemoProduct> RegionalHalfPageProducts(std::string_view keyword, long long halfPage,
+                                                  std::string_view region) {
+    if (region.empty() || region == kDemoHomeRegion)
+        return HalfPageProducts(keyword, halfPage);
+    return MovedHalfPageProducts(keyword, halfPage, 2, StableHash(region));
+}
+
 std::string ShopOfProduct(std::string_view id) {
     if (id.empty() || id.back() < '0' || id.back() > '4')
         return {};

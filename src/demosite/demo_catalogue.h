@@ -30,6 +30,14 @@ std::vector<DemoProduct> HalfPageProducts(std::string_view keyword, long long ha
 std::vector<DemoProduct> MovedHalfPageProducts(std::string_view keyword, long long halfPage,
                                                int run, unsigned long long seed);
 
+// The region the demo site serves when the browser names none (Beijing), and the products of
+// one half page for a keyword in delivery region `region` ("P-C-D-T"): those of
+// HalfPageProducts in the home region (or none named), else the page's 60 products in an order
+// of the region's own, the same every time.
+inline constexpr std::string_view kDemoHomeRegion = "1-72-2799-0";
+std::vector<DemoProduct> RegionalHalfPageProducts(std::string_view keyword, long long halfPage,
+                                                  std::string_view region);
+
 // The shop selling the product with this id (empty for self-operated), read from the id.
 std::string ShopOfProduct(std::string_view id);
 

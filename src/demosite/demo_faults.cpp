@@ -9,7 +9,7 @@ namespace jdrank::demo {
 
 namespace {
 
-constexpr std::array<std::pair<DemoFault, std::string_view>, 12> kNames = {{
+constexpr std::array<std::pair<DemoFault, std::string_view>, 15> kNames = {{
     {DemoFault::None, "none"},
     {DemoFault::Login, "login"},
     {DemoFault::LoginPage, "login-page"},
@@ -22,13 +22,20 @@ constexpr std::array<std::pair<DemoFault, std::string_view>, 12> kNames = {{
     {DemoFault::SoftBlock, "soft-block"},
     {DemoFault::List403, "list-403"},
     {DemoFault::List605, "list-605"},
+    {DemoFault::VisiblePages, "visible-pages"},
+    {DemoFault::AutomationCheck, "automation-check"},
+    {DemoFault::TooFast, "too-fast"},
 }};
 
-constexpr std::array<DemoFault, 11> kFaults = {
-    DemoFault::Login,       DemoFault::LoginPage, DemoFault::RateLimit, DemoFault::Verify,
-    DemoFault::ServerError, DemoFault::Stall,     DemoFault::HalfPage,  DemoFault::ItemError,
-    DemoFault::SoftBlock,   DemoFault::List403,   DemoFault::List605,
+constexpr std::array<DemoFault, 14> kFaults = {
+    DemoFault::Login,           DemoFault::LoginPage, DemoFault::RateLimit, DemoFault::Verify,
+    DemoFault::ServerError,     DemoFault::Stall,     DemoFault::HalfPage,  DemoFault::ItemError,
+    DemoFault::SoftBlock,       DemoFault::List403,   DemoFault::List605,   DemoFault::VisiblePages,
+    DemoFault::AutomationCheck, DemoFault::TooFast,
 };
+
+constexpr std::string_view kRefusedListAnswer =
+    R"({"code":"605","echo":"the request needs to authenticate"})";
 
 constexpr std::string_view kLoginPage =
     "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>京东-欢迎登录</title>\n"
@@ -127,9 +134,16 @@ std::optional<FaultAnswer> AnswerUnderFault(DemoFault fault, std::optional<long 
         case DemoFault::None:
         case DemoFault::List403:
         case DemoFault::List605:
+        case DemoFault::VisiblePages:
+        case DemoFault::AutomationCheck:  // answered by the site, which sees the request
+        case DemoFault::TooFast:
             break;
     }
     return std::nullopt;
+}
+
+FaultAnswer SoftBlockAnswer() {
+    return Page(200, kSoftBlockPage);
 }
 
 std::optional<FaultAnswer> ListAnswerUnderFault(DemoFault fault) {
@@ -137,7 +151,7 @@ std::optional<FaultAnswer> ListAnswerUnderFault(DemoFault fault) {
         case DemoFault::List403:
             return FaultAnswer{.status = 403};
         case DemoFault::List605:
-            return Page(200, R"({"code":"605","echo":"the request needs to authenticate"})");
+            return Page(200, kRefusedListAnswer);
         case DemoFault::ServerError:
             return Page(500, kErrorPage);
         case DemoFault::Stall:

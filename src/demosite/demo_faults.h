@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,7 +22,18 @@ enum class DemoFault {
     SoftBlock,  // search pages: 200 with the soft-block notice inside the page (访问频繁)
     List403,    // script-built search: the list request answers 403 with an empty body
     List605,    // script-built search: the list request "needs to authenticate" (code 605)
+    // script-built search: the address's `page` counts visible pages (page=N shows halves 2N-1
+    // and 2N), as its pager's addresses do
+    VisiblePages,
+    // Script-built search: the list request answers 605 to a browser that shows automation
+    // signs (navigator.webdriver set, or "Headless" in its agent), as the site does.
+    AutomationCheck,
+    // Search pages: a result page asked less than kTooFastInterval after the previous one gets
+    // the soft-block notice, as the site answers a burst.
+    TooFast,
 };
+
+inline constexpr std::chrono::milliseconds kTooFastInterval{1000};
 
 std::string_view FaultName(DemoFault fault);  // "none", "login", "login-page", …
 std::optional<DemoFault> FaultNamed(std::string_view name);
@@ -44,6 +56,9 @@ std::optional<FaultAnswer> AnswerUnderFault(DemoFault fault, std::optional<long 
 // The answer to a list request of the script-built search under `fault`; nullopt when it is
 // served normally.
 std::optional<FaultAnswer> ListAnswerUnderFault(DemoFault fault);
+
+// The soft-block page (200 with the notice inside the page).
+FaultAnswer SoftBlockAnswer();
 
 inline constexpr std::string_view kLoginAddress =
     "https://passport.jd.com/new/login.aspx?ReturnUrl=";

@@ -19,6 +19,7 @@ constexpr std::string_view kDrawScript = R"JS(
 (function () {
   var list = document.getElementById('J_goodsList');
   var end = document.getElementById('J_end');
+  var pager = document.getElementById('J_pager');
   function esc(t) { var d = document.createElement('div'); d.textContent = String(t); return d.innerHTML; }
   function card(w) {
     var sku = w.wareId || w.skuId;
@@ -37,27 +38,59 @@ constexpr std::string_view kDrawScript = R"JS(
         (ad ? '<span class="_adTag_8dk2j">广告</span>' : '');
     return d;
   }
+  var shown = 0;  // the latest page shown: answers for an earlier one are dropped
+  var observer = null;
+  // The delivery region from the site's cookie, as the list request's "area".
+  var region = /(?:^|;\s*)ipLoc-djd=([^;]*)/.exec(document.cookie);
+  var area = (region ? decodeURIComponent(region[1]) : HOME).replace(/-/g, '_');
   function load(page, then) {
-    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1});
+    var mine = shown;
+    var body = JSON.stringify({keyword: KEYWORD, page: page, s: (page - 1) * 30 + 1, area: area});
     fetch('/api?functionId=pc_search_searchWare&appid=search-pc-java&client=pc&body=' +
-          encodeURIComponent(body) + '&h5st=demo')
+          encodeURIComponent(body) + '&h5st=demo&wd=' + (navigator.webdriver ? 1 : 0))
       .then(function (r) { return r.text(); })
       .then(function (t) {
+        if (mine !== shown) return;
         var a = JSON.parse(t);
         ((a.data && a.data.wareList) || []).forEach(function (w) { list.appendChild(card(w)); });
         if (then) then();
       })
       .catch(function () {});
   }
-  load(HALF, function () {
-    var asked = false;
-    new IntersectionObserver(function (entries) {
-      if (!asked && entries.some(function (e) { return e.isIntersecting; })) {
-        asked = true;
-        load(HALF + 1);
-      }
-    }).observe(end);
+  // The pager: the visible pages around this one, 上一页 and 下一页.
+  function drawPager(current) {
+    var html = current > 1 ? '<a href="javascript:;" data-page="' + (current - 1) + '">&lt;上一页</a>' : '';
+    for (var p = 1; p <= 10; ++p)
+      html += '<a href="javascript:;" data-page="' + p + '"' + (p === current ? ' class="_active_3kd9s"' : '') + '>' + p + '</a>';
+    pager.innerHTML = html + '<a href="javascript:;" data-page="' + (current + 1) + '">下一页&gt;</a>';
+  }
+  // Shows the visible page of half page `half` in place: its first half now, the second once the
+  // end of the list is scrolled into view.
+  function show(half) {
+    ++shown;
+    list.innerHTML = '';
+    if (observer) observer.disconnect();
+    drawPager((half + 1) / 2);
+    load(half, function () {
+      var asked = false;
+      observer = new IntersectionObserver(function (entries) {
+        if (!asked && entries.some(function (e) { return e.isIntersecting; })) {
+          asked = true;
+          load(half + 1);
+        }
+      });
+      observer.observe(end);
+    });
+  }
+  pager.addEventListener('click', function (e) {
+    var page = Number(e.target.getAttribute && e.target.getAttribute('data-page'));
+    if (!page) return;
+    history.pushState(null, '', '/Search?keyword=' + encodeURIComponent(KEYWORD) +
+                      '&enc=utf-8&page=' + (VISIBLE ? page : 2 * page - 1));
+    window.scrollTo(0, 0);
+    show(2 * page - 1);
   });
+  show(HALF);
 })();
 )JS";
 
@@ -100,18 +133,24 @@ Json Product(const DemoProduct& product, int index, long long halfPage) {
 
 }  // namespace
 
-std::string ScriptSearchShell(std::string_view keyword, long long halfPage) {
+std::string ScriptSearchShell(std::string_view keyword, long long halfPage, bool visiblePages) {
     const std::string title = std::string(keyword) + " - 商品搜索 - 京东";
     std::string page = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                        title +
                        "</title>\n<script>window.commonAppId='search-pc-java';</script>\n"
-                       "<style>.plugin_goodsCardWrapper{height:280px}</style>\n</head>\n<body>\n";
+                       "<style>#J_goodsList{width:1200px}"
+                       ".plugin_goodsCardWrapper{display:inline-block;vertical-align:top;"
+                       "width:230px;height:320px}._pagination_2kd8s a{margin:0 6px}</style>\n"
+                       "</head>\n<body>\n";
     page +=
         "<div id=\"J_goodsList\" class=\"_list_8dj2k\"></div>\n"
-        "<div id=\"J_end\" class=\"_end_2kd8d\" style=\"height:10px\"></div>\n<script>";
+        "<div id=\"J_end\" class=\"_end_2kd8d\" style=\"height:10px\"></div>\n"
+        "<div id=\"J_pager\" class=\"_pagination_2kd8s\"></div>\n<script>";
     // The keyword as a script string that cannot end the script element.
     const std::string keywordText = Replace(Json(std::string(keyword)).dump(), "</", "<\\/");
     std::string script = Replace(std::string(kDrawScript), "KEYWORD", keywordText);
+    script = Replace(std::move(script), "VISIBLE", visiblePages ? "true" : "false");
+    script = Replace(std::move(script), "HOME", Json(std::string(kDemoHomeRegion)).dump());
     page += Replace(std::move(script), "HALF", std::to_string(halfPage));
     return page + "</script>\n</body>\n</html>\n";
 }
@@ -120,11 +159,16 @@ bool ShownAsAd(const DemoProduct& product, long long halfPage) {
     return product.ad && TileFactsOf(DemoMarkup::Mixed, halfPage).ad;
 }
 
-std::string ListAnswer(std::string_view keyword, long long halfPage, int run,
-                       unsigned long long seed) {
+std::string ListAnswer(std::string_view keyword, long long halfPage, std::string_view region,
+                       int run, unsigned long long seed) {
     Json wares = Json::array();
     int ads = 0;
-    const std::vector<DemoProduct> products = MovedHalfPageProducts(keyword, halfPage, run, seed);
+    // The region's own order in the first run; later runs move it, each region its own way.
+    const bool home = region.empty() || region == kDemoHomeRegion;
+    const std::vector<DemoProduct> products =
+        run > 1
+            ? MovedHalfPageProducts(keyword, halfPage, run, home ? seed : seed ^ StableHash(region))
+            : RegionalHalfPageProducts(keyword, halfPage, region);
     for (int index = 0; index < static_cast<int>(products.size()); ++index) {
         wares.push_back(Product(products[index], index, halfPage));
         ads += ShownAsAd(products[index], halfPage) ? 1 : 0;

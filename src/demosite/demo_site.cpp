@@ -51,6 +51,8 @@ struct DemoSite::Impl {
     };
     std::map<std::string, KeywordRuns, std::less<>> runs;
     bool stopping = false;
+    // When the latest result page was asked (its first half), for the too-fast fault.
+    std::optional<std::chrono::steady_clock::time_point> lastPage;
     std::condition_variable wake;  // ends stalls: the site stops or the fault changes
 
     explicit Impl(DemoMarkup m) : markup(m) {}
@@ -75,12 +77,26 @@ struct DemoSite::Impl {
                    omit != omissionsLeft.end() && omit->second > 0) {
             --omit->second;
             arrival.answer = FaultAnswer{.body = std::string(kBusyPage)};
+        } else if (TooFast(halfPage)) {
+            arrival.answer = SoftBlockAnswer();
         } else {
             arrival.answer =
                 list ? ListAnswerUnderFault(fault)
                      : AnswerUnderFault(fault, halfPage, "http://" + HostName() + target);
         }
         return arrival;
+    }
+
+    // Under the too-fast fault: whether a result page (its first half) comes too soon after
+    // the previous one. Mutex held.
+    bool TooFast(std::optional<long long> halfPage) {
+        if (!halfPage || *halfPage % 2 == 0)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        const bool tooFast =
+            fault == DemoFault::TooFast && lastPage && now - *lastPage < kTooFastInterval;
+        lastPage = now;
+        return tooFast;
     }
 
     // Holds a stalled request until the site stops or the stall fault ends.
@@ -122,14 +138,35 @@ struct DemoSite::Impl {
         const std::string keyword =
             body.is_object() ? body.value("keyword", std::string()) : std::string();
         const long long half = body.is_object() ? body.value("page", 0LL) : 0LL;
+        std::string region = body.is_object() ? body.value("area", std::string()) : std::string();
+        std::replace(region.begin(), region.end(), '_', '-');
+        if (Fault() == DemoFault::AutomationCheck && ShowsAutomation(request)) {
+            const std::optional<FaultAnswer> refused = ListAnswerUnderFault(DemoFault::List605);
+            Arrive(request.target, std::nullopt, true);
+            response.set_content(refused->body, "text/html; charset=utf-8");
+            return;
+        }
         Serve(
             request, response, std::nullopt,
             [&](DemoMarkup, httplib::Response& out) {
                 // Ranks move from run to run as on the plain pages.
                 const auto [run, seed] = RunFor(keyword, half);
-                out.set_content(ListAnswer(keyword, half, run, seed), "text/html; charset=utf-8");
+                out.set_content(ListAnswer(keyword, half, region, run, seed),
+                                "text/html; charset=utf-8");
             },
             true);
+    }
+
+    DemoFault Fault() const {
+        std::lock_guard lock(mutex);
+        return fault;
+    }
+
+    // The automation signs the site looks at: navigator.webdriver, as the page's script reports
+    // it, and a headless browser's agent.
+    static bool ShowsAutomation(const httplib::Request& request) {
+        return request.get_param_value("wd") == "1" ||
+               request.get_header_value("User-Agent").find("Headless") != std::string::npos;
     }
 
     void Route() {
@@ -145,7 +182,10 @@ struct DemoSite::Impl {
             Serve(request, response, half, [&](DemoMarkup current, httplib::Response& out) {
                 const std::string keyword = request.get_param_value("keyword");
                 if (current == DemoMarkup::ScriptBuilt) {
-                    out.set_content(ScriptSearchShell(keyword, half), "text/html; charset=utf-8");
+                    const bool visible = Fault() == DemoFault::VisiblePages;
+                    out.set_content(
+                        ScriptSearchShell(keyword, visible ? 2 * half - 1 : half, visible),
+                        "text/html; charset=utf-8");
                     return;
                 }
                 const auto [run, seed] = RunFor(keyword, half);
@@ -173,6 +213,11 @@ struct DemoSite::Impl {
     }
 
     std::string HostName() const { return "127.0.0.1:" + std::to_string(port); }
+
+    DemoFault Fault() {
+        std::lock_guard lock(mutex);
+        return fault;
+    }
 
     // The run a half page belongs to and the seed of the moves. A search asks each half page
     // once, in any order (halves may come in together), so a half page asked again begins the

@@ -43,6 +43,23 @@ BrowserPanel::~BrowserPanel() {
 void BrowserPanel::Build(QWidget* page) {
     for (const auto& entry : kBrowserControls) {
         QWidget* control = nullptr;
+        if (entry.name == kRegionBox) {
+            control = region_ = new QComboBox(page);
+            region_->setEditable(true);
+            for (const std::string& choice : RegionChoiceTexts())
+                region_->addItem(QString::fromStdString(choice));
+        } else if (entry.name == kPaceEdit) {
+            control = pace_ = new QLineEdit(page);
+            pace_->setPlaceholderText(QStringLiteral("默认"));
+        } else if (entry.name == kEndCoolDownButton) {
+            control = endCoolDown_ = new QPushButton(Text(entry.text), page);
+            endCoolDown_->setAutoDefault(false);
+        }
+        if (control) {
+            control->setObjectName(Text(entry.name));
+            control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+            continue;
+        }
         switch (entry.kind) {
             case ControlKind::ComboBox:
                 control = source_ = new QComboBox(page);
@@ -74,20 +91,32 @@ void BrowserPanel::Build(QWidget* page) {
     connect(headless_, &QCheckBox::toggled, this, [this] { Apply(); });
     connect(path_, &QLineEdit::editingFinished, this, [this] { Apply(); });
     connect(login_, &QPushButton::clicked, this, [this] { LoginClicked(); });
+    connect(region_, &QComboBox::currentTextChanged, this, [this] { Apply(); });
+    connect(pace_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+    connect(endCoolDown_, &QPushButton::clicked, this, [this] {
+        shell_.Browser().EndCoolDown();
+        session_->setText(QStringLiteral("浏览器配置的冷却已结束"));
+    });
 }
 
 void BrowserPanel::Load() {
     const BrowserView view = control_.Restore();
-    const QSignalBlocker sourceBlock(source_), headlessBlock(headless_);
+    const QSignalBlocker sourceBlock(source_), headlessBlock(headless_), regionBlock(region_);
     source_->setCurrentIndex(view.sourceIndex);
     path_->setText(QString::fromStdString(view.browserPath));
     headless_->setChecked(view.headless);
+    region_->setCurrentText(QString::fromStdString(view.region));
+    if (view.region.empty())
+        region_->setCurrentIndex(0);
+    pace_->setText(QString::fromStdString(view.pace));
 }
 
 void BrowserPanel::Apply() {
     const BrowserApplied applied = control_.Apply({.sourceIndex = source_->currentIndex(),
                                                    .browserPath = path_->text().toStdString(),
-                                                   .headless = headless_->isChecked()});
+                                                   .headless = headless_->isChecked(),
+                                                   .region = region_->currentText().toStdString(),
+                                                   .pace = pace_->text().toStdString()});
     if (applied == BrowserApplied::ProgramChanged && !shell_.Browser().Busy()) {
         ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
         if (page_->isVisible())

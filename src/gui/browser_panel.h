@@ -35,6 +35,8 @@ class BrowserPanel : public QObject {
     QComboBox* Source() const { return source_; }
     QLineEdit* BrowserPath() const { return path_; }
     QCheckBox* Headless() const { return headless_; }
+    QComboBox* Region() const { return region_; }
+    QLineEdit* Pace() const { return pace_; }
     QLabel* Session() const { return session_; }
     QPushButton* LoginButton() const { return login_; }
     SessionState State() const { return state_; }
@@ -62,6 +64,9 @@ class BrowserPanel : public QObject {
     QComboBox* source_ = nullptr;
     QLineEdit* path_ = nullptr;
     QCheckBox* headless_ = nullptr;
+    QComboBox* region_ = nullptr;
+    QLineEdit* pace_ = nullptr;
+    QPushButton* endCoolDown_ = nullptr;
     QLabel* session_ = nullptr;
     QPushButton* login_ = nullptr;
     SessionState state_ = SessionState::Unknown;

@@ -12,6 +12,9 @@ struct UrlParts {
     std::string scheme;  // lower case
     std::string host;    // with the port, without user and password
     bool more = false;   // a path or query follows
+    // An '@' follows the host: the text taken as the host may be the start of a user name and
+    // password that hold a '/', '?' or '#' themselves.
+    bool atAfterHost = false;
 };
 
 std::optional<UrlParts> Split(const std::string& url) {
@@ -29,6 +32,7 @@ std::optional<UrlParts> Split(const std::string& url) {
         authority.erase(0, at + 1);
     parts.host = authority;
     parts.more = end < url.size() && url.substr(end) != "/";
+    parts.atAfterHost = url.find('@', end) != std::string::npos;
     return parts;
 }
 
@@ -65,9 +69,22 @@ std::string Problem(const platform::HttpResponse& response) {
             return "安全连接失败";
         case TransportError::Resolve:
             return "找不到服务器";
+        case TransportError::Cancelled:
+            return "已停止";
         default:
             return "传送失败";
     }
+}
+
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load();
+}
+
+// Sleeps `wait`, ending early once `stop` is set.
+void PauseUnlessStopped(std::chrono::milliseconds wait, const std::atomic<bool>* stop) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!Stopped(stop) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace
@@ -76,6 +93,8 @@ std::string MaskedUrl(const std::string& url) {
     const auto parts = Split(url);
     if (!parts)
         return "(不是网址)";
+    if (parts->atAfterHost)  // no part of a user name or password is ever shown
+        return parts->scheme + "://…";
     return parts->scheme + "://" + parts->host + (parts->more ? "/…" : "");
 }
 
@@ -113,12 +132,15 @@ WebhookOutcome WebhookClient::Post(const std::string& url, const std::string& js
                                   .proxy = std::nullopt,
                                   .timeout = timeout,
                                   .maxBodyBytes = 64 * 1024,
-                                  .stopRedirectHosts = {}};
+                                  .stopRedirectHosts = {},
+                                  .cancel = stop};
     for (int attempt = 1; attempt <= kWebhookAttempts; ++attempt) {
         if (attempt > 1) {
             const std::chrono::milliseconds wait(1000 * (attempt - 1));
-            pause ? pause(wait) : std::this_thread::sleep_for(wait);
+            pause ? pause(wait) : PauseUnlessStopped(wait, stop);
         }
+        if (attempt > 1 && Stopped(stop))
+            break;
         outcome.attempts = attempt;
         const platform::HttpResponse response = perform(request);
         if (response.ok() && response.status >= 200 && response.status < 300) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,7 +13,9 @@ namespace jdrank::history {
 inline constexpr int kWebhookAttempts = 3;
 
 // The address for messages: scheme and host (and port) only, "/…" standing for whatever path
-// and query follow, so that a token in them is never shown. User names and passwords go too.
+// and query follow, so that a token in them is never shown. User names and passwords go too; when
+// an '@' comes after what looks like the host, the host is not shown either ("https://…"), as it
+// may be the start of a password.
 std::string MaskedUrl(const std::string& url);
 
 // The address's host name, without port, brackets, user and password, in lower case.
@@ -30,12 +33,14 @@ struct WebhookOutcome {
 
 // POSTs `json` to `url` until a 2xx answer, at most kWebhookAttempts times, pausing between
 // attempts (1 s, then 2 s unless `pause` does otherwise). No redirect is followed and no cookie
-// sent. Never throws.
+// sent. Once `stop` is set (the user stopped) the attempt under way ends and no other follows.
+// Never throws.
 struct WebhookClient {
     std::function<platform::HttpResponse(const platform::HttpRequest&)> perform =
         platform::PerformHttp;
-    std::function<void(std::chrono::milliseconds)> pause{};  // empty: sleeps
+    std::function<void(std::chrono::milliseconds)> pause{};  // empty: sleeps, or until `stop`
     std::chrono::milliseconds timeout{10000};
+    const std::atomic<bool>* stop = nullptr;
 
     WebhookOutcome Post(const std::string& url, const std::string& json) const;
 };

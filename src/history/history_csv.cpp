@@ -21,7 +21,10 @@ std::vector<std::string> HistoryFields(const RunSummary& run) {
             run.complete ? "true" : "false",
             RankField(run.bestRank),
             RankField(run.bestOrganicRank),
-            std::to_string(run.hits)};
+            std::to_string(run.hits),
+            run.region,
+            run.browser,
+            run.loggedIn ? (*run.loggedIn ? "true" : "false") : ""};
 }
 
 std::string HistoryCsv(const std::vector<RunSummary>& runs, bool withBom) {

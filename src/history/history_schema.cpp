@@ -108,8 +108,13 @@ CREATE TABLE settings (
     value TEXT NOT NULL
 ) WITHOUT ROWID;
 )sql",
-    // Each run says where its pages were read ("http" or "browser"; empty for older runs).
+    // What a run's pages were read with: the delivery region the site used, the browser and its
+    // version, whether the session was logged in, and where the pages were read ("http" or
+    // "browser"). Older runs are not known ('' and NULL).
     R"sql(
+ALTER TABLE runs ADD COLUMN region TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN browser TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN logged_in INTEGER;
 ALTER TABLE runs ADD COLUMN source TEXT NOT NULL DEFAULT '';
 )sql",
 };
@@ -196,6 +201,11 @@ Status PrepareSchema(Database& db) {
         return Status::Fail(marks.error());
     if (const std::string refusal = Refusal(marks.value()); !refusal.empty())
         return Status::Fail(refusal);
+    if (db.ReadOnly()) {
+        if (marks->version != kSchemaVersion)
+            return Status::Fail(std::string(kSchemaNeedsUpgrade));
+        return Done{};
+    }
     // WAL lets a reader (the window) see the last committed runs while a batch writes.
     for (const char* setting :
          {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON", "PRAGMA synchronous = NORMAL"}) {

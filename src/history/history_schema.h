@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "history/sqlite_db.h"
 
 namespace jdrank::history {
@@ -16,6 +18,10 @@ inline constexpr int kApplicationId = 0x4A44524B;
 // with kApplicationId. A file of jdrank's layout written before the mark was set (application id
 // 0 with jdrank's tables) is accepted. Refused without a change to the file: another program's
 // database, a file written by a newer jdrank, a schema version below zero.
+// On a read-only connection nothing is set or changed: a file whose schema is not up to date is
+// refused with kSchemaNeedsUpgrade.
 Status PrepareSchema(Database& db);
+
+inline constexpr std::string_view kSchemaNeedsUpgrade = "历史文件的格式较旧，只读时无法升级";
 
 }  // namespace jdrank::history

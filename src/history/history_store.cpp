@@ -15,7 +15,16 @@ namespace {
 
 constexpr std::string_view kSummaryColumns =
     "id, started_at, finished_at, keyword, shop, pages_asked, complete, best_rank, "
-    "best_organic_rank, hits, source FROM runs";
+    "best_organic_rank, hits, region, browser, logged_in, source FROM runs";
+
+std::optional<bool> OptionalFlag(const Statement& row, int column) {
+    const auto value = row.OptionalInt(column);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
+}
+
+std::optional<int> FlagValue(const std::optional<bool>& flag) {
+    return flag ? std::optional<int>(*flag ? 1 : 0) : std::nullopt;
+}
 
 RunSummary ReadSummary(const Statement& row) {
     return {.id = row.Int(0),
@@ -28,7 +37,10 @@ RunSummary ReadSummary(const Statement& row) {
             .bestRank = row.OptionalInt(7),
             .bestOrganicRank = row.OptionalInt(8),
             .hits = static_cast<int>(row.Int(9)),
-            .source = row.Text(10)};
+            .source = row.Text(13),
+            .region = row.Text(10),
+            .browser = row.Text(11),
+            .loggedIn = OptionalFlag(row, 12)};
 }
 
 // Steps through every row, calling `read` for each.
@@ -125,10 +137,11 @@ class References {
 struct HistoryStore::Impl {
     std::string path;
     std::chrono::milliseconds busyTimeout;
+    ConnectionAccess access;
 
     // A connection for one call, to a file checked to be jdrank's with its schema up to date.
     Result<Database> Connect() const {
-        auto db = Database::Open(path, busyTimeout);
+        auto db = Database::Open(path, busyTimeout, access);
         if (!db)
             return db;
         if (auto schema = PrepareSchema(db.value()); !schema)
@@ -146,8 +159,8 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
         return R::Fail(transaction.Began().error());
     auto insertRun = db.Prepare(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
-        "complete, best_rank, best_organic_rank, hits, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-        "?7, ?8, ?9, ?10, ?11)");
+        "complete, best_rank, best_organic_rank, hits, region, browser, logged_in, source) VALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     auto insertPage = db.Prepare(
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
@@ -171,7 +184,10 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(8, summary.bestRank)
                         .Bind(9, summary.bestOrganicRank)
                         .Bind(10, std::int64_t{summary.hits})
-                        .Bind(11, run.source)
+                        .Bind(11, run.region)
+                        .Bind(12, run.browser)
+                        .Bind(13, FlagValue(run.loggedIn))
+                        .Bind(14, run.source)
                         .Run();
     if (!inserted)
         return R::Fail(inserted.error());
@@ -233,10 +249,20 @@ HistoryStore::HistoryStore(HistoryStore&&) noexcept = default;
 HistoryStore& HistoryStore::operator=(HistoryStore&&) noexcept = default;
 
 Result<HistoryStore> HistoryStore::Open(const std::string& path,
-                                        std::chrono::milliseconds busyTimeout) {
-    auto impl = std::make_unique<Impl>(Impl{path, busyTimeout});
+                                        std::chrono::milliseconds busyTimeout,
+                                        ConnectionAccess access) {
+    auto impl = std::make_unique<Impl>(Impl{path, busyTimeout, access});
     // Checked (and created) now, so that a bad file is named at once; closed again at once.
-    if (auto db = impl->Connect(); !db)
+    auto db = impl->Connect();
+    if (!db && access.readOnly && db.error() == kSchemaNeedsUpgrade) {
+        // An older file is brought up to date through one connection that may write.
+        const Impl upgrade{path, busyTimeout, {.readOnly = false, .stop = access.stop}};
+        if (auto upgraded = upgrade.Connect(); !upgraded)
+            db = std::move(upgraded);
+        else
+            db = impl->Connect();
+    }
+    if (!db)
         return Result<HistoryStore>::Fail("无法打开历史记录文件 " + path + ": " + db.error());
     return HistoryStore(std::move(impl));
 }
@@ -257,7 +283,8 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
         return R::Fail(db.error());
     auto head = db->Prepare(
         "SELECT started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, complete, "
-        "source FROM runs WHERE id = ?1");
+        "region, "
+        "browser, logged_in, source FROM runs WHERE id = ?1");
     if (!head)
         return R::Fail(head.error());
     auto found = head->Bind(1, id).Step();
@@ -272,7 +299,10 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
                   .pagesAsked = static_cast<int>(head->Int(4)),
                   .stopOnHit = head->Int(5) != 0,
                   .complete = head->Int(6) != 0,
-                  .source = head->Text(7)};
+                  .source = head->Text(10),
+                  .region = head->Text(7),
+                  .browser = head->Text(8),
+                  .loggedIn = OptionalFlag(head.value(), 9)};
     auto pages = db->Prepare(
         "SELECT page, status, reason, attempts, products FROM run_pages WHERE run_id = ?1 ORDER "
         "BY page");

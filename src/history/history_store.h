@@ -28,9 +28,12 @@ class HistoryStore final : public Store {
   public:
     // Opens or creates the file, checks that it is a jdrank history file and brings its schema
     // up to date. The folder must exist. Each call waits up to `busyTimeout` for another
-    // program's write to end.
+    // program's write to end, or until the access's stop flag is set. A read-only store never
+    // creates or changes the file (its writes fail), except that a file of an older schema is
+    // brought up to date once, when it can be.
     static Result<HistoryStore> Open(const std::string& path,
-                                     std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                                     std::chrono::milliseconds busyTimeout = kBusyTimeout,
+                                     ConnectionAccess access = {});
     ~HistoryStore();
     HistoryStore(HistoryStore&&) noexcept;
     HistoryStore& operator=(HistoryStore&&) noexcept;

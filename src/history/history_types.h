@@ -49,6 +49,12 @@ struct RunRecord {
     bool stopOnHit = false;
     bool complete = false;
     std::string source{};  // where the pages were read: "http" or "browser"; empty when unknown
+    // What the pages were read with: the delivery region the site used ("P-C-D-T", empty when
+    // not known), the browser and its version (empty for plain requests), whether the session
+    // was logged in (none when not known).
+    std::string region{};
+    std::string browser{};
+    std::optional<bool> loggedIn{};
     std::vector<PageRecord> pages{};
     std::vector<ItemRecord> items{};
 
@@ -68,6 +74,9 @@ struct RunSummary {
     std::optional<int> bestOrganicRank{};  // lowest organic rank among the hits that are not ads
     int hits = 0;
     std::string source{};  // "http" or "browser"; empty for runs recorded before it was kept
+    std::string region{};  // as in RunRecord
+    std::string browser{};
+    std::optional<bool> loggedIn{};
 
     bool operator==(const RunSummary&) const = default;
 };

@@ -114,6 +114,8 @@ bool PgConnection::EnsureOpen() {
         return false;
     if (PQstatus(conn_) == CONNECTION_OK)
         return true;
+    if (inTransaction_)
+        return false;
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         return false;
@@ -152,19 +154,32 @@ Result<PgRows> PgConnection::Query(const std::string& sql, const std::vector<PgP
                                      values.data(), nullptr, nullptr, 0);
     PgRows rows(result);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    lastState_.clear();
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
+            lastState_ = state;
         return Result<PgRows>::Fail(result ? Trimmed(PQresultErrorMessage(result)) : LastError());
+    }
     return rows;
 }
 
+PgTransaction::PgTransaction(PgConnection& db) : db_(db), began_(db.Execute("BEGIN")) {
+    db_.inTransaction_ = began_.ok();
+}
+
 PgTransaction::~PgTransaction() {
-    if (began_ && !done_)
-        db_.Execute("ROLLBACK");
+    if (began_ && !done_) {
+        if (PQstatus(db_.conn_) == CONNECTION_OK)
+            db_.Execute("ROLLBACK");
+        db_.inTransaction_ = false;
+    }
 }
 
 Status PgTransaction::Commit() {
     done_ = true;
-    return db_.Execute("COMMIT");
+    Status committed = db_.Execute("COMMIT");
+    db_.inTransaction_ = false;
+    return committed;
 }
 
 }  // namespace jdrank::history

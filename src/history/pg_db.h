@@ -51,19 +51,26 @@ class PgConnection {
     Status Execute(const std::string& sql);
     // Runs one statement with its values as parameters $1, $2, ... (PQexecParams).
     Result<PgRows> Query(const std::string& sql, const std::vector<PgParam>& params = {});
-    // Connects again when the server closed the connection; false when it cannot.
+    // The SQLSTATE code of the last failed statement ("23505": a unique key taken); empty after a
+    // success.
+    const std::string& LastState() const { return lastState_; }
+    // Connects again when the server closed the connection; false when it cannot, and inside a
+    // transaction, whose statements must never go on in a new session one by one.
     bool EnsureOpen();
 
   private:
+    friend class PgTransaction;
     explicit PgConnection(pg_conn* conn) : conn_(conn) {}
     std::string LastError() const;
     pg_conn* conn_ = nullptr;
+    bool inTransaction_ = false;
+    std::string lastState_;
 };
 
 // Begins a transaction on construction; rolls back unless committed.
 class PgTransaction {
   public:
-    explicit PgTransaction(PgConnection& db) : db_(db), began_(db.Execute("BEGIN")) {}
+    explicit PgTransaction(PgConnection& db);
     ~PgTransaction();
     PgTransaction(const PgTransaction&) = delete;
     PgTransaction& operator=(const PgTransaction&) = delete;

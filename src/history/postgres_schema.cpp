@@ -72,8 +72,13 @@ CREATE TABLE jdrank.settings (
     value text NOT NULL
 );
 )sql",
-    // Each run says where its pages were read ("http" or "browser"; empty for older runs).
+    // What a run's pages were read with: the delivery region the site used, the browser and its
+    // version, whether the session was logged in (1/0), and where the pages were read ("http" or
+    // "browser"). Older runs are not known ('' and NULL).
     R"sql(
+ALTER TABLE jdrank.runs ADD COLUMN region text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.runs ADD COLUMN browser text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.runs ADD COLUMN logged_in integer;
 ALTER TABLE jdrank.runs ADD COLUMN source text NOT NULL DEFAULT '';
 )sql",
 };

@@ -23,8 +23,17 @@ std::string MsOf(const std::string& column) {
 const std::string& SummaryColumns() {
     static const std::string columns = "id, " + MsOf("started_at") + ", " + MsOf("finished_at") +
                                        ", keyword, shop, pages_asked, complete, best_rank, "
-                                       "best_organic_rank, hits, source FROM runs";
+                                       "best_organic_rank, hits, region, browser, logged_in, "
+                                       "source FROM runs";
     return columns;
+}
+
+// The logged_in column: 1, 0 or NULL (not known).
+std::optional<bool> LoggedIn(std::optional<int> value) {
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
+}
+std::optional<int> LoggedInValue(std::optional<bool> loggedIn) {
+    return loggedIn ? std::optional<int>(*loggedIn ? 1 : 0) : std::nullopt;
 }
 
 RunSummary ReadSummary(const PgRows& rows, int row) {
@@ -38,7 +47,10 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .bestRank = rows.OptionalInt(row, 7),
             .bestOrganicRank = rows.OptionalInt(row, 8),
             .hits = static_cast<int>(rows.Int(row, 9)),
-            .source = rows.Text(row, 10)};
+            .source = rows.Text(row, 13),
+            .region = rows.Text(row, 10),
+            .browser = rows.Text(row, 11),
+            .loggedIn = LoggedIn(rows.OptionalInt(row, 12))};
 }
 
 // "($1, $2, ...), ($k, ...)" for `rows` rows of `columns` values: the statement's text holds
@@ -71,10 +83,55 @@ Status InsertRows(PgConnection& db, const std::string& head, std::size_t columns
     return Done{};
 }
 
-bool IsUniqueViolation(const std::string& message) {
-    return message.find("duplicate key") != std::string::npos ||
-           message.find("重复键") != std::string::npos;
+// "VALUES ($n::type, ...), ($k, ...)" for `rows` rows with the columns' types, numbered from
+// `first`; the first row carries the casts that type the whole list.
+std::string TypedValues(std::size_t rows, const std::vector<std::string>& types, int first) {
+    std::string text = "VALUES ";
+    int n = first;
+    for (std::size_t row = 0; row < rows; ++row) {
+        text += row ? ", (" : "(";
+        for (std::size_t column = 0; column < types.size(); ++column) {
+            text += (column ? ", $" : "$") + std::to_string(n++);
+            if (row == 0)
+                text += "::" + types[column];
+        }
+        text += ')';
+    }
+    return text;
 }
+
+// The claim's end: its next due time after the repeat setting (counted from the due time served,
+// never in the past), or never; `$name` is the setting's name.
+std::string FinishedClaimSet(const std::string& name) {
+    return "lease_until = NULL, claimed_by = NULL, claim_token = NULL, due_at = COALESCE((SELECT "
+           "CASE WHEN value ~ '^[0-9]{1,6}$' AND value::integer > 0 THEN greatest(due_at + "
+           "value::integer * interval '1 hour', now()) END FROM settings WHERE name = " +
+           name + "), 'infinity')";
+}
+
+// A run's values in rows: its pages, then its items, as the statements insert them.
+std::vector<PgParam> PageValues(const RunRecord& run) {
+    std::vector<PgParam> values;
+    for (const PageRecord& page : run.pages)
+        for (PgParam value : {PgInt(page.page), PgParam(page.status), PgParam(page.reason),
+                              PgInt(page.attempts), PgInt(page.products)})
+            values.push_back(std::move(value));
+    return values;
+}
+
+std::vector<PgParam> ItemValues(const RunRecord& run) {
+    std::vector<PgParam> values;
+    for (const ItemRecord& item : run.items)
+        for (PgParam value : {PgInt(item.rank), PgInt(item.page), PgInt(item.position),
+                              PgInt(item.organicRank), PgBool(item.ad), PgBool(item.hit),
+                              PgParam(item.shop), PgParam(item.shopId), PgParam(item.shopStatus),
+                              PgParam(item.price), PgParam(item.name), PgParam(item.link)})
+            values.push_back(std::move(value));
+    return values;
+}
+
+// The most values one statement may carry.
+constexpr std::size_t kMaxParams = 65535;
 
 }  // namespace
 
@@ -95,15 +152,16 @@ Result<std::int64_t> PostgresStore::InsertRun(const RunRecord& run, const std::s
     const RunSummary summary = SummaryOf(run);
     auto inserted = db_.Query(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
-        "complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at, source) VALUES (" +
+        "complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at, region, browser, "
+        "logged_in, source) VALUES (" +
             TimeParam(1) + ", " + TimeParam(2) + ", $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, " +
-            "CASE WHEN $13::bigint IS NULL THEN NULL ELSE " + TimeParam(13) + " END, $14) " +
-            "RETURNING id",
+            "CASE WHEN $13::bigint IS NULL THEN NULL ELSE " + TimeParam(13) +
+            " END, $14, $15, $16, $17) RETURNING id",
         {PgInt(run.startedAt), PgInt(run.finishedAt), run.keyword, run.shop, PgInt(run.pagesAsked),
          PgBool(run.stopOnHit), PgBool(run.complete), PgInt(summary.bestRank),
          PgInt(summary.bestOrganicRank), PgInt(summary.hits), worker,
          claim ? PgInt(claim->watchId) : std::nullopt, claim ? PgInt(claim->dueAt) : std::nullopt,
-         run.source});
+         run.region, run.browser, PgInt(LoggedInValue(run.loggedIn)), run.source});
     if (!inserted)
         return R::Fail(inserted.error());
     const std::int64_t id = inserted->Int(0, 0);
@@ -151,8 +209,8 @@ Result<std::int64_t> PostgresStore::Record(const RunRecord& run) {
 Result<RunRecord> PostgresStore::Run(std::int64_t id) {
     using R = Result<RunRecord>;
     auto head = db_.Query("SELECT " + MsOf("started_at") + ", " + MsOf("finished_at") +
-                              ", keyword, shop, pages_asked, stop_on_hit, complete, source "
-                              "FROM runs WHERE id = $1",
+                              ", keyword, shop, pages_asked, stop_on_hit, complete, region, "
+                              "browser, logged_in, source FROM runs WHERE id = $1",
                           {PgInt(id)});
     if (!head)
         return R::Fail(head.error());
@@ -165,7 +223,10 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
                   .pagesAsked = static_cast<int>(head->Int(0, 4)),
                   .stopOnHit = head->Bool(0, 5),
                   .complete = head->Bool(0, 6),
-                  .source = head->Text(0, 7)};
+                  .source = head->Text(0, 10),
+                  .region = head->Text(0, 7),
+                  .browser = head->Text(0, 8),
+                  .loggedIn = LoggedIn(head->OptionalInt(0, 9))};
     auto pages = db_.Query(
         "SELECT page, status, reason, attempts, products FROM run_pages WHERE run_id = $1 ORDER "
         "BY page",
@@ -259,7 +320,7 @@ Status PostgresStore::EditWatch(std::int64_t id, const WatchPair& pair) {
                           {pair.keyword, pair.shop, PgInt(pair.pages), PgInt(id)});
     if (!rows)
         return Status::Fail("无法修改监控列表：" +
-                            (IsUniqueViolation(rows.error())
+                            (db_.LastState() == "23505"
                                  ? std::string("监控列表中已有相同的关键词和店铺")
                                  : rows.error()));
     return Done{};
@@ -366,20 +427,78 @@ Result<std::optional<Claim>> PostgresStore::ClaimNext(const std::string& worker,
               .dueAt = rows->Int(0, 5)});
 }
 
-Status PostgresStore::Renew(const Claim& claim, std::chrono::seconds lease) {
+Result<bool> PostgresStore::Renew(const Claim& claim, std::chrono::seconds lease) {
     auto rows = db_.Query(
         "UPDATE watch SET lease_until = now() + $3::bigint * interval '1 second' WHERE id = $1 "
         "AND claim_token = $2 RETURNING id",
         {PgInt(claim.watchId), PgInt(claim.token), PgInt(lease.count())});
     if (!rows)
-        return Status::Fail("无法续租：" + rows.error());
-    if (rows->Count() == 0)
-        return Status::Fail("租约已失效，任务已被其他工作进程领取");
-    return Done{};
+        return Result<bool>::Fail("无法续租：" + rows.error());
+    return rows->Count() == 1;
 }
 
 Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& run,
                                            const std::string& worker) {
+    using R = Result<std::int64_t>;
+    const std::string failed = "无法记录本次搜索：";
+    const std::string lost = "租约已失效，任务已被其他工作进程领取";
+    std::vector<PgParam> params;
+    const RunSummary summary = SummaryOf(run);
+    for (PgParam value :
+         {PgInt(claim.watchId), PgInt(claim.token), PgParam(std::string(kRepeatHoursSetting)),
+          PgInt(run.startedAt), PgInt(run.finishedAt), PgParam(run.keyword), PgParam(run.shop),
+          PgInt(run.pagesAsked), PgBool(run.stopOnHit), PgBool(run.complete),
+          PgInt(summary.bestRank), PgInt(summary.bestOrganicRank), PgInt(summary.hits),
+          PgParam(worker)})
+        params.push_back(std::move(value));
+    const std::vector<PgParam> pages = PageValues(run);
+    const std::vector<PgParam> items = ItemValues(run);
+    if (params.size() + pages.size() + items.size() > kMaxParams)
+        return FinishInSteps(claim, run, worker);
+    // One statement, so one round trip and one transaction: the claim is checked and locked,
+    // the run with its pages and items is inserted, and the claim is finished; when the claim
+    // is no longer ours nothing is inserted and no row comes back.
+    std::string sql =
+        "WITH held AS (SELECT id, due_at FROM watch WHERE id = $1 AND claim_token = $2 FOR "
+        "UPDATE), run AS (INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, "
+        "stop_on_hit, complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at) "
+        "SELECT " +
+        TimeParam(4) + ", " + TimeParam(5) +
+        ", $6, $7, $8, $9, $10, $11, $12, $13, $14, held.id, held.due_at FROM held RETURNING id)";
+    int next = static_cast<int>(params.size()) + 1;
+    if (!run.pages.empty()) {
+        sql +=
+            ", pages AS (INSERT INTO run_pages (run_id, page, status, reason, attempts, "
+            "products) SELECT run.id, v.* FROM run, (" +
+            TypedValues(run.pages.size(), {"integer", "text", "text", "integer", "integer"}, next) +
+            ") AS v)";
+        next += static_cast<int>(pages.size());
+        params.insert(params.end(), pages.begin(), pages.end());
+    }
+    if (!run.items.empty()) {
+        sql +=
+            ", items AS (INSERT INTO run_items (run_id, rank, page, position, organic_rank, "
+            "ad, hit, shop, shop_id, shop_status, price, name, link) SELECT run.id, v.* FROM "
+            "run, (" +
+            TypedValues(run.items.size(),
+                        {"integer", "integer", "integer", "integer", "boolean", "boolean", "text",
+                         "text", "text", "text", "text", "text"},
+                        next) +
+            ") AS v)";
+        params.insert(params.end(), items.begin(), items.end());
+    }
+    sql += ", finished AS (UPDATE watch SET " + FinishedClaimSet("$3") +
+           " WHERE id = (SELECT id FROM held)) SELECT id FROM run";
+    auto rows = db_.Query(sql, params);
+    if (!rows)
+        return R::Fail(failed + rows.error());
+    if (rows->Count() == 0)
+        return R::Fail(failed + lost);
+    return rows->Int(0, 0);
+}
+
+Result<std::int64_t> PostgresStore::FinishInSteps(const Claim& claim, const RunRecord& run,
+                                                  const std::string& worker) {
     using R = Result<std::int64_t>;
     const std::string failed = "无法记录本次搜索：";
     PgTransaction transaction(db_);
@@ -395,14 +514,8 @@ Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& 
     auto id = InsertRun(run, worker, &claim);
     if (!id)
         return R::Fail(failed + id.error());
-    // Next due after the repeat setting (counted from the due time served, never in the past),
-    // or never.
-    auto finished = db_.Query(
-        "UPDATE watch SET lease_until = NULL, claimed_by = NULL, claim_token = NULL, due_at = "
-        "COALESCE((SELECT CASE WHEN value ~ '^[0-9]{1,6}$' AND value::integer > 0 THEN "
-        "greatest(due_at + value::integer * interval '1 hour', now()) END FROM settings WHERE "
-        "name = $2), 'infinity') WHERE id = $1",
-        {PgInt(claim.watchId), std::string(kRepeatHoursSetting)});
+    auto finished = db_.Query("UPDATE watch SET " + FinishedClaimSet("$2") + " WHERE id = $1",
+                              {PgInt(claim.watchId), std::string(kRepeatHoursSetting)});
     if (!finished)
         return R::Fail(failed + finished.error());
     if (auto committed = transaction.Commit(); !committed)

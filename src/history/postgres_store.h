@@ -33,7 +33,7 @@ class PostgresStore final : public SharedStore {
 
     Result<std::optional<Claim>> ClaimNext(const std::string& worker,
                                            std::chrono::seconds lease) override;
-    Status Renew(const Claim& claim, std::chrono::seconds lease) override;
+    Result<bool> Renew(const Claim& claim, std::chrono::seconds lease) override;
     Result<std::int64_t> Finish(const Claim& claim, const RunRecord& run,
                                 const std::string& worker) override;
     Status Release(const Claim& claim) override;
@@ -41,6 +41,9 @@ class PostgresStore final : public SharedStore {
 
   private:
     explicit PostgresStore(PgConnection db) : db_(std::move(db)) {}
+    // Finish for a run too large for one statement: a transaction of several.
+    Result<std::int64_t> FinishInSteps(const Claim& claim, const RunRecord& run,
+                                       const std::string& worker);
     Result<std::int64_t> InsertRun(const RunRecord& run, const std::string& worker,
                                    const Claim* claim);
     Result<std::optional<RunSummary>> LatestRun(const WatchPair& pair, bool completeOnly,

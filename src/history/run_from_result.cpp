@@ -45,7 +45,10 @@ RunRecord RunFromResult(const SearchResult& result) {
                   .pagesAsked = result.request.pages,
                   .stopOnHit = result.request.stopOnHit,
                   .complete = result.complete,
-                  .source = result.source};
+                  .source = result.source,
+                  .region = result.context.region,
+                  .browser = result.context.browser,
+                  .loggedIn = result.context.loggedIn};
     // A result that carries no times is recorded at the time it is converted.
     if (result.startedAt == std::chrono::system_clock::time_point{}) {
         run.startedAt = ToUnixMs(std::chrono::system_clock::now());

@@ -11,7 +11,10 @@ RunSummary SummaryOf(const RunRecord& run) {
                        .shop = run.shop,
                        .pagesAsked = run.pagesAsked,
                        .complete = run.complete,
-                       .source = run.source};
+                       .source = run.source,
+                       .region = run.region,
+                       .browser = run.browser,
+                       .loggedIn = run.loggedIn};
     for (const ItemRecord& item : run.items) {
         if (!item.hit)
             continue;

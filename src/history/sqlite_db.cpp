@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "platform/charset/charset.h"
@@ -106,17 +108,47 @@ std::string SqlitePath(const std::string& path) {
     return special ? "./" + path : path;
 }
 
-Result<Database> Database::Open(const std::string& path, std::chrono::milliseconds busyTimeout) {
+// The wait for another program's lock: up to `timeout`, looking at the stop flag at least every
+// 50 ms.
+struct Database::BusyWait {
+    std::chrono::milliseconds timeout;
+    const std::atomic<bool>* stop;
+    std::chrono::steady_clock::time_point began{};
+
+    static int Handler(void* context, int tries) {
+        auto& wait = *static_cast<BusyWait*>(context);
+        const auto now = std::chrono::steady_clock::now();
+        if (tries == 0)
+            wait.began = now;
+        if (wait.stop && wait.stop->load())
+            return 0;
+        const auto left =
+            wait.timeout - std::chrono::duration_cast<std::chrono::milliseconds>(now - wait.began);
+        if (left <= std::chrono::milliseconds::zero())
+            return 0;
+        const std::chrono::milliseconds step(std::min(50, 1 + tries * 5));
+        std::this_thread::sleep_for(std::min(step, left));
+        return 1;
+    }
+};
+
+Database::Database(sqlite3* db, std::unique_ptr<BusyWait> busy, bool readOnly)
+    : db_(db), busy_(std::move(busy)), readOnly_(readOnly) {}
+
+Result<Database> Database::Open(const std::string& path, std::chrono::milliseconds busyTimeout,
+                                ConnectionAccess access) {
     if (path.empty())
         return Result<Database>::Fail("没有文件名");
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_URI, and SqlitePath for builds that read URIs anyway.
-    const int code = sqlite3_open_v2(SqlitePath(path).c_str(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database database(db);
+    const int flags =
+        access.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(SqlitePath(path).c_str(), &db, flags, nullptr);
+    Database database(db, std::make_unique<BusyWait>(BusyWait{busyTimeout, access.stop}),
+                      access.readOnly);
     if (code != SQLITE_OK)
         return Result<Database>::Fail(Message(db));
-    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_handler(db, &BusyWait::Handler, database.busy_.get());
     return database;
 }
 
@@ -124,12 +156,17 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      busy_(std::move(other.busy_)),
+      readOnly_(other.readOnly_) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        busy_ = std::move(other.busy_);
+        readOnly_ = other.readOnly_;
     }
     return *this;
 }

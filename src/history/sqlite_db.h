@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,13 @@ class Statement {
 // How long a statement waits for another program's lock before it fails.
 inline constexpr std::chrono::milliseconds kBusyTimeout{30000};
 
+// How a connection uses its file: for reading only (the file is never created or changed), and
+// a flag that, once set, ends a wait for another program's lock at once (the user stopped).
+struct ConnectionAccess {
+    bool readOnly = false;
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // A file name as SQLite must be given it to read it as a path: one that SQLite would take as a
 // URI ("file:...") or as a special name (":memory:") gets "./" in front.
 std::string SqlitePath(const std::string& path);
@@ -54,9 +62,12 @@ std::string SqlitePath(const std::string& path);
 // An open database file.
 class Database {
   public:
-    // Opens or creates the file at `path`, always a path (never a URI or an in-memory name).
+    // Opens or creates the file at `path`, always a path (never a URI or an in-memory name); a
+    // read-only connection never creates it. A statement that meets another program's lock waits
+    // up to `busyTimeout`, less when the access's stop flag is set.
     static Result<Database> Open(const std::string& path,
-                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                                 std::chrono::milliseconds busyTimeout = kBusyTimeout,
+                                 ConnectionAccess access = {});
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -66,9 +77,14 @@ class Database {
     std::int64_t LastInsertId() const;
     std::string LastError() const;
 
+    bool ReadOnly() const { return readOnly_; }
+
   private:
-    explicit Database(sqlite3* db) : db_(db) {}
+    struct BusyWait;
+    Database(sqlite3* db, std::unique_ptr<BusyWait> busy, bool readOnly);
     sqlite3* db_ = nullptr;
+    std::unique_ptr<BusyWait> busy_;  // what the busy handler reads
+    bool readOnly_ = false;
 };
 
 // Begins a transaction on construction; rolls back unless committed.

@@ -48,7 +48,8 @@ Result<std::unique_ptr<Store>> OpenStore(const std::string& db, const StoreOptio
         return R::Fail("无法打开共享数据库 " + ShownAddress(db) + "：此版本不含 PostgreSQL 支持");
 #endif
     }
-    auto opened = HistoryStore::Open(db, options.busyTimeout);
+    auto opened = HistoryStore::Open(db, options.busyTimeout,
+                                     {.readOnly = options.readOnly, .stop = options.stop});
     if (!opened)
         return R::Fail(opened.error());
     return std::unique_ptr<Store>(std::make_unique<HistoryStore>(std::move(opened.value())));

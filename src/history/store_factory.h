@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ namespace jdrank::history {
 struct StoreOptions {
     // How long a call waits for another program's write to end (the SQLite file).
     std::chrono::milliseconds busyTimeout = kBusyTimeout;
+    // Only reading: a history file is opened read-only and never created or changed.
+    bool readOnly = false;
+    // Once set (the user stopped), a wait for another program's lock on the file ends at once.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Whether `db` is a PostgreSQL address (libpq's URI form, postgresql:// or postgres://) rather

@@ -29,8 +29,9 @@ class WorkQueue {
     // Claims the next due pair for `worker` until `lease` from now; none when no pair is due.
     virtual Result<std::optional<Claim>> ClaimNext(const std::string& worker,
                                                    std::chrono::seconds lease) = 0;
-    // Extends the lease; fails when the claim was lost (the lease ran out and another took it).
-    virtual Status Renew(const Claim& claim, std::chrono::seconds lease) = 0;
+    // Extends the lease: true; false when the claim was lost (the lease ran out and another
+    // worker took the pair). Fails when the store cannot be reached.
+    virtual Result<bool> Renew(const Claim& claim, std::chrono::seconds lease) = 0;
     // Records `run` as read by `worker` and finishes the claim, in one transaction: the pair is
     // next due after the repeat setting, or never. Fails, recording nothing, when the claim was
     // lost. Returns the run's id.

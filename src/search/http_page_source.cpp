@@ -8,6 +8,8 @@
 #include "search/item_page_parser.h"
 #include "site/markers.h"
 #include "site/page_address.h"
+#include "site/region.h"
+#include "site/site_session.h"
 #include "web/text_encodings.h"
 
 namespace jdrank {
@@ -92,7 +94,30 @@ void NoteEmptyPage(PageOutcome& page, const std::string& pageText) {
     }
 }
 
+// The request's cookies with the region cookie, when a region is asked for.
+std::optional<std::vector<Cookie>> CookiesOf(const SearchRequest& request) {
+    if (request.region.empty())
+        return request.cookies;
+    std::vector<Cookie> cookies = request.cookies.value_or(std::vector<Cookie>());
+    std::erase_if(cookies, [](const Cookie& c) { return c.name == site::kRegionCookie; });
+    cookies.push_back(site::RegionCookie(request.hosts, request.region));
+    return cookies;
+}
+
+bool HoldsSessionCookie(const std::optional<std::vector<Cookie>>& cookies) {
+    if (!cookies)
+        return false;
+    return std::any_of(cookies->begin(), cookies->end(), [](const Cookie& cookie) {
+        return std::find(std::begin(site::kSessionCookies), std::end(site::kSessionCookies),
+                         cookie.name) != std::end(site::kSessionCookies);
+    });
+}
+
 }  // namespace
+
+HttpPageSource::HttpPageSource(const SearchRequest& request, const std::atomic<bool>* stop)
+    : session_(CookiesOf(request), request.timeout, stop),
+      context_{.region = request.region, .loggedIn = HoldsSessionCookie(request.cookies)} {}
 
 SourcePage HttpPageSource::ReadPage(SearchContext& search, int pageNumber) {
     const SearchRequest& request = search.Request();

@@ -14,15 +14,19 @@ namespace jdrank {
 class HttpPageSource : public PageSource {
   public:
     // Requests end early once `stop` is set.
-    HttpPageSource(const SearchRequest& request, const std::atomic<bool>* stop)
-        : session_(request.cookies, request.timeout, stop) {}
+    // The session's cookies go with the requests, and so does the region asked for.
+    HttpPageSource(const SearchRequest& request, const std::atomic<bool>* stop);
 
     std::string_view Name() const override { return "http"; }
     SourcePage ReadPage(SearchContext& search, int pageNumber) override;
     SiteResponse ItemPage(const std::string& address) override { return session_.Get(address); }
+    // The region sent (the classic pages do not say which one they used) and whether the
+    // session's cookies hold a login.
+    ReadingContext Context() override { return context_; }
 
   private:
     SiteSession session_;
+    ReadingContext context_;
 };
 
 }  // namespace jdrank

@@ -49,6 +49,9 @@ class PageSource {
     virtual SourcePage ReadPage(SearchContext& search, int pageNumber) = 0;
     // One request for an item page at `address`; the body as bytes with the response's headers.
     virtual SiteResponse ItemPage(const std::string& address) = 0;
+    // What the pages were read with, as far as the source knows it; asked once the search's
+    // pages and lookups have ended.
+    virtual ReadingContext Context() { return {}; }
 };
 
 // Makes the source of a search as it starts (on the job thread); `stop` is set when the search is

@@ -1,10 +1,9 @@
-#include <algorithm>
 #include <thread>
 
+#include "search/failure_streak.h"
+#include "search/jittered_pause.h"
 #include "search/rank_search.h"
 #include "search/result_page_scan.h"
-#include "search/row_cells.h"
-#include "search/search_summary.h"
 
 namespace jdrank {
 
@@ -35,100 +34,69 @@ void RankSearch::RetirePreviousSearch() {
     pool_.SetMaxThreads(kMaxWorkers);
 }
 
-void RankSearch::WaitForLookups() {
-    std::unique_lock lock(mutex_);
-    progress_.wait(lock, [this] {
-        return cancelled_.load() || counts_.lookupsFinished == counts_.lookupsPosted;
-    });
-}
-
-// Rows whose lookup never ran (the search was stopped) say so instead of waiting for ever.
-void RankSearch::SkipUnrunLookups() {
-    std::lock_guard lock(listLock_);
-    for (ItemRow& row : result_.items) {
-        if (row.shopStatus != Outcome::Skipped || row.shop != kWaitingShop)
-            continue;
-        row.shop = std::string(kSkippedShop);
-        listener_->OnShopResolved(row);
-    }
-}
-
 void RankSearch::RunJob(const SearchRequest& request) {
     RetirePreviousSearch();
-    hitFound_.store(false);
     PageSourceFactory sources;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(jobMutex_);
         sources = sources_;
     }
-    source_ = sources(request, &cancelled_);
-    {
-        // Only now that no lookup of the previous search is left may its results go.
-        std::lock_guard lock(listLock_);
-        result_ = {.request = request,
-                   .startedAt = std::chrono::system_clock::now(),
-                   .source = std::string(source_->Name())};
-        organicCount_ = 0;
-        shopGroups_.clear();
-        listener_->OnStarted(request);
-    }
+    run_.Begin(request, sources(request, &run_.StopFlag()));
+    // Only now that no lookup of the previous search is left may its results go.
+    lookups_.Begin();
+    results_.Begin(request, run_.Source().Name());
     ScanPages(request);
-    WaitForLookups();
-    if (Cancelled()) {
+    run_.WaitForLookups();
+    if (run_.Cancelled()) {
         // Running lookups end between their requests; queued ones are dropped.
         pool_.Stop(StopMode::DropQueued);
         WaitForIdlePool();
-        SkipUnrunLookups();
+        results_.MarkUnrunLookups();
     }
+    results_.SetContext(run_.Source().Context());
     // No lookup is left that could use the source: its browser, if any, is closed now.
-    source_.reset();
+    run_.EndSource();
     FinishJob();
 }
 
 void RankSearch::ScanPages(const SearchRequest& request) {
-    for (int page = 1; page <= request.pages && !Cancelled(); ++page) {
-        const SourcePage scanned = ResultPageScan(*this, *source_, page);
+    FailureStreak failing;
+    for (int page = 1; page <= request.pages && !run_.Cancelled(); ++page) {
+        // A reader's pace between pages, so that the site does not see a burst.
+        if (page > 1 && request.pace.count() > 0 &&
+            !run_.PauseUnlessCancelled(JitteredPause(request.pace)))
+            break;
+        const SourcePage scanned = ResultPageScan(run_, lookups_, page);
         const PageOutcome& outcome = scanned.outcome;
-        {
-            std::lock_guard lock(listLock_);
-            result_.pages.push_back(outcome);
-        }
-        Count([](Progress& counts) { ++counts.pagesScanned; });
-        listener_->OnPage(outcome);
+        results_.AddPage(outcome);
+        run_.Count([](Progress& counts) { ++counts.pagesScanned; });
+        listener_.OnPage(outcome);
         if (EndsTheSearch(scanned))
             break;
+        if (failing.Add(outcome)) {
+            // The site keeps failing the same way: said once, in the log and the status bar.
+            const std::string line = failing.Text();
+            run_.LogLine(line);
+            run_.Status(line);
+            break;
+        }
         if (request.stopOnHit) {
             // Every lookup of the pages so far decides, so the same search stops at the same
             // page every time.
-            WaitForLookups();
-            if (hitFound_.load())
+            run_.WaitForLookups();
+            if (results_.HitInRange())
                 break;
         }
     }
 }
 
 void RankSearch::FinishJob() {
-    std::string summary;
-    {
-        std::lock_guard lock(listLock_);
-        result_.finishedAt = std::chrono::system_clock::now();
-        result_.stopped = Cancelled();
-        std::stable_sort(result_.hits.begin(), result_.hits.end(),
-                         [](const HitRow& a, const HitRow& b) { return a.rank < b.rank; });
-        for (std::size_t i = 0; i < result_.hits.size(); ++i)
-            result_.hits[i].index = static_cast<int>(i) + 1;
-        for (std::string& line : HitReportLines(result_))
-            result_.log.push_back(std::move(line));
-        result_.complete = IsComplete(result_);
-        summary = result_.summary = SummaryLine(result_);
-        result_.log.push_back(summary);
-        listener_->OnLogLine(summary);
-    }
-    listener_->OnStatus(summary);
-    listener_->OnFinished(Result());
-    std::lock_guard lock(mutex_);
+    const std::string summary = results_.Finish(run_.Cancelled());
+    listener_.OnStatus(summary);
+    listener_.OnFinished(results_.Copy());
+    std::lock_guard lock(jobMutex_);
     jobRunning_ = false;
-    progress_.notify_all();
+    jobEnded_.notify_all();
 }
 
 }  // namespace jdrank

@@ -59,6 +59,16 @@ std::string_view ReasonCode(Reason reason) {
             return "browser-exited";
         case Reason::BrowserNet:
             return kBrowserNetPrefix;
+        case Reason::BrowserCrashed:
+            return "browser-crashed";
+        case Reason::WrongPage:
+            return "wrong-page";
+        case Reason::Implausible:
+            return "implausible";
+        case Reason::ListRefused:
+            return "list-refused";
+        case Reason::CoolDown:
+            return "cool-down";
         case Reason::Other:
             return "other";
     }
@@ -133,6 +143,16 @@ std::string ReasonWords(Reason reason, ReadVia via) {
             return "浏览器已退出";
         case Reason::BrowserNet:
             return "浏览器无法打开页面";
+        case Reason::BrowserCrashed:
+            return "浏览器的页面崩溃了";
+        case Reason::WrongPage:
+            return "网站显示的不是要读的那一页";
+        case Reason::Implausible:
+            return "页面上的商品多于一页能有的 60 个，不可信";
+        case Reason::ListRefused:
+            return "网站拒绝了商品列表请求 (浏览器特征不符)";
+        case Reason::CoolDown:
+            return "浏览器配置冷却中，未发送请求";
         case Reason::Other:
             return "网络错误";
     }
@@ -158,6 +178,8 @@ std::string BlockWords(std::string_view code) {
             return "需要验证";
         case Reason::RateLimited:
             return "访问频繁";
+        case Reason::ListRefused:
+            return "列表请求被拒";
         default:
             return "被拦截";
     }

@@ -31,6 +31,11 @@ enum class Reason {
     BrowserStart,      // "browser-start": the browser would not start
     BrowserExited,     // "browser-exited": the browser went away during the search
     BrowserNet,        // "net::ERR_…": the browser could not open the page
+    BrowserCrashed,    // "browser-crashed": the page's renderer crashed
+    WrongPage,         // "wrong-page": the site showed another page than the one asked for
+    Implausible,       // "implausible": more cards than a page can hold
+    ListRefused,       // "list-refused": the site refused the list request (605)
+    CoolDown,          // "cool-down": nothing sent, the browser profile rests after a block
     Other,             // "other" and any code this build does not know
 };
 
@@ -41,7 +46,9 @@ inline constexpr Reason kAllReasons[] = {
     Reason::Refused,      Reason::Stopped,       Reason::Reset,      Reason::TooLarge,
     Reason::Tls,          Reason::Resolve,       Reason::Downgrade,  Reason::TooManyRedirects,
     Reason::Redirect,     Reason::NoMarker,      Reason::NoShop,     Reason::HttpStatus,
-    Reason::BrowserStart, Reason::BrowserExited, Reason::BrowserNet, Reason::Other,
+    Reason::BrowserStart, Reason::BrowserExited, Reason::BrowserNet, Reason::BrowserCrashed,
+    Reason::WrongPage,    Reason::Implausible,   Reason::ListRefused, Reason::CoolDown,
+    Reason::Other,
 };
 
 // The reason a code names; codes this build does not know are Other.

@@ -1,7 +1,8 @@
 #include "search/result_page_scan.h"
 
-#include "search/rank_search.h"
+#include "search/search_run.h"
 #include "search/search_summary.h"
+#include "search/shop_lookups.h"
 
 namespace jdrank {
 
@@ -20,9 +21,9 @@ std::string PageStatusText(const PageOutcome& page, ReadVia via) {
 }
 
 // Products the regex engine gave up on are missing: the page is not ok, and the log says so.
-void NoteUnreadProducts(RankSearch& engine, PageOutcome& page, int blocks) {
-    engine.LogLine("第 " + std::to_string(page.page) + " 页有 " + std::to_string(blocks) +
-                   " 个商品块超出正则匹配上限，未能读取");
+void NoteUnreadProducts(SearchRun& run, PageOutcome& page, int blocks) {
+    run.LogLine("第 " + std::to_string(page.page) + " 页有 " + std::to_string(blocks) +
+                " 个商品块超出正则匹配上限，未能读取");
     if (page.status == Outcome::Ok) {
         page.status = Outcome::Failed;
         page.reason = "match-limit";
@@ -31,27 +32,28 @@ void NoteUnreadProducts(RankSearch& engine, PageOutcome& page, int blocks) {
 
 }  // namespace
 
-SourcePage ResultPageScan(RankSearch& engine, PageSource& source, int pageNumber) {
-    engine.Status("正在获取第 " + std::to_string(pageNumber) + " 页数据...");
-    SourcePage page = source.ReadPage(engine, pageNumber);
+SourcePage ResultPageScan(SearchRun& run, ShopLookups& lookups, int pageNumber) {
+    run.Status("正在获取第 " + std::to_string(pageNumber) + " 页数据...");
+    SourcePage page = run.Source().ReadPage(run, pageNumber);
     PageOutcome& outcome = page.outcome;
     outcome.page = pageNumber;
     outcome.products = static_cast<int>(page.products.size());
-    engine.Status(PageStatusText(outcome, ReadViaOf(source.Name())));
+    const ReadVia via = ReadViaOf(run.Source().Name());
+    run.Status(PageStatusText(outcome, via));
     if (outcome.status != Outcome::Ok)
-        engine.LogLine(PageStatusText(outcome, ReadViaOf(source.Name())));
+        run.LogLine(PageStatusText(outcome, via));
     if (page.blocksOverMatchLimit > 0)
-        NoteUnreadProducts(engine, outcome, page.blocksOverMatchLimit);
+        NoteUnreadProducts(run, outcome, page.blocksOverMatchLimit);
     int position = 0;
     for (const ProductEntry& product : page.products) {
-        engine.ListProduct({.name = product.name,
-                            .price = product.price,
-                            .shopId = product.shopId,
-                            .shop = product.shop,
-                            .link = product.link,
-                            .position = ++position,
-                            .page = pageNumber,
-                            .ad = product.ad});
+        lookups.List({.name = product.name,
+                      .price = product.price,
+                      .shopId = product.shopId,
+                      .shop = product.shop,
+                      .link = product.link,
+                      .position = ++position,
+                      .page = pageNumber,
+                      .ad = product.ad});
     }
     return page;
 }

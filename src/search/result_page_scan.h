@@ -5,10 +5,11 @@
 
 namespace jdrank {
 
-class RankSearch;
+class SearchRun;
+class ShopLookups;
 
-// Reads page `pageNumber` of the engine's request from `source`, tells the user how it went,
-// lists every product and posts one lookup per row. Runs on the job thread.
-SourcePage ResultPageScan(RankSearch& engine, PageSource& source, int pageNumber);
+// Reads page `pageNumber` of the running search from its source, tells the user how it went and
+// lists every product with `lookups`. Runs on the job thread.
+SourcePage ResultPageScan(SearchRun& run, ShopLookups& lookups, int pageNumber);
 
 }  // namespace jdrank

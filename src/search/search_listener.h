@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/outcome.h"
+#include "search/reading_context.h"
 #include "search/search_request.h"
 #include "search/search_rows.h"
 
@@ -35,9 +36,10 @@ struct SearchResult {
     // the price range in rank order, then the summary line.
     std::vector<std::string> log{};
     std::vector<PageOutcome> pages{};
-    bool stopped = false;   // the user stopped the search
-    std::string summary{};  // the closing line: pages and lookups by outcome, hits in range
-    std::string source{};   // where the pages came from: "http" or "browser"
+    bool stopped = false;      // the user stopped the search
+    std::string summary{};     // the closing line: pages and lookups by outcome, hits in range
+    std::string source{};      // where the pages came from: "http" or "browser"
+    ReadingContext context{};  // the region, browser and session the pages were read with
 };
 
 // How far a running search has come.

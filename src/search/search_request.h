@@ -35,6 +35,10 @@ struct SearchRequest {
     // The first pause after a rate limit or verification page; each further one doubles, with
     // ±50 % jitter, for about a minute in all.
     std::chrono::milliseconds rateLimitPause{std::chrono::seconds(5)};
+    // The delivery region asked for ("P-C-D-T"); empty: the one the site chooses.
+    std::string region{};
+    // The pause between result pages, jittered by ±50 %; zero: none.
+    std::chrono::milliseconds pace{0};
 };
 
 // The page counts a search accepts.

@@ -119,4 +119,9 @@ std::vector<std::string> HitReportLines(const SearchResult& result) {
     return lines;
 }
 
+bool SentNothingWhileResting(const SearchResult& result) {
+    return result.pages.size() == 1 && result.pages.front().status == Outcome::Blocked &&
+           result.pages.front().reason == "cool-down";
+}
+
 }  // namespace jdrank

@@ -26,4 +26,8 @@ std::string SummaryText(const SearchResult& result);
 // (rank order once the search has ended): what the log box and the command line show.
 std::vector<std::string> HitReportLines(const SearchResult& result);
 
+// Whether the search sent nothing to the site because its browser profile rests after a block:
+// no run of the rank, only a wait.
+bool SentNothingWhileResting(const SearchResult& result);
+
 }  // namespace jdrank

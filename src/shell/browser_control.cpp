@@ -1,5 +1,6 @@
 #include "shell/browser_control.h"
 
+#include "platform/text/ascii_text.h"
 #include "shell/browser_settings_layout.h"
 #include "shell/window_browser.h"
 
@@ -11,7 +12,10 @@ BrowserControl::BrowserControl(WindowBrowser& browser, std::filesystem::path set
 BrowserView BrowserControl::Restore() {
     const BrowserSettings settings = LoadBrowserSettings(settingsFile_);
     browser_.SetSettings(settings);
-    BrowserView view{.browserPath = settings.browserPath, .headless = settings.headless};
+    BrowserView view{.browserPath = settings.browserPath,
+                     .headless = settings.headless,
+                     .region = settings.region,
+                     .pace = settings.pace};
     for (std::size_t i = 0; i < kSourceChoices.size(); ++i) {
         if (kSourceChoices[i] == settings.source)
             view.sourceIndex = static_cast<int>(i);
@@ -26,7 +30,9 @@ BrowserApplied BrowserControl::Apply(const BrowserView& typed) {
     const BrowserSettings settings{
         .source = std::string(kSourceChoices[index]),
         .browserPath = *Describe(PanelEdit::BrowserPath).rule(typed.browserPath),
-        .headless = typed.headless};
+        .headless = typed.headless,
+        .region = RegionOfChoice(typed.region),
+        .pace = std::string(platform::ascii::Trim(typed.pace))};
     const BrowserSettings before = browser_.Settings();
     if (settings == before)
         return BrowserApplied::Same;

@@ -15,6 +15,8 @@ struct BrowserView {
     int sourceIndex = 0;
     std::string browserPath;
     bool headless = false;
+    std::string region;  // the 配送地区 box: a city choice or a typed "P-C-D-T"; empty: none
+    std::string pace;    // the 翻页间隔 box, seconds as typed; empty: the hosts' default
 };
 
 // What became of the controls' settings.

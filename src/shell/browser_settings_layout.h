@@ -23,7 +23,13 @@ inline constexpr std::string_view kCancelLoginCaption = "取消登录";
 inline constexpr std::array<std::string_view, 3> kSourceChoices = {kAutomaticSource, kBrowserSource,
                                                                    kHttpSource};
 
-inline constexpr std::array<ControlLayout, 7> kBrowserControls = {{
+// Below them: the delivery region (a choice of large cities, or typed), the pause between result
+// pages, and the button that ends the profile's cool-down after a block.
+inline constexpr std::string_view kRegionBox = "组合框31";
+inline constexpr std::string_view kPaceEdit = "编辑框31";
+inline constexpr std::string_view kEndCoolDownButton = "按钮31";
+
+inline constexpr std::array<ControlLayout, 12> kBrowserControls = {{
     {"透明标签30", ControlKind::TransparentLabel, kSettingsTab, 16, 192, 80, 24, "页面来源："},
     {"组合框30", ControlKind::ComboBox, kSettingsTab, 96, 192, 240, 24,
      "自动（找到浏览器时用浏览器）|浏览器|HTTP"},
@@ -33,6 +39,11 @@ inline constexpr std::array<ControlLayout, 7> kBrowserControls = {{
      Describe(PanelEdit::BrowserPath).preset},
     {"标签30", ControlKind::Label, kSettingsTab, 96, 256, 520, 24, "登录状态：未检查"},
     {"按钮30", ControlKind::Button, kSettingsTab, 624, 256, 72, 24, kLoginCaption},
+    {"透明标签32", ControlKind::TransparentLabel, kSettingsTab, 16, 288, 80, 24, "配送地区："},
+    {"组合框31", ControlKind::ComboBox, kSettingsTab, 96, 288, 240, 24, ""},
+    {"透明标签33", ControlKind::TransparentLabel, kSettingsTab, 352, 288, 96, 24, "翻页间隔(秒)："},
+    {"编辑框31", ControlKind::LineEdit, kSettingsTab, 448, 288, 80, 24, ""},
+    {"按钮31", ControlKind::Button, kSettingsTab, 624, 288, 72, 24, "结束冷却"},
 }};
 
 }  // namespace jdrank

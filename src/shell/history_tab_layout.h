@@ -68,7 +68,7 @@ inline constexpr std::array<ControlAnchor, 3> kCompetitorAnchors = {{
 }};
 
 // The watch list's columns, in the order of history::watch_column.
-inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
+inline constexpr std::array<ListColumn, 10> kWatchListColumns = {{
     {"关键字", 60},
     {"店铺", 72},
     {"页数", 32},
@@ -78,6 +78,7 @@ inline constexpr std::array<ListColumn, 9> kWatchListColumns = {{
     {"变化", 46},
     {"最近运行", 82},
     {"完整", 34},
+    {"地区", 80},
 }};
 
 }  // namespace jdrank

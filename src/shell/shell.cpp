@@ -9,14 +9,17 @@
 
 namespace jdrank {
 
-workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts) {
+workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts,
+                                    const BrowserSettings& browser) {
     return {.keyword = ui.EditText(ui::EditField::Keyword),
             .wantedShop = ui.EditText(ui::EditField::WantedShop),
             .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
             .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
             .cookieFile = ui.EditText(ui::EditField::CookieFile),
-            .hosts = hosts};
+            .hosts = hosts,
+            .region = RegionOfChoice(browser.region),
+            .pace = browser.pace};
 }
 
 Shell::Shell(ShellOptions options)
@@ -77,7 +80,7 @@ std::optional<SearchRequest> Shell::BuildOrSay(const workflow::SearchInputs& inp
 bool Shell::StartSearch() {
     if (search_->Running() || runner_->Running())
         return false;
-    const auto request = BuildOrSay(WindowInputs(*ui_, options_.hosts));
+    const auto request = BuildOrSay(WindowInputs(*ui_, options_.hosts, browser_->Settings()));
     if (!request)
         return false;
     if (const auto problem = browser_->PrepareSearch(*search_)) {
@@ -96,7 +99,7 @@ bool Shell::RunWatchList() {
         return false;
     std::vector<SearchRequest> requests;
     for (const history::WatchPair& pair : history_->Pairs()) {
-        workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts);
+        workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts, browser_->Settings());
         inputs.keyword = pair.keyword;
         inputs.wantedShop = pair.shop;
         inputs.pages = std::to_string(pair.pages);

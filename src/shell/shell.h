@@ -80,9 +80,10 @@ struct WindowEvents {
 std::string ShownHitsText(int shown, int total);
 
 // The search the window's controls describe, as typed: keyword, shop, page count, the stop box,
-// the settings tab's time-out and cookie file, and the hosts. The search itself takes no price
-// range: the price boxes filter the hits it found.
-workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts);
+// the settings tab's time-out and cookie file, the hosts, and the browser settings' region and
+// pace. range: the price boxes filter the hits it found.
+workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& hosts,
+                                    const BrowserSettings& browser = {});
 
 // The application shell: the process-wide objects, the window's created handler, its event
 // handlers and the exit routine. Knows the window only through its model and `WindowPorts`.

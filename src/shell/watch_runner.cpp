@@ -35,8 +35,13 @@ bool WatchRunner::Start(std::vector<SearchRequest> requests, std::chrono::millis
     running_ = true;
     batch_ = std::make_shared<workflow::BatchRun>();
     thread_ = std::thread([this, batch = batch_, requests = std::move(requests), pause] {
-        batch->Run(requests, pause, Steps());
-        ui_.SetStatusText(0, kStatusParts[0].text);
+        const workflow::BatchEnd end = batch->Run(requests, pause, Steps());
+        // A login wall that ended the batch stays said in the status bar; pairs kept from the
+        // site while the browser profile rests are said once, here.
+        std::string ended = workflow::BatchEndText(end, requests.size());
+        if (ended.empty() && end.resting > 0)
+            ended = workflow::RestingText(end);
+        ui_.SetStatusText(0, ended.empty() ? std::string(kStatusParts[0].text) : ended);
         {
             std::lock_guard done(mutex_);
             running_ = false;

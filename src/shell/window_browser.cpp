@@ -2,6 +2,8 @@
 
 #include "browser/browser_finder.h"
 #include "browser/browser_login.h"
+#include "browser/browser_profile.h"
+#include "browser/cool_down.h"
 #include "platform/text/ascii_text.h"
 
 namespace jdrank {
@@ -113,9 +115,9 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
             end.state = SessionState::NoBrowser;
             end.error = *message;
         } else if (const auto& found = *std::get<browser::SourceChoice>(chosen).browser;
-                   !browser::MakePrivateFolder(found.profile)) {
+                   const auto problem = browser::PrepareProfile(found.profile)) {
             end.state = SessionState::Failed;
-            end.error = "无法创建配置文件夹";
+            end.error = *problem;
         } else {
             const browser::BrowserOptions options{
                 .program = found.program, .profile = found.profile, .headless = found.headless};
@@ -126,12 +128,19 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
                         : outcome.loggedIn     ? SessionState::LoggedIn
                                                : SessionState::LoggedOut;
             end.error = outcome.error;
+            // The seller has passed the site's check: the profile's rest is over.
+            if (login && outcome.loggedIn)
+                EndCoolDown();
         }
         busy_.store(false);
         if (done)
             done(end);
     });
     return true;
+}
+
+bool WindowBrowser::EndCoolDown() {
+    return browser::CoolDowns(browser::CoolDownFileIn(programFolder_)).End(ProfileFolder());
 }
 
 void WindowBrowser::Join() {

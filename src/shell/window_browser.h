@@ -84,6 +84,9 @@ class WindowBrowser {
     void Cancel() { stop_.store(true); }
     // Waits for the task's thread to end.
     void Join();
+    // Ends the profile's cool-down after a block, so that the next search goes to the site;
+    // false when the cool-down file could not be written.
+    bool EndCoolDown();
 
   private:
     bool StartTask(bool login, TaskDone done, std::chrono::milliseconds wait);

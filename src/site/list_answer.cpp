@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+
 #include "site/html_text.h"
 
 namespace jdrank::site {
@@ -94,6 +96,36 @@ ProductEntry AnsweredProduct(const Json& product) {
     return entry;
 }
 
+// The value of parameter `name` in a query or form body ("a=1&body=…"), percent-decoded.
+std::string Parameter(std::string_view query, std::string_view name) {
+    for (std::size_t start = 0; start <= query.size();) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string_view::npos)
+            end = query.size();
+        const std::string_view pair = query.substr(start, end - start);
+        start = end + 1;
+        if (!pair.starts_with(name) || pair.size() <= name.size() || pair[name.size()] != '=')
+            continue;
+        std::string value;
+        const std::string_view raw = pair.substr(name.size() + 1);
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '+') {
+                value.push_back(' ');
+            } else if (raw[i] == '%' && i + 2 < raw.size() + 0 &&
+                       std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+                value.push_back(
+                    static_cast<char>(std::stoi(std::string(raw.substr(i + 1, 2)), nullptr, 16)));
+                i += 2;
+            } else {
+                value.push_back(raw[i]);
+            }
+        }
+        return value;
+    }
+    return {};
+}
+
 }  // namespace
 
 ListAnswer ReadListAnswer(int httpStatus, std::string_view body) {
@@ -105,8 +137,8 @@ ListAnswer ReadListAnswer(int httpStatus, std::string_view body) {
     const Json json = Json::parse(body, nullptr, false);
     if (!json.is_object())
         return answer;
-    if (FieldText(json, "code") == kNeedsLoginCode) {
-        answer.refusal = "login";
+    if (FieldText(json, "code") == kRefusedCode) {
+        answer.refusal = "list-refused";
         return answer;
     }
     const auto data = json.find("data");
@@ -123,6 +155,26 @@ ListAnswer ReadListAnswer(int httpStatus, std::string_view body) {
             answer.products.emplace(sku, AnsweredProduct(product));
     }
     return answer;
+}
+
+std::optional<long long> ListRequestHalf(std::string_view url, std::string_view postData) {
+    std::string body;
+    if (const auto query = url.find('?'); query != std::string_view::npos)
+        body = Parameter(url.substr(query + 1), "body");
+    if (body.empty())
+        body = Parameter(postData, "body");
+    const Json json = Json::parse(body, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto page = json.find("page");
+    if (page == json.end())
+        return std::nullopt;
+    if (page->is_number_integer())
+        return page->get<long long>();
+    const std::string text = page->is_string() ? page->get<std::string>() : std::string();
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    return std::stoll(text);
 }
 
 ProductEntry JoinCard(const Card& card, const ProductEntry* answered) {

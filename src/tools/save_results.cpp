@@ -4,6 +4,7 @@
 #include "platform/ini/replace_file.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
+#include "platform/text/utf8_text.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "search/row_cells.h"
 #include "search/text_number.h"
@@ -17,7 +18,8 @@ using platform::PathFromUtf8;
 using platform::Utf8FromPath;
 
 // The format has no escape: a "|" inside a cell would shift every later field of its line, and a
-// line break would split the line.
+// line break would split the line. Other control characters are written as the command line
+// prints them ("\xNN"), so that a page's escape sequences never reach a terminal showing the file.
 constexpr std::string_view kBarInCell = "｜";  // U+FF5C
 
 std::string Cell(std::string_view text) {
@@ -31,7 +33,7 @@ std::string Cell(std::string_view text) {
         else
             cell += c;
     }
-    return cell;
+    return platform::EscapeControlCharacters(cell);
 }
 
 }  // namespace

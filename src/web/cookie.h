@@ -14,6 +14,7 @@ struct Cookie {
     int port = 0;            // only to this port (a cookie a host set for itself); 0: any port
     std::string path = "/";  // only to this path and below
     bool secure = false;     // only over https
+    bool httpOnly = false;   // never shown to a page's scripts (a browser keeps it from them)
 
     bool operator==(const Cookie&) const = default;
 };

@@ -32,7 +32,7 @@ bool IsNetscapeLine(std::string_view line) {
 
 // The cookie of a cookies.txt line; nullopt when its name or value holds a ";" (it would add
 // other cookies to the header) or a control byte, or it has no name or no domain.
-std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields) {
+std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields, bool httpOnly) {
     Cookie cookie{.name = std::string(fields[5]), .value = std::string(fields[6])};
     const std::string entry = cookie.name + "=" + cookie.value;
     if (entry.find(';') != std::string::npos || HasControlByte(entry))
@@ -45,6 +45,7 @@ std::optional<Cookie> NetscapeCookie(const std::vector<std::string_view>& fields
     cookie.hostOnly = !subDomains;
     cookie.path = fields[2].starts_with('/') ? std::string(fields[2]) : "/";
     cookie.secure = fields[3] == "TRUE";
+    cookie.httpOnly = httpOnly;
     if (cookie.name.empty() || cookie.domain.empty())
         return std::nullopt;
     return cookie;
@@ -76,13 +77,14 @@ std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view fileText,
     bool netscape = false;
     for (std::string_view line : text::Split(fileText, "\n")) {
         line = platform::ascii::Trim(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
-        if (line.starts_with(kHttpOnlyPrefix))
+        const bool httpOnly = line.starts_with(kHttpOnlyPrefix);
+        if (httpOnly)
             line.remove_prefix(kHttpOnlyPrefix.size());
         else if (line.empty() || line.starts_with('#'))
             continue;
         if (IsNetscapeLine(line)) {
             netscape = true;
-            const auto cookie = NetscapeCookie(text::Split(line, "\t"));
+            const auto cookie = NetscapeCookie(text::Split(line, "\t"), httpOnly);
             const bool forTheSite =
                 cookie && std::any_of(hostNames.begin(), hostNames.end(), [&](const auto& host) {
                     return CookieDomainCovers(*cookie, host);
@@ -112,17 +114,8 @@ std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view fileText,
     return cookies;
 }
 
-std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path) {
-    std::error_code error;
-    // Reading a folder would fail inside the stream; only a regular file is read.
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (!file)
-        return std::nullopt;
-    bytes.assign(std::istreambuf_iterator<char>(file), {});
-    return bytes;
+platform::FileBytes ReadCookieFileBytes(const std::filesystem::path& path) {
+    return platform::ReadBoundedFile(path, kMaxCookieFileBytes);
 }
 
 }  // namespace jdrank

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ini/bounded_file.h"
 #include "web/cookie.h"
 
 namespace jdrank {
@@ -22,7 +24,12 @@ namespace jdrank {
 std::optional<std::vector<Cookie>> ParseCookieFile(std::string_view text,
                                                    const std::vector<std::string>& hosts);
 
-// The bytes of a cookie file; nullopt when `path` is no regular file or cannot be read.
-std::optional<std::string> ReadCookieFileBytes(const std::filesystem::path& path);
+// A cookie file is small; past this size it is not read at all (a long-running process must not
+// take a huge file into memory).
+inline constexpr std::uintmax_t kMaxCookieFileBytes = 1024 * 1024;
+
+// The bytes of a cookie file, or why there are none: no regular file, more than
+// kMaxCookieFileBytes, unreadable.
+platform::FileBytes ReadCookieFileBytes(const std::filesystem::path& path);
 
 }  // namespace jdrank

@@ -102,7 +102,10 @@ void SettingsPanel::ApplyBrowser() {
         browser_.Apply({.sourceIndex = static_cast<int>(index),
                         .browserPath = TextOf(window_.Control(kBrowserPathEdit)),
                         .headless = SendMessageW(window_.Control(kHeadlessCheck), BM_GETCHECK, 0,
-                                                 0) == BST_CHECKED});
+                                                 0) == BST_CHECKED,
+                        // Not shown in this window yet: kept as the settings file has them.
+                        .region = shell_.Browser().Settings().region,
+                        .pace = shell_.Browser().Settings().pace});
     if (applied == BrowserApplied::ProgramChanged && !shell_.Browser().Busy()) {
         ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
         if (shown_)

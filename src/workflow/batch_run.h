@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,29 @@ struct BatchEnd {
     std::size_t searched = 0;  // searches that ran to their end
     bool allComplete = true;   // each of them was complete and none was left out
     bool stopped = false;      // stopped by the user: no further search ran
+    // A search met the site's login wall, which every later search would meet too: no further
+    // search ran.
+    bool loginBlocked = false;
+    // Searches that sent nothing because the browser profile rests after a block (冷却中): not
+    // failures of their pairs' ranks. When the rest ends.
+    std::size_t resting = 0;
+    std::optional<std::chrono::system_clock::time_point> restingUntil{};
 };
 
+// The site asked for a login in this search (a page or a lookup was blocked for it).
+bool BlockedByLogin(const SearchResult& result);
+
+// The line a batch that a login wall ended says once: after which search, and how many did not
+// run; empty for a batch that did not end so.
+std::string BatchEndText(const BatchEnd& end, std::size_t count);
+
+// "2 组冷却中，未搜索 (浏览器配置冷却中，14:32 之后再试)": the batch's pairs that sent nothing.
+std::string RestingText(const BatchEnd& end);
+
 // Runs the searches of a list one after another, with a polite jittered pause (±50 %) between
-// them. A search the user stopped, or a Cancel, ends the batch. One batch per object; Cancel may
-// come from any thread, before the batch or during it.
+// them (none after a search that sent nothing because the profile rests). A search the user
+// stopped, a Cancel, or a login wall ends the batch. One batch per object; Cancel may come from
+// any thread, before the batch or during it.
 class BatchRun {
   public:
     BatchEnd Run(const std::vector<SearchRequest>& requests, std::chrono::milliseconds pause,

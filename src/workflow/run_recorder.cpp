@@ -3,11 +3,14 @@
 #include "history/run_from_result.h"
 #include "history/store_factory.h"
 #include "platform/text/utf8_path.h"
+#include "search/search_summary.h"
 
 namespace jdrank::workflow {
 
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
-    auto opened = history::OpenStore(platform::Utf8FromPath(file_));
+    if (SentNothingWhileResting(result))
+        return history::Done{};  // nothing was read: no run to keep
+    auto opened = history::OpenStore(platform::Utf8FromPath(file_), {.stop = stop_});
     if (!opened)
         return history::Status::Fail(opened.error());
     history::Store& store = *opened.value();

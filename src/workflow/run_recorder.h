@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include "history/alert_dispatch.h"
@@ -9,21 +10,25 @@
 namespace jdrank::workflow {
 
 // Records finished searches in one history file, each through a connection of its own, and
-// raises the alert of each recorded run of a watched pair through `alerts`.
+// raises the alert of each recorded run of a watched pair through `alerts`. Once `stop` is set
+// (the user stopped), a wait for another program's lock on the file ends at once.
 class RunRecorder {
   public:
-    RunRecorder(std::filesystem::path file, history::AlertDispatcher& alerts)
-        : file_(std::move(file)), alerts_(alerts) {}
+    RunRecorder(std::filesystem::path file, history::AlertDispatcher& alerts,
+                const std::atomic<bool>* stop = nullptr)
+        : file_(std::move(file)), alerts_(alerts), stop_(stop) {}
 
     const std::filesystem::path& File() const { return file_; }
 
     // Records the search; with `watch` its pair goes on the watch list first. Why not, when the
-    // file cannot be opened or written; the search's result stands either way.
+    // file cannot be opened or written; the search's result stands either way. A search that a
+    // resting browser profile kept from the site is not recorded.
     history::Status Record(const SearchResult& result, bool watch = false);
 
   private:
     const std::filesystem::path file_;
     history::AlertDispatcher& alerts_;
+    const std::atomic<bool>* stop_;
 };
 
 }  // namespace jdrank::workflow

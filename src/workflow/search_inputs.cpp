@@ -1,8 +1,12 @@
 #include "workflow/search_inputs.h"
 
+#include <cmath>
+
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/text_number.h"
+#include "site/region.h"
+#include "site/site_session.h"
 #include "web/cookie_file.h"
 
 namespace jdrank::workflow {
@@ -74,14 +78,33 @@ Checked<std::chrono::milliseconds> CheckTimeout(std::string_view seconds) {
     return Problem(InputField::Timeout, kBadTimeout);
 }
 
+Checked<std::string> CheckRegion(std::string_view text) {
+    const std::string_view trimmed = platform::ascii::Trim(text);
+    if (trimmed.empty() || site::IsRegion(trimmed))
+        return std::string(trimmed);
+    return Problem(InputField::Region, kBadRegion);
+}
+
+Checked<std::chrono::milliseconds> CheckPace(std::string_view seconds, const SiteHosts& hosts) {
+    if (platform::ascii::Trim(seconds).empty())
+        return site::IsOwnHost(hosts.searchHost) ? kSitePace : std::chrono::milliseconds(0);
+    const auto value = PriceBound(seconds);
+    if (!value || *value < 0 || *value > kMaxPaceSeconds)
+        return Problem(InputField::Pace, kBadPace);
+    return std::chrono::milliseconds(std::llround(*value * 1000));
+}
+
 Checked<std::optional<std::vector<Cookie>>> CheckCookieFile(std::string_view path,
                                                             const SiteHosts& hosts) {
     const std::string_view trimmed = platform::ascii::Trim(path);
     if (trimmed.empty())
         return std::optional<std::vector<Cookie>>();
-    const auto bytes = ReadCookieFileBytes(platform::PathFromUtf8(std::string(trimmed)));
-    auto cookies =
-        bytes ? ParseCookieFile(*bytes, {hosts.searchHost, hosts.itemHost}) : std::nullopt;
+    const auto read = ReadCookieFileBytes(platform::PathFromUtf8(std::string(trimmed)));
+    if (read.problem == platform::FileProblem::TooLarge)
+        return Problem(InputField::CookieFile, kCookieFileTooLarge);
+    auto cookies = read.problem == platform::FileProblem::None
+                       ? ParseCookieFile(read.bytes, {hosts.searchHost, hosts.itemHost})
+                       : std::nullopt;
     if (!cookies)
         return Problem(InputField::CookieFile, kBadCookieFile);
     return cookies;
@@ -107,6 +130,8 @@ Checked<SearchRequest> BuildSearchRequest(const SearchInputs& inputs) {
     take(CheckPages(inputs.pages), request.pages);
     take(CheckPrices(inputs.priceLow, inputs.priceHigh), request.priceRange);
     take(CheckTimeout(inputs.timeoutSeconds), request.timeout);
+    take(CheckRegion(inputs.region), request.region);
+    take(CheckPace(inputs.pace, inputs.hosts), request.pace);
     if (!problem)
         take(CheckCookieFile(inputs.cookieFile, inputs.hosts), request.cookies);
     if (problem)

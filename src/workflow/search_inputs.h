@@ -14,7 +14,18 @@
 namespace jdrank::workflow {
 
 // The fields a user fills in for a search, in the order they are checked.
-enum class InputField { Keyword, WantedShop, ShopId, Sku, Pages, Prices, Timeout, CookieFile };
+enum class InputField {
+    Keyword,
+    WantedShop,
+    ShopId,
+    Sku,
+    Pages,
+    Prices,
+    Timeout,
+    Region,
+    Pace,
+    CookieFile
+};
 
 // One message per rule: the window shows it in a box, the command line prints it. None shows a
 // cookie value.
@@ -25,11 +36,19 @@ inline constexpr std::string_view kBadSku = "商品编号 (SKU) 必须是数字"
 inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
 inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
 inline constexpr std::string_view kBadTimeout = "超时必须是 1 到 600 之间的整数(秒)";
+inline constexpr std::string_view kBadRegion =
+    "配送地区必须是用 - 连接的四个数字 (省-市-区-镇)，例如 1-72-2799-0";
+inline constexpr std::string_view kBadPace = "翻页间隔必须是 0 到 600 之间的秒数";
 inline constexpr std::string_view kBadCookieFile =
     "无法读取 Cookie 文件，或文件中没有本网站的 Cookie";
+inline constexpr std::string_view kCookieFileTooLarge = "Cookie 文件大于 1 MB，未读取";
 
 inline constexpr int kMinTimeoutSeconds = 1;
 inline constexpr int kMaxTimeoutSeconds = 600;
+inline constexpr double kMaxPaceSeconds = 600;
+// The pause between result pages when none is given: a reader's on the site's own hosts, none
+// on loopback (the demo) and on other hosts (mirrors and stand-ins).
+inline constexpr std::chrono::milliseconds kSitePace{4000};
 
 // Which field broke which rule.
 struct InputProblem {
@@ -54,6 +73,8 @@ struct SearchInputs {
     std::string timeoutSeconds{};  // a whole number of seconds
     std::string cookieFile{};      // blank: no cookies
     SiteHosts hosts{};
+    std::string region{};  // blank: the one the site chooses
+    std::string pace{};    // seconds between result pages; blank: the hosts' default
 };
 
 // The rules, one per field: keyword and shop hold more than blanks (kept without the blanks at
@@ -69,6 +90,10 @@ Checked<std::string> CheckSku(std::string_view text);
 Checked<int> CheckPages(std::string_view text);
 Checked<PriceRange> CheckPrices(std::string_view low, std::string_view high);
 Checked<std::chrono::milliseconds> CheckTimeout(std::string_view seconds);
+// The region is blank or "P-C-D-T" as the site writes it; the pace is blank (the default for the
+// hosts) or a plain number of seconds from 0 to 600.
+Checked<std::string> CheckRegion(std::string_view text);
+Checked<std::chrono::milliseconds> CheckPace(std::string_view seconds, const SiteHosts& hosts);
 Checked<std::optional<std::vector<Cookie>>> CheckCookieFile(std::string_view path,
                                                             const SiteHosts& hosts);
 

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace jdrank::test {
 
@@ -86,6 +88,23 @@ inline std::set<long> BrowserProcessesLeft(const std::set<long>& before) {
     for (const long pid : LiveChildren())
         left.insert(pid);
     return left;
+}
+
+// Live processes whose command line holds every one of `parts`.
+inline std::set<long> ProcessesWith(const std::vector<std::string>& parts) {
+    std::set<long> found;
+    for (const long pid : AllPids()) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        bool all = !line.empty();
+        for (const std::string& part : parts)
+            all = all && line.find(part) != std::string::npos;
+        ProcessInfo info;
+        if (all && ReadProcess(pid, info) && info.state != 'Z')
+            found.insert(pid);
+    }
+    return found;
 }
 
 }  // namespace jdrank::test

@@ -74,5 +74,26 @@ TEST(DevToolsClientTest, ABrowserThatHasGoneIsClosed) {
     EXPECT_TRUE(fake.client->Closed());
 }
 
+// A wait the caller gives up ends at once as "stopped"; a tab whose renderer crashed ends its
+// commands as "crashed" as soon as the crash event comes, while the browser still answers.
+TEST(DevToolsClientTest, AStopOrACrashEndsTheWaitAtOnce) {
+    FakeBrowser mute("cat <&3 >/dev/null");
+    mute.Connect();
+    const auto asked = std::chrono::steady_clock::now();
+    const CdpReply stopped = mute.client->Call("Page.navigate", {}, "S", 120s, [&] {
+        return std::chrono::steady_clock::now() - asked > 200ms;
+    });
+    EXPECT_EQ(stopped.error, "stopped");
+
+    FakeBrowser crashing(
+        R"(head -c 1 <&3 >/dev/null; printf '{"method":"Inspector.targetCrashed","params":{},"sessionId":"S"}\000' >&4;)"
+        R"( cat <&3 >/dev/null)");
+    crashing.Connect();
+    const CdpReply crashed = crashing.client->Call("Runtime.evaluate", {}, "S", 120s);
+    EXPECT_EQ(crashed.error, "crashed");
+    EXPECT_TRUE(crashing.client->Crashed("S"));
+    EXPECT_FALSE(crashing.client->Crashed("T"));
+}
+
 }  // namespace
 }  // namespace jdrank::browser

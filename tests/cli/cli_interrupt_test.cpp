@@ -13,6 +13,8 @@
 
 #include "cli_interrupt.h"
 #include "cli_run.h"
+#include "history/history_store.h"
+#include "history/sqlite_db.h"
 #include "support/fault_site.h"
 #include "support/temp_dir.h"
 
@@ -84,16 +86,59 @@ std::vector<std::string> StalledSearch(const test::FaultSite& site) {
             "苹果6s",        "--pages",         "1",           "--timeout",     "5"};
 }
 
-TEST(CliInterruptTest, ACtrlCSaysTheSearchIsStoppingAndEndsItWithItsPartialReport) {
-    const test::FaultSite site(test::Fault::NoAnswer);
+// A termination request (kill, systemctl stop) is a Ctrl-C: the partial report, and the run
+// recorded as stopped.
+TEST(CliInterruptTest, ACtrlCOrATerminationSaysTheSearchIsStoppingAndEndsItWithItsPartialReport) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const test::FaultSite site(test::Fault::NoAnswer);
+        test::TempDir dir;
+        const std::string db = (dir / "history.sqlite").string();
+        WatchedText errText;
+        std::ostream err(&errText);
+        errText.On("正在获取第 1 页数据...", [signal] { std::raise(signal); });
+        std::ostringstream out;
+        std::vector<std::string> args = StalledSearch(site);
+        args.insert(args.end(), {"--db", db});
+        const int status = RunCli(args, out, err, false);
+        EXPECT_EQ(status, 3);
+        EXPECT_NE(errText.Text().find("\n正在停止...\n"), std::string::npos) << errText.Text();
+        EXPECT_TRUE(out.str().starts_with("已停止: ")) << out.str();
+        auto store = history::HistoryStore::Open(db);
+        ASSERT_TRUE(store.ok()) << store.error();
+        const auto runs = store->Runs();
+        ASSERT_TRUE(runs.ok());
+        ASSERT_EQ(runs->size(), 1u);
+        EXPECT_FALSE(runs->front().complete);
+    }
+}
+
+// A Ctrl-C while the finished search waits for a history file another program has locked ends
+// the wait: the search is not recorded, and the message says the wait was stopped.
+TEST(CliInterruptTest, ACtrlCEndsTheWaitForALockedHistoryFile) {
+    test::TempDir dir;
+    const std::string db = (dir / "history.sqlite").string();
+    ASSERT_TRUE(history::HistoryStore::Open(db).ok());
+    auto holder = history::Database::Open(db);
+    ASSERT_TRUE(holder.ok());
+    ASSERT_TRUE(holder->Execute("BEGIN EXCLUSIVE").ok());
     WatchedText errText;
     std::ostream err(&errText);
-    errText.On("正在获取第 1 页数据...", CtrlC);
+    std::thread user;
+    errText.On("任务完成", [&user] {
+        user = std::thread([] {
+            std::this_thread::sleep_for(500ms);  // into the wait for the lock
+            CtrlC();
+        });
+    });
     std::ostringstream out;
-    const int status = RunCli(StalledSearch(site), out, err, false);
-    EXPECT_EQ(status, 3);
-    EXPECT_NE(errText.Text().find("\n正在停止...\n"), std::string::npos) << errText.Text();
-    EXPECT_TRUE(out.str().starts_with("已停止: ")) << out.str();
+    const int status =
+        RunCli({"--demo", "--keyword", "苹果6s", "--pages", "1", "--db", db}, out, err, false);
+    user.join();
+    EXPECT_EQ(status, 1) << errText.Text();
+    EXPECT_NE(errText.Text().find("已停止等待历史文件，本次搜索未记录"), std::string::npos)
+        << errText.Text();
+    EXPECT_NE(out.str().find("\n任务完成"), std::string::npos) << out.str();  // the report stands
 }
 
 TEST(CliInterruptDeathTest, ASecondCtrlCEndsTheProgramAtOnceWithStatus130) {

@@ -41,9 +41,13 @@ TEST(CliRunTest, JsonReportOfADemoSearch) {
     const auto report = nlohmann::ordered_json::parse(run.out);
     EXPECT_EQ(Keys(report),
               (std::vector<std::string>{"keyword", "shop", "shopId", "sku", "pages", "stopOnHit",
-                                        "pagesScanned", "complete", "source", "pageResults",
-                                        "startedAt", "finishedAt", "items", "hits", "log"}));
+                                        "pagesScanned", "complete", "source", "region", "browser",
+                                        "loggedIn", "coolDownUntil", "pageResults", "startedAt",
+                                        "finishedAt", "items", "hits", "log"}));
     EXPECT_EQ(report["complete"], true);
+    // The demo's plain pages name no region and no browser; no profile rests.
+    EXPECT_TRUE(report["region"].is_null());
+    EXPECT_TRUE(report["coolDownUntil"].is_null());
     EXPECT_EQ(report["source"], "http");  // the demo's plain pages, without --source
     ASSERT_EQ(report["pageResults"].size(), 2u);
     EXPECT_EQ(report["pageResults"][1],

@@ -176,7 +176,7 @@ TEST(DemoFaultTest, NamesRoundTrip) {
         EXPECT_EQ(FaultNamed(FaultName(fault)), fault);
         EXPECT_TRUE(names.insert(FaultName(fault)).second);
     }
-    EXPECT_EQ(names.size(), 11u);
+    EXPECT_EQ(names.size(), 14u);
     EXPECT_EQ(FaultNamed("none"), DemoFault::None);
     EXPECT_EQ(FaultNamed("Login"), std::nullopt);
     EXPECT_EQ(FaultNamed(""), std::nullopt);
@@ -262,6 +262,45 @@ TEST_F(DemoFaultSiteTest, EachFaultAnswersAsTheSiteDoes) {
             }
         }
     }
+}
+
+// The list request under the automation check: refused (605) when the page's script says
+// navigator.webdriver is set or the agent says Headless; answered in the area's order otherwise.
+TEST_F(DemoFaultSiteTest, TheAutomationCheckRefusesAnAutomatedBrowsersListRequest) {
+    site.SetMarkup(DemoMarkup::ScriptBuilt);
+    site.SetFault(DemoFault::AutomationCheck);
+    const std::string list =
+        "/api?functionId=pc_search_searchWare&body=%7B%22keyword%22%3A%22a%22%2C%22page%22%3A1%2C"
+        "%22area%22%3A%2219_1601_3633_0%22%7D&h5st=demo&wd=";
+    const struct {
+        const char* wd;
+        const char* agent;
+        bool refused;
+    } cases[] = {{"0", "Mozilla/5.0 Chrome/156.0.0.0 Safari/537.36", false},
+                 {"1", "Mozilla/5.0 Chrome/156.0.0.0 Safari/537.36", true},
+                 {"0", "Mozilla/5.0 HeadlessChrome/156.0.0.0 Safari/537.36", true}};
+    for (const auto& c : cases) {
+        httplib::Client client("127.0.0.1", site.Port());
+        const auto answer = client.Get(list + c.wd, {{"User-Agent", c.agent}});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->body.find("\"code\":\"605\"") != std::string::npos, c.refused)
+            << c.wd << " " << c.agent;
+        if (!c.refused) {
+            const std::string first = RegionalHalfPageProducts("a", 1, "19-1601-3633-0").front().id;
+            EXPECT_NE(answer->body.find(first), std::string::npos);
+        }
+    }
+}
+
+// Under the too-fast fault a result page asked within a second of the previous one shows the
+// soft block; its second half and a page asked after a pause do not.
+TEST_F(DemoFaultSiteTest, PagesAskedTooFastAreSoftBlocked) {
+    site.SetFault(DemoFault::TooFast);
+    EXPECT_EQ(Get(DemoSite::SearchAddress("a", 1)).body.find("访问频繁"), std::string::npos);
+    EXPECT_EQ(Get(DemoSite::SearchAddress("a", 2)).body.find("访问频繁"), std::string::npos);
+    EXPECT_NE(Get(DemoSite::SearchAddress("a", 3)).body.find("访问频繁"), std::string::npos);
+    std::this_thread::sleep_for(kTooFastInterval);
+    EXPECT_EQ(Get(DemoSite::SearchAddress("a", 3)).body.find("访问频繁"), std::string::npos);
 }
 
 TEST_F(DemoFaultSiteTest, LoginAndErrorPagesAreNoSearchResults) {

@@ -80,6 +80,8 @@ class BrowserPanelTest : public GuiTest {
     void LogInProfile() {
         const auto profile = browser::DefaultProfileFolder(program_.path());
         std::filesystem::create_directories(profile);
+        // A profile is used only while it is private; jdrank makes it so only when it creates it.
+        std::filesystem::permissions(profile, std::filesystem::perms::owner_all);
         std::string error;
         auto browser = browser::Browser::Launch(
             {.program = kChromium, .profile = profile, .headless = true}, error);

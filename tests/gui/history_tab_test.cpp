@@ -184,17 +184,19 @@ TEST_F(HistoryTabTest, RunAllSearchesEveryPairAndABlockedRunIsNeverNotRanked) {
     EXPECT_EQ(Cell(1, column::kChange), "未上榜");
     EXPECT_EQ(Cell(1, column::kBestRank), "");
 
+    // A login wall ends the batch after its first pair, which every later pair would meet too;
+    // the status bar says so.
     site_.SetFault(demo::DemoFault::Login);
     const QString firstRun = Cell(1, column::kLastRun);
     Click("按钮8");
+    const QString ended = "网站要求登录，批量任务在第 1/2 组后停止，其余 1 组未运行";
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        return !session_->GetShell().WatchListRunning() && Cell(1, column::kComplete) == "否";
+        return !session_->GetShell().WatchListRunning() && Cell(0, column::kComplete) == "否" &&
+               Window().StatusPart(0)->text() == ended;
     }));
-    for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(Cell(row, column::kComplete), "否") << row;
-        EXPECT_EQ(Cell(row, column::kChange), "") << row;
-        EXPECT_EQ(Cell(row, column::kBestRank), "") << row;
-    }
+    EXPECT_EQ(Cell(0, column::kChange), "");
+    EXPECT_EQ(Cell(0, column::kBestRank), "");
+    EXPECT_EQ(Cell(1, column::kLastRun), firstRun);  // not searched again
     Ui().Unsubscribe(id);
 }
 

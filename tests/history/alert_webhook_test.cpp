@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "history/alert_dispatch.h"
 #include "history/history_store.h"
+#include "support/raw_http_server.h"
 #include "support/temp_dir.h"
 #include "support/webhook_receiver.h"
 
@@ -36,6 +39,11 @@ TEST(MaskedUrlTest, OnlySchemeAndHostAreShown) {
         {"https://example.com", "https://example.com"},
         {"https://example.com/", "https://example.com"},
         {"example.com/secret", "(不是网址)"},
+        // A user name or password holding '/', '?' or '#' is never shown in part.
+        {"https://user:se/cretPASS@host/hook", "https://…"},
+        {"https://user:se?cretPASS@host/hook", "https://…"},
+        {"https://user:se#cretPASS@host", "https://…"},
+        {"https://user@host/a@b", "https://…"},
     };
     for (const auto& [url, masked] : cases)
         EXPECT_EQ(MaskedUrl(url), masked) << url;
@@ -86,6 +94,40 @@ TEST(WebhookClientTest, RetriesAtMostTwice) {
         if (!c.delivered) {
             EXPECT_NE(outcome.problem.find("HTTP"), std::string::npos) << outcome.problem;
         }
+    }
+}
+
+// The user stops while an attempt waits for a receiver that never answers, or during the pause
+// before a retry: that attempt ends and no other is made.
+TEST(WebhookClientTest, AStopEndsTheAttemptUnderWayAndTheRetries) {
+    struct Case {
+        std::string_view label;
+        bool answers;  // with 500 at once, or never
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a receiver that never answers", false, "已停止"},
+        {"the pause before a retry", true, "HTTP 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label));
+        test::RawHttpServer receiver([&c](const std::string&) -> std::string {
+            return c.answers ? "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n" : "";
+        });
+        std::atomic<bool> stop{false};
+        WebhookClient client;
+        client.timeout = std::chrono::seconds(5);
+        client.stop = &stop;
+        std::thread user([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop.store(true);
+        });
+        const auto outcome = client.Post(receiver.url("/hook"), "{}");
+        user.join();
+        EXPECT_FALSE(outcome.delivered);
+        EXPECT_EQ(outcome.attempts, 1);
+        EXPECT_EQ(outcome.problem, c.problem);
+        EXPECT_EQ(receiver.requests().size(), 1u);
     }
 }
 

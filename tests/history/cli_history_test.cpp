@@ -16,11 +16,19 @@
 #include "search/rank_search.h"
 #include "support/temp_dir.h"
 
+#include <thread>
+
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace jdrank::cli {
 namespace {
 
 constexpr std::string_view kHeader =
-    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits";
+    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -100,8 +108,8 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_;
     EXPECT_EQ(lines[0], kHeader);
-    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0")) << lines[2];
+    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1,,,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0,,,")) << lines[2];
 
     ASSERT_EQ(Run({"--history", "--db", Db(), "--keyword", "miss", "--json"}), 0) << err_;
     const auto runs = nlohmann::ordered_json::parse(out_);
@@ -110,7 +118,8 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     for (const auto& item : runs[0].items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete",
-                                              "bestRank", "bestOrganicRank", "hits", "source"}));
+                                              "bestRank", "bestOrganicRank", "hits", "source",
+                                              "region", "browser", "loggedIn"}));
     EXPECT_TRUE(runs[0]["bestRank"].is_null());
     EXPECT_TRUE(runs[0]["bestOrganicRank"].is_null());
     EXPECT_EQ(runs[0]["complete"], true);
@@ -128,6 +137,65 @@ TEST_F(CliHistoryTest, HistoryOfAMissingFileSaysSoAndCreatesNothing) {
         EXPECT_NE(err_.find("历史记录文件不存在: " + db), std::string::npos) << err_;
     }
     EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+// Runs `work` on a thread that obeys file modes even when the tests run as root: on Linux, a
+// thread without the capabilities that override them.
+void WithoutFileModeOverride(const std::function<void()>& work) {
+    std::thread thread([&work] {
+#ifdef __linux__
+        if (geteuid() == 0) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2] = {};
+            ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                data[0].effective &= ~(1u << cap);
+            ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+        }
+#endif
+        work();
+    });
+    thread.join();
+}
+
+// Reading the history needs no write access: --history and --competitors read a file the user
+// may only read, whether it keeps a write-ahead log or (as a copied file may) a rollback journal.
+TEST_F(CliHistoryTest, HistoryAndCompetitorsReadAFileTheUserMayOnlyRead) {
+    namespace fs = std::filesystem;
+    for (const std::string journal : {"WAL", "DELETE"}) {
+        SCOPED_TRACE(journal);
+        fs::remove(Db());
+        CliOptions options;
+        options.batchFile = WriteBatch("hit,s\nmiss,s\n");
+        options.db = Db();
+        options.pauseSeconds = 0;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunBatch(options, {}, FakeSearch, out, err), 0) << err.str();
+        {
+            auto db = history::Database::Open(Db());
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->Execute("PRAGMA journal_mode = " + journal).ok());
+        }
+        fs::permissions(Db(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        struct Case {
+            std::vector<std::string> args;
+            std::size_t lines;
+        };
+        const Case cases[] = {
+            {{"--history", "--db", Db()}, 3},
+            {{"--competitors", "--keyword", "hit", "--db", Db()}, 2},
+        };
+        WithoutFileModeOverride([&] {
+            EXPECT_FALSE(std::ofstream(Db(), std::ios::app).is_open());  // the file is read-only
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.args[0]);
+                EXPECT_EQ(Run(c.args), 0) << err_;
+                EXPECT_EQ(Lines(out_).size(), c.lines) << out_;
+            }
+        });
+        fs::permissions(Db(), fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 // A search or batch whose run could not be recorded ends with exit status 1, whatever the
@@ -250,7 +318,7 @@ TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
     const bool allComplete = out_.find(",false,") == std::string::npos;
     EXPECT_EQ(status, allComplete ? 0 : 3);
     EXPECT_NE(lines[1].find(",苹果6s,Qarvo数码专营店,1,"), std::string::npos) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",,0")) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with(",,0,,,false")) << lines[2];  // plain requests, no login
     EXPECT_NE(lines[3].find("\"手机, 大屏\""), std::string::npos) << lines[3];
     EXPECT_NE(err_.find("第 3/3 组"), std::string::npos);
 
@@ -262,7 +330,7 @@ TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
     EXPECT_EQ(store->Run(runs->front().id)->items.size(), 60u);
 }
 
-// One pair of three is blocked by the demo site's login wall: the batch says so by its exit
+// The last pair of three is blocked by the demo site's login wall: the batch says so by its exit
 // status, the run is recorded as incomplete, and the watch list never calls it not ranked.
 TEST_F(CliHistoryTest, ABlockedPairOfABatchIsRecordedIncompleteNotUnranked) {
     demo::DemoSite site(demo::DemoMarkup::Mixed);
@@ -276,7 +344,7 @@ TEST_F(CliHistoryTest, ABlockedPairOfABatchIsRecordedIncompleteNotUnranked) {
     };
     CliOptions options;
     options.batchFile =
-        WriteBatch("苹果6s,Qarvo数码专营店,1\n手机,Qarvo数码专营店,1\n苹果6s,无此店,1\n");
+        WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n手机,Qarvo数码专营店,1\n");
     options.db = Db();
     options.pauseSeconds = 0;
     SearchRequest base{.stopOnHit = true, .hosts = {site.Host(), site.Host()}};
@@ -309,15 +377,37 @@ TEST_F(CliHistoryTest, ABlockedPairOfABatchIsRecordedIncompleteNotUnranked) {
     EXPECT_EQ(blockedRun->pages[0].status, "blocked");
 }
 
-TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatch) {
-    const std::string batch = WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n");
-    EXPECT_EQ(
-        Run({"--demo", "--demo-fault", "login", "--batch", batch, "--db", Db(), "--pause", "0"}), 3)
-        << err_;
-    const auto lines = Lines(out_);
-    ASSERT_EQ(lines.size(), 3u) << out_ << err_;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_TRUE(lines[i].ends_with(",1,false,,,0")) << lines[i];
+// A fault applies to every pair of a batch; a login wall, which every later pair would meet
+// too, ends the batch after the first, said once.
+TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatchAndALoginWallEndsIt) {
+    const std::string batch =
+        WriteBatch("苹果6s,Qarvo数码专营店,1\n苹果6s,无此店,1\n苹果6s,第三家,1\n");
+    struct Case {
+        std::string fault;
+        std::size_t pairsRun;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"server-error", 3, ""},
+        {"login", 1, "网站要求登录，批量任务在第 1/3 组后停止，其余 2 组未运行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_EQ(Run({"--demo", "--demo-fault", c.fault, "--batch", batch, "--db", Db(), "--pause",
+                       "0"}),
+                  3)
+            << err_;
+        const auto lines = Lines(out_);
+        ASSERT_EQ(lines.size(), c.pairsRun + 1) << out_ << err_;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].ends_with(",1,false,,,0,,,false")) << lines[i];
+        const auto said = err_.find("网站要求登录");
+        EXPECT_EQ(said == std::string::npos, c.ending.empty()) << err_;
+        if (!c.ending.empty()) {
+            EXPECT_NE(err_.find(c.ending), std::string::npos) << err_;
+            EXPECT_EQ(err_.find("网站要求登录", said + 1), std::string::npos) << err_;  // once
+        }
+    }
 }
 
 TEST_F(CliHistoryTest, DemoSearchesAreRecordedOnlyWithDb) {

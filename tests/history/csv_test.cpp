@@ -61,12 +61,18 @@ TEST(HistoryCsvTest, ExportHasBomHeaderAndQuotedNames) {
                          .pagesAsked = 3,
                          .complete = true,
                          .bestRank = 4,
-                         .hits = 1};
+                         .hits = 1,
+                         .region = "19-1601-3633-0",
+                         .browser = "Chrome/156.0.1.2",
+                         .loggedIn = true};
     const std::string csv = HistoryCsv({run}, true);
-    EXPECT_EQ(csv,
-              "\xEF\xBB\xBF"
-              "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits\r\n" +
-                  IsoTime(0) + ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1\r\n");
+    EXPECT_EQ(
+        csv,
+        "\xEF\xBB\xBF"
+        "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,"
+        "loggedIn\r\n" +
+            IsoTime(0) +
+            ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1,19-1601-3633-0,Chrome/156.0.1.2,true\r\n");
     EXPECT_FALSE(HistoryCsv({}, false).starts_with(kUtf8Bom));
 }
 

@@ -28,6 +28,9 @@ RunRecord FullRun() {
             .stopOnHit = true,
             .complete = true,
             .source = "browser",
+            .region = "19-1601-3633-0",
+            .browser = "Chrome/156.0.7444.59",
+            .loggedIn = true,
             .pages = {{1, "ok", "", 2, 60}, {2, "ok", "", 3, 60}},
             .items = {{.rank = 1,
                        .page = 1,
@@ -122,6 +125,9 @@ TEST_F(HistoryStoreTest, ARunComesBackWithEveryField) {
     EXPECT_EQ(summary.bestRank, 1);          // the ad
     EXPECT_EQ(summary.bestOrganicRank, 59);  // the first hit that is not an ad
     EXPECT_EQ(summary.hits, 2);
+    EXPECT_EQ(summary.region, "19-1601-3633-0");
+    EXPECT_EQ(summary.browser, "Chrome/156.0.7444.59");
+    EXPECT_EQ(summary.loggedIn, true);
 }
 
 TEST_F(HistoryStoreTest, AnIncompleteRunKeepsItsPageStatusesAndNoRank) {
@@ -219,7 +225,7 @@ TEST_F(HistoryStoreTest, ExportWritesOnePairOrEveryPairWithABom) {
     const std::string one = read(onePair);
     EXPECT_TRUE(one.starts_with(std::string(kUtf8Bom) + std::string(kHistoryHeader) + "\r\n"));
     EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 2) << one;
-    EXPECT_TRUE(one.ends_with(",k,s,2,true,4,4,1\r\n")) << one;
+    EXPECT_TRUE(one.ends_with(",k,s,2,true,4,4,1,,,\r\n")) << one;
 
     const auto everyPair = dir_ / "all.csv";
     ASSERT_TRUE(ExportHistory(store, std::nullopt, everyPair).ok());

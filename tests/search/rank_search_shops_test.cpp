@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "demo_search_fixture.h"
 #include "search/rank_search.h"
@@ -71,11 +72,11 @@ class TileSite {
           itemPages_(std::move(itemPages)),
           server_([this](const std::string& request) { return Answer(request); }) {}
 
-    SearchRequest Request(const std::string& wanted) const {
+    SearchRequest Request(const std::string& wanted, int pages = 1) const {
         const std::string host = "127.0.0.1:" + std::to_string(server_.port());
         return {.keyword = "手机",
                 .wantedShop = wanted,
-                .pages = 1,
+                .pages = pages,
                 .hosts = {host, host},
                 .timeout = 5s,
                 .rateLimitPause = 10ms};
@@ -83,6 +84,13 @@ class TileSite {
 
     // Markup placed after the tiles of the first half page.
     void AppendToFirstHalf(std::string markup) { tail_ = std::move(markup); }
+
+    // Result page 2 holds these tiles and comes only once `item` has been asked for `times`
+    // times (and a moment has passed for the answer to be handled), or after 10 s.
+    void SetSecondPage(std::vector<Tile> tiles, std::string item, int times) {
+        secondTiles_ = std::move(tiles);
+        holdFor_ = {"/" + std::move(item), times};
+    }
 
     std::vector<std::string> ItemRequests() const {
         std::vector<std::string> items;
@@ -124,6 +132,10 @@ class TileSite {
                 for (const Tile& tile : tiles_)
                     page += TileText(tile);
                 page += tail_;
+            } else if (request.find("page=3 ") != std::string::npos) {
+                HoldSecondPage();
+                for (const Tile& tile : secondTiles_)
+                    page += TileText(tile);
             }
             return Ok(page + "</ul></html>");
         }
@@ -134,15 +146,29 @@ class TileSite {
         return Ok(page->second);
     }
 
+    void HoldSecondPage() const {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (holdFor_.second > 0 && std::chrono::steady_clock::now() < until) {
+            const auto asked = ItemRequests();
+            if (std::count(asked.begin(), asked.end(), holdFor_.first) >= holdFor_.second) {
+                std::this_thread::sleep_for(300ms);
+                return;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
     std::vector<Tile> tiles_;
+    std::vector<Tile> secondTiles_;
+    std::pair<std::string, int> holdFor_{"", 0};
     std::map<std::string, std::string> itemPages_;
     std::string tail_;
     RawHttpServer server_;
 };
 
-SearchResult SearchTiles(const TileSite& site, const std::string& wanted) {
+SearchResult SearchTiles(const TileSite& site, const std::string& wanted, int pages = 1) {
     RankSearch engine;
-    EXPECT_TRUE(engine.Start(site.Request(wanted)));
+    EXPECT_TRUE(engine.Start(site.Request(wanted, pages)));
     EXPECT_TRUE(engine.WaitDone(60s));
     return engine.Result();
 }
@@ -203,28 +229,49 @@ std::string ItemPageOfShop(const std::string& shop, const std::string& shopId) {
            "</a></body></html>";
 }
 
+// Item page 1 always fails; page 2 names the shop; page 3 is never needed. The shop's other
+// products are listed while the failed lookup runs, or only after it has ended (on the next
+// result page).
 TEST(TileRanks, AFailedShopLookupIsTriedThroughTheNextProductOfThatShop) {
-    // Item page 1 always fails; page 2 names the shop; page 3 is never needed.
-    TileSite site(
-        {{.id = "1", .shopId = "77"},
-         {.id = "2", .shopId = "77"},
-         {.id = "3", .shopId = "77"},
-         {.id = "4"}},
-        {{"2.html", ItemPageOfShop("星河电子", "77")}, {"4.html", ItemPageOfShop("北辰", "88")}});
-    const SearchResult result = SearchTiles(site, "星河");
-    std::vector<std::string> shops;
-    for (const ItemRow& row : result.items) {
-        shops.push_back(row.shop + "/" + row.shopId + "/" +
-                        std::string(OutcomeName(row.shopStatus)));
+    const std::map<std::string, std::string> itemPages{{"2.html", ItemPageOfShop("星河电子", "77")},
+                                                       {"4.html", ItemPageOfShop("北辰", "88")}};
+    struct Case {
+        std::string_view label;
+        std::vector<TileSite::Tile> firstPage;
+        std::vector<TileSite::Tile> secondPage;
+    };
+    const Case cases[] = {
+        {"same page",
+         {{.id = "1", .shopId = "77"},
+          {.id = "2", .shopId = "77"},
+          {.id = "3", .shopId = "77"},
+          {.id = "4"}},
+         {}},
+        {"next page, after the failed lookup",
+         {{.id = "1", .shopId = "77"}},
+         {{.id = "2", .shopId = "77"}, {.id = "3", .shopId = "77"}, {.id = "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label));
+        TileSite site(c.firstPage, itemPages);
+        const int pages = c.secondPage.empty() ? 1 : 2;
+        if (pages == 2)
+            site.SetSecondPage(c.secondPage, "1.html", 4);
+        const SearchResult result = SearchTiles(site, "星河", pages);
+        std::vector<std::string> shops;
+        for (const ItemRow& row : result.items) {
+            shops.push_back(row.shop + "/" + row.shopId + "/" +
+                            std::string(OutcomeName(row.shopStatus)));
+        }
+        EXPECT_EQ(shops, (std::vector<std::string>{"星河电子/77/ok", "星河电子/77/ok",
+                                                   "星河电子/77/ok", "北辰/88/ok"}));
+        const auto requests = site.ItemRequests();
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "/1.html"), 4);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "/2.html"), 1);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "/3.html"), 0);
+        EXPECT_EQ(result.hits.size(), 3u);
+        EXPECT_TRUE(result.complete);
     }
-    EXPECT_EQ(shops, (std::vector<std::string>{"星河电子/77/ok", "星河电子/77/ok", "星河电子/77/ok",
-                                               "北辰/88/ok"}));
-    const auto requests = site.ItemRequests();
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "/1.html"), 4);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "/2.html"), 1);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "/3.html"), 0);
-    EXPECT_EQ(result.hits.size(), 3u);
-    EXPECT_TRUE(result.complete);
 }
 
 TEST(TileRanks, AProductTheRegexEngineGaveUpOnMakesThePageIncomplete) {

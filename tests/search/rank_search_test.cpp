@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "search/failure_streak.h"
 #include "search/rank_search.h"
 #include "search/row_cells.h"
 
@@ -132,6 +133,64 @@ TEST_F(RankSearchTest, PageWhoseHalvesBothFailYieldsNoRows) {
     EXPECT_EQ(result.pages[0].reason, "http-503");
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(hook.Statuses()[1], "获取第 1 页数据,失败。原因: 服务器错误 503");
+}
+
+// A site that fails every page the same way ends the search after three pages, said once.
+TEST_F(RankSearchTest, ThreePagesInARowFailedForOneReasonEndTheSearch) {
+    struct Case {
+        demo::DemoFault fault;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {demo::DemoFault::ServerError, "网站连续 3 页服务器错误 500，已停止搜索"},
+        {demo::DemoFault::Stall, "网站连续 3 页超时，已停止搜索"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        site.SetFault(c.fault);
+        SearchRequest request = Request("苹果6s", "没有这家店", 10, false);
+        request.timeout = 1s;
+        ASSERT_TRUE(engine.Start(request));
+        ASSERT_TRUE(engine.WaitDone(120s));
+        const SearchResult result = engine.Result();
+        EXPECT_EQ(result.pages.size(), 3u);
+        EXPECT_EQ(std::count(result.log.begin(), result.log.end(), std::string(c.line)), 1);
+        const auto statuses = hook.Statuses();
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), std::string(c.line)), 1);
+        EXPECT_FALSE(result.complete);
+        EXPECT_FALSE(result.stopped);
+    }
+}
+
+TEST(FailureStreakTest, OnlyThreeFailuresInARowForOneReasonEndTheSearch) {
+    struct Case {
+        std::string_view label;
+        std::vector<std::pair<Outcome, std::string>> pages;
+        int endsAt;  // 1-based page that ends the search; 0: none does
+    };
+    const auto ok = std::pair(Outcome::Ok, std::string());
+    const auto timeout = std::pair(Outcome::Failed, std::string("timeout"));
+    const auto error = std::pair(Outcome::Failed, std::string("http-500"));
+    const Case cases[] = {
+        {"three time-outs", {ok, timeout, timeout, timeout, ok}, 4},
+        {"reasons change", {timeout, timeout, error, error, timeout, timeout}, 0},
+        {"a page between", {error, error, ok, error, error}, 0},
+        {"blocks are not failures",
+         {{Outcome::Blocked, "verify"}, {Outcome::Blocked, "verify"}, {Outcome::Blocked, "verify"}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label));
+        FailureStreak streak;
+        int endsAt = 0;
+        for (std::size_t i = 0; i < c.pages.size() && endsAt == 0; ++i) {
+            if (streak.Add({.page = static_cast<int>(i) + 1,
+                            .status = c.pages[i].first,
+                            .reason = c.pages[i].second}))
+                endsAt = static_cast<int>(i) + 1;
+        }
+        EXPECT_EQ(endsAt, c.endsAt);
+    }
 }
 
 TEST_F(RankSearchTest, ItemPageIsRequestedAtMostFourTimes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 #include "../browser/browser_processes.h"
@@ -95,6 +96,19 @@ TEST_F(WindowBrowserTest, ABrowserThatIsNoProgramEndsTheTaskWithoutABrowser) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->state, SessionState::NoBrowser);
     EXPECT_EQ(end->error, std::string(kNoSuchBrowser) + (program_ / "none").string());
+}
+
+// Why the profile cannot be used is the task's error (the window's log shows it), and the
+// profile is left as it was.
+TEST_F(WindowBrowserTest, AProfileThatIsAFileIsRefusedWithTheReason) {
+    std::filesystem::create_directories(browser_->ProfileFolder().parent_path());
+    std::ofstream(browser_->ProfileFolder()) << "a file";
+    ASSERT_TRUE(browser_->StartLogin(Record(), 5min));
+    const auto end = WaitForEnd();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->state, SessionState::Failed);
+    EXPECT_NE(end->error.find("不是文件夹"), std::string::npos) << end->error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(browser_->ProfileFolder()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "site/block_signs.h"
 #include "site/list_answer.h"
+#include "site/page_address.h"
 
 namespace jdrank::site {
 namespace {
@@ -48,7 +49,7 @@ TEST(ListAnswerTest, RefusalsAreBlocks) {
     EXPECT_EQ(ReadListAnswer(403, "").refusal, "rate-limited");
     EXPECT_EQ(
         ReadListAnswer(200, R"({"code":"605","echo":"the request needs to authenticate"})").refusal,
-        "login");
+        "list-refused");
     EXPECT_FALSE(ReadListAnswer(200, "not json").refusal);
     EXPECT_TRUE(ReadListAnswer(200, "not json").products.empty());
 }
@@ -75,6 +76,35 @@ TEST(BlockTest, TheSiteShowsItsBlocksThus) {
     EXPECT_EQ(BlockOfPage({.shields = true}), "verify");
     EXPECT_EQ(BlockOfPage({.softBlock = true}), "rate-limited");
     EXPECT_EQ(BlockOfPage({.title = "k - 商品搜索 - 京东"}), std::nullopt);
+}
+
+// The half page a list request asks for, wherever its body travels; the two address forms.
+TEST(ListRequestTest, TheHalfPageOfAListRequestAndTheAddressForms) {
+    const struct {
+        const char* url;
+        const char* postData;
+        std::optional<long long> half;
+    } cases[] = {
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=%7B%22keyword%22%3A%22k%22"
+         "%2C%22page%22%3A3%2C%22s%22%3A49%7D&h5st=x",
+         "", 3},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare",
+         "appid=a&body=%7B%22page%22%3A%224%22%7D", 4},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=%7B%22s%22%3A1%7D", "",
+         std::nullopt},
+        {"https://api.m.jd.com/api?functionId=pc_search_searchWare&body=not-json", "",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(ListRequestHalf(c.url, c.postData), c.half);
+    }
+    EXPECT_EQ(PageAddress("127.0.0.1:1", "k", 2, PageForm::HalfPages),
+              "http://127.0.0.1:1/Search?keyword=k&enc=utf-8&page=3");
+    EXPECT_EQ(PageAddress("127.0.0.1:1", "k", 2, PageForm::VisiblePages),
+              "http://127.0.0.1:1/Search?keyword=k&enc=utf-8&page=2");
+    EXPECT_EQ(FormNamed(FormName(PageForm::VisiblePages)), PageForm::VisiblePages);
+    EXPECT_EQ(OtherForm(PageForm::HalfPages), PageForm::VisiblePages);
 }
 
 }  // namespace

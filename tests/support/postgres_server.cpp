@@ -58,7 +58,7 @@ std::string RandomPassword() {
 
 }  // namespace
 
-PostgresServer::PostgresServer() : password_(RandomPassword()) {
+PostgresServer::PostgresServer(bool durable) : password_(RandomPassword()) {
     bin_ = FirstLine("pg_config --bindir 2>/dev/null");
     if (bin_.empty() || !std::filesystem::exists(std::filesystem::path(bin_) / "initdb")) {
         problem_ =
@@ -95,9 +95,8 @@ PostgresServer::PostgresServer() : password_(RandomPassword()) {
     for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
         port_ = FreePort();
         const std::string options =
-            "-c listen_addresses=127.0.0.1 -c fsync=off -c "
-            "unix_socket_directories='" +
-            dir_.path().string() + "' -p " + std::to_string(port_);
+            std::string("-c listen_addresses=127.0.0.1 ") + (durable ? "" : "-c fsync=off ") +
+            "-c unix_socket_directories='" + dir_.path().string() + "' -p " + std::to_string(port_);
         started_ = std::system((Command("pg_ctl") + " -w -t 60 -D " + data_.string() + " -l " +
                                 (dir_ / "server.log").string() + " -o \"" + options +
                                 "\" start > /dev/null 2>&1")
@@ -148,8 +147,8 @@ std::string PostgresServer::CreateDatabase() {
     return name;
 }
 
-PostgresServer& SharedPostgres() {
-    static PostgresServer server;
+PostgresServer& SharedPostgres(bool durable) {
+    static PostgresServer server(durable);
     return server;
 }
 

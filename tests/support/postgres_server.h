@@ -14,7 +14,9 @@ namespace jdrank::test {
 class PostgresServer {
   public:
     // Starts the server; Problem() says why when it could not (no server installed, say).
-    PostgresServer();
+    // Tests run it without flushing to disk; `durable` keeps the server's usual flushes (for
+    // timings).
+    explicit PostgresServer(bool durable = false);
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -46,6 +48,6 @@ class PostgresServer {
 };
 
 // One server for the whole test program, started on first use.
-PostgresServer& SharedPostgres();
+PostgresServer& SharedPostgres(bool durable = false);
 
 }  // namespace jdrank::test

@@ -99,6 +99,21 @@ TEST_F(SaveResultsTest, LineBreakInsideACellBecomesABlankSoTheLineStaysWhole) {
               "华为  手机 壳|9|1.html|2||店 铺|x");
 }
 
+// Control characters a page put into a product name are written as the command line prints
+// them, so that showing the file on a terminal runs no escape sequence.
+TEST_F(SaveResultsTest, ControlCharactersInACellAreWrittenAsEscapes) {
+    AddHit({.index = 1,
+            .name = "\x1B[31m红\x07\x7F",
+            .price = "9",
+            .shop = "店\xC2\x9B铺",
+            .link = "1.html",
+            .rank = 2,
+            .note = "x\ty"});
+    EXPECT_EQ(ResultsText(hits_),
+              "商品名称|商品价格|商品链接|商品排名|店铺ID|店铺名称|备注\r\n"
+              "\\x1B[31m红\\x07\\x7F|9|1.html|2||店\\u009B铺|x\\x09y");
+}
+
 TEST_F(SaveResultsTest, AsksForTheFileInTheProgramFolder) {
     Save("");
     ASSERT_EQ(requests_.size(), 1u);

@@ -96,9 +96,9 @@ TEST(CookieFileTest, HostSettingsWithoutAHostTakeNoCookie) {
 TEST(CookieFileTest, OnlyARegularFileIsRead) {
     test::TempDir dir;
     std::ofstream(dir / "cookies.txt", std::ios::binary) << "a=1\n";
-    EXPECT_EQ(ReadCookieFileBytes(dir / "cookies.txt"), "a=1\n");
-    EXPECT_EQ(ReadCookieFileBytes(dir / "missing.txt"), std::nullopt);
-    EXPECT_EQ(ReadCookieFileBytes(dir.path()), std::nullopt);
+    EXPECT_EQ(ReadCookieFileBytes(dir / "cookies.txt").bytes, "a=1\n");
+    EXPECT_EQ(ReadCookieFileBytes(dir / "missing.txt").problem, platform::FileProblem::Missing);
+    EXPECT_EQ(ReadCookieFileBytes(dir.path()).problem, platform::FileProblem::NotRegular);
 }
 
 }  // namespace

@@ -53,6 +53,59 @@ TEST(BatchRunTest, RunsEachSearchInTurnAndSaysWhichOfHowMany) {
     EXPECT_FALSE(end.stopped);
 }
 
+// A login wall met by a page or by a lookup ends the batch after that search; other blocks and
+// failures do not, and neither does a login wall in the last search.
+TEST(BatchRunTest, ALoginBlockEndsTheBatch) {
+    struct Case {
+        std::string_view label;
+        Outcome pageStatus;
+        std::string pageReason;
+        Outcome shopStatus;
+        std::string shopReason;
+        std::size_t searched;
+        bool loginBlocked;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"page login", Outcome::Blocked, "login", Outcome::Ok, "", 1, true,
+         "网站要求登录，批量任务在第 1/3 组后停止，其余 2 组未运行"},
+        {"lookup login", Outcome::Ok, "", Outcome::Blocked, "login", 1, true,
+         "网站要求登录，批量任务在第 1/3 组后停止，其余 2 组未运行"},
+        {"verification", Outcome::Blocked, "verify", Outcome::Ok, "", 3, false, ""},
+        {"failed page", Outcome::Failed, "login", Outcome::Failed, "login", 3, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label));
+        Recorded steps;
+        steps.make = [&c](const SearchRequest& request) {
+            return SearchResult{
+                .request = request,
+                .items = {{.shopStatus = c.shopStatus, .shopReason = c.shopReason}},
+                .pages = {{.page = 1, .status = c.pageStatus, .reason = c.pageReason}}};
+        };
+        BatchRun batch;
+        const BatchEnd end = batch.Run(Requests(3), 0ms, steps.Steps());
+        EXPECT_EQ(end.searched, c.searched);
+        EXPECT_EQ(end.loginBlocked, c.loginBlocked);
+        EXPECT_FALSE(end.stopped);
+        EXPECT_FALSE(end.allComplete);
+        EXPECT_EQ(BatchEndText(end, 3), c.text);
+    }
+    // The last search meets the wall: nothing is left out.
+    Recorded steps;
+    steps.make = [](const SearchRequest& request) {
+        SearchResult result{.request = request, .complete = true};
+        if (request.keyword == "k2")
+            result.pages = {{.page = 1, .status = Outcome::Blocked, .reason = "login"}};
+        return result;
+    };
+    BatchRun batch;
+    const BatchEnd end = batch.Run(Requests(2), 0ms, steps.Steps());
+    EXPECT_EQ(end.searched, 2u);
+    EXPECT_FALSE(end.loginBlocked);
+    EXPECT_EQ(BatchEndText(end, 2), "");
+}
+
 // How a batch ends: an incomplete search leaves it incomplete but going; a stopped search, a
 // search that cannot start, or a Cancel (before it or during a pause) ends it.
 TEST(BatchRunTest, AStoppedSearchOrACancelEndsTheBatch) {

@@ -87,6 +87,17 @@ TEST(SearchInputsTest, EachBadFieldGivesItsOwnMessage) {
         {[](SearchInputs& i) { i.timeoutSeconds = "0"; }, InputField::Timeout, kBadTimeout},
         {[](SearchInputs& i) { i.timeoutSeconds = "601"; }, InputField::Timeout, kBadTimeout},
         {[](SearchInputs& i) { i.timeoutSeconds = "1.5"; }, InputField::Timeout, kBadTimeout},
+        {[](SearchInputs& i) { i.region = "1_72_2799_0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-72-2799"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-72-2799-0-5"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "0-72-2799-0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-072-2799-0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-72-2799-+0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-72-1234567-0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.region = "1-72--0"; }, InputField::Region, kBadRegion},
+        {[](SearchInputs& i) { i.pace = "-1"; }, InputField::Pace, kBadPace},
+        {[](SearchInputs& i) { i.pace = "601"; }, InputField::Pace, kBadPace},
+        {[](SearchInputs& i) { i.pace = "2s"; }, InputField::Pace, kBadPace},
         {[](SearchInputs& i) { i.cookieFile = "/no/such/cookies.txt"; }, InputField::CookieFile,
          kBadCookieFile},
         // Two bad fields: the earlier one is named.
@@ -100,6 +111,39 @@ TEST(SearchInputsTest, EachBadFieldGivesItsOwnMessage) {
         ASSERT_TRUE(std::holds_alternative<InputProblem>(built)) << c.message;
         EXPECT_EQ(std::get<InputProblem>(built).field, c.field) << c.message;
         EXPECT_EQ(std::get<InputProblem>(built).message, c.message);
+    }
+}
+
+// The region is kept as typed, blanks around it dropped; the pace is a reader's on the site's own
+// hosts unless given, and none elsewhere.
+TEST(SearchInputsTest, RegionAndPaceTakeTheirDefaultsByHost) {
+    struct Case {
+        std::string region;
+        std::string pace;
+        std::string host;
+        std::string wantedRegion;
+        std::chrono::milliseconds wantedPace;
+    };
+    using namespace std::chrono_literals;
+    const Case cases[] = {
+        {"", "", "search.jd.com", "", kSitePace},
+        {" 19-1601-3633-0 ", "", "https://search.jd.com", "19-1601-3633-0", 4000ms},
+        {"1-72-2799-0", "2", "search.jd.com", "1-72-2799-0", 2000ms},
+        {"", "0.5", "search.jd.com", "", 500ms},
+        {"", "0", "search.jd.com", "", 0ms},
+        {"", "", "127.0.0.1:8080", "", 0ms},
+        {"", "", "mirror.example", "", 0ms},
+        {"", "3", "127.0.0.1:8080", "", 3000ms},
+    };
+    for (const Case& c : cases) {
+        SearchInputs inputs = GoodInputs();
+        inputs.region = c.region;
+        inputs.pace = c.pace;
+        inputs.hosts = {c.host, c.host};
+        const auto built = BuildSearchRequest(inputs);
+        ASSERT_TRUE(std::holds_alternative<SearchRequest>(built)) << c.host << " " << c.pace;
+        EXPECT_EQ(std::get<SearchRequest>(built).region, c.wantedRegion);
+        EXPECT_EQ(std::get<SearchRequest>(built).pace, c.wantedPace) << c.host << " " << c.pace;
     }
 }
 
@@ -117,6 +161,30 @@ TEST(SearchInputsTest, ACookieFileMustHoldACookieForTheHosts) {
     ASSERT_TRUE(std::holds_alternative<SearchRequest>(built));
     ASSERT_TRUE(std::get<SearchRequest>(built).cookies);
     EXPECT_EQ(std::get<SearchRequest>(built).cookies->size(), 1u);
+}
+
+// A cookie file is read only up to 1 MB, like the settings and batch files.
+TEST(SearchInputsTest, ACookieFileOfMoreThanOneMegabyteIsNotRead) {
+    test::TempDir dir;
+    const std::string cookie = ".jd.com\tTRUE\t/\tTRUE\t0\tthor\tsecret\n";
+    const std::pair<std::size_t, bool> cases[] = {{1024 * 1024, true}, {1024 * 1024 + 1, false}};
+    for (const auto& [size, read] : cases) {
+        SCOPED_TRACE(size);
+        const auto path = dir / ("cookies-" + std::to_string(size) + ".txt");
+        std::string text = cookie + "#";
+        text.append(size - text.size() - 1, 'x');
+        text += '\n';
+        std::ofstream(path, std::ios::binary) << text;
+        SearchInputs inputs = GoodInputs();
+        inputs.cookieFile = path.string();
+        const auto built = BuildSearchRequest(inputs);
+        if (read) {
+            EXPECT_TRUE(std::holds_alternative<SearchRequest>(built));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<InputProblem>(built));
+            EXPECT_EQ(std::get<InputProblem>(built).message, kCookieFileTooLarge);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ini/private_folder.h"
 
+#include <cstdio>
 #include <system_error>
 
 #ifdef _WIN32
@@ -9,6 +10,9 @@
 
 #include <string>
 #include <vector>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace jdrank::platform {
@@ -69,6 +73,39 @@ bool MakePrivateFolder(const std::filesystem::path& folder) {
     if (error || !std::filesystem::is_directory(folder, error))
         return false;
     return RestrictToOwner(folder);
+}
+
+FolderState PrivateFolderState(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(folder, error);
+    if (error || status.type() == std::filesystem::file_type::not_found)
+        return status.type() == std::filesystem::file_type::not_found ? FolderState::Missing
+                                                                      : FolderState::NotAFolder;
+    if (status.type() != std::filesystem::file_type::directory)
+        return FolderState::NotAFolder;
+#ifdef _WIN32
+    return FolderState::Private;
+#else
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return FolderState::NotAFolder;
+    const bool ownersOnly = (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return ownersOnly && info.st_uid == ::geteuid() ? FolderState::Private : FolderState::Open;
+#endif
+}
+
+std::string FolderModeText(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return {};
+#else
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return {};
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+#endif
 }
 
 }  // namespace jdrank::platform

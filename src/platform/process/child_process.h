@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace jdrank::platform {
@@ -24,10 +25,16 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // A variable of the child's environment: NAME and its value.
+    using Variable = std::pair<std::string, std::string>;
+
     // Starts `program` (a path) with `args`; nullptr, with `error` set, when it cannot start.
+    // `environment` is set in the child's environment over ours (on Windows the child gets
+    // ours unchanged: nothing there needs it yet).
     static std::unique_ptr<ChildProcess> Start(const std::string& program,
                                                const std::vector<std::string>& args,
-                                               std::string& error);
+                                               std::string& error,
+                                               const std::vector<Variable>& environment = {});
 
     // Writes every byte to the child's input pipe; false once that pipe is broken.
     bool Write(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -48,6 +49,22 @@ void IgnoreBrokenPipes() {
     std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
 }
 
+// Our environment with `set` put over it, as NAME=value texts.
+std::vector<std::string> ChildEnvironment(const std::vector<ChildProcess::Variable>& set) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(
+            set.begin(), set.end(), [&](const auto& variable) { return variable.first == name; });
+        if (!replaced)
+            variables.emplace_back(text);
+    }
+    for (const auto& [name, value] : set)
+        variables.push_back(name + "=" + value);
+    return variables;
+}
+
 }  // namespace
 
 struct ChildProcess::Handles {
@@ -65,7 +82,8 @@ struct ChildProcess::Handles {
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                   const std::vector<std::string>& args,
-                                                  std::string& error) {
+                                                  std::string& error,
+                                                  const std::vector<Variable>& environment) {
     IgnoreBrokenPipes();
     int input[2] = {-1, -1};   // we write [1], the child reads [0] as 3
     int output[2] = {-1, -1};  // the child writes [1] as 4, we read [0]
@@ -102,9 +120,14 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> variables = ChildEnvironment(environment);
+    std::vector<char*> envp;
+    for (const std::string& variable : variables)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = -1;
     const int status =
-        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     CloseIfOpen(input[0]);

@@ -128,7 +128,8 @@ struct ChildProcess::Handles {
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                   const std::vector<std::string>& args,
-                                                  std::string& error) {
+                                                  std::string& error,
+                                                  const std::vector<Variable>& /*environment*/) {
     Handle childRead;
     Handle childWrite;
     Handle toChild;

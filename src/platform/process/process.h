@@ -21,4 +21,7 @@ void PrepareConsole();
 // The machine's name on the network, as UTF-8; empty when the system does not say.
 std::string HostName();
 
+// True while a process with id `pid` runs on this machine (one of another user counts too).
+bool ProcessRunning(long pid);
+
 }  // namespace jdrank::platform

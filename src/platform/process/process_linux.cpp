@@ -1,5 +1,7 @@
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <system_error>
 
@@ -20,6 +22,12 @@ std::filesystem::path ProgramFolder() {
 }
 
 void PrepareConsole() {}
+
+bool ProcessRunning(long pid) {
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::string HostName() {
     char name[HOST_NAME_MAX + 1] = {};

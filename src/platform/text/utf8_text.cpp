@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace jdrank::platform {
@@ -130,6 +131,27 @@ std::string_view TrimSequences(std::string_view text,
 
 std::string_view TrimSpacesAndWideSpaces(std::string_view text) {
     return TrimSequences(text, {" ", kWideSpace});
+}
+
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string printable;
+    printable.reserve(text.size());
+    char escape[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            printable += escape;
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[++i]));
+            printable += escape;
+        } else {
+            printable += static_cast<char>(byte);
+        }
+    }
+    return printable;
 }
 
 }  // namespace jdrank::platform

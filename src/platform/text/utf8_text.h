@@ -37,4 +37,9 @@ std::string_view TrimSequences(std::string_view text,
 // `text` without leading and trailing spaces and full-width spaces (U+3000).
 std::string_view TrimSpacesAndWideSpaces(std::string_view text);
 
+// `text` safe to show on a terminal or write into a line of a text file: control characters (C0,
+// DEL and the C1 range, so also every escape sequence a hostile page could carry) are written as
+// "\xNN" (C0 and DEL) or "\u00NN" (C1).
+std::string EscapeControlCharacters(std::string_view text);
+
 }  // namespace jdrank::platform

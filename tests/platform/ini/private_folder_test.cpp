@@ -92,6 +92,35 @@ TEST(PrivateFolderTest, NewAndExistingFoldersBecomePrivate) {
     EXPECT_TRUE(std::filesystem::exists(existing / "Cookies"));
 }
 
+#ifndef _WIN32
+// How a path stands, read without changing it: an existing folder others may enter stays as it
+// is (the browser profile refuses it instead of changing it).
+TEST(PrivateFolderTest, TheStateOfAFolderIsReadWithoutChangingIt) {
+    test::TempDir root;
+    const auto open = root.path() / "open";
+    std::filesystem::create_directory(open);
+    const auto mode = std::filesystem::perms::all | std::filesystem::perms::sticky_bit;
+    std::filesystem::permissions(open, mode);
+    const auto own = root.path() / "own";
+    std::filesystem::create_directory(own);
+    std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+    std::ofstream(root.path() / "file") << "x";
+    const struct {
+        std::filesystem::path path;
+        FolderState state;
+    } cases[] = {{root.path() / "missing", FolderState::Missing},
+                 {own, FolderState::Private},
+                 {open, FolderState::Open},
+                 {root.path() / "file", FolderState::NotAFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(PrivateFolderState(c.path), c.state);
+    }
+    EXPECT_EQ(std::filesystem::status(open).permissions(), mode);
+    EXPECT_EQ(FolderModeText(open), "1777");
+}
+#endif
+
 TEST(PrivateFolderTest, AFileInTheWayFails) {
     test::TempDir root;
     std::ofstream(root.path() / "file") << "x";
