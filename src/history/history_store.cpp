@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "history/change_text.h"
@@ -386,35 +388,17 @@ Result<std::vector<WatchEntry>> HistoryStore::WatchList() {
     return WatchListOn(db.value());
 }
 
-Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
-    using R = Result<std::int64_t>;
-    auto db = impl_->Connect();
-    if (!db)
-        return R::Fail("无法加入监控列表: " + db.error());
-    auto statement = db->Prepare(
-        "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, shop) "
-        "DO UPDATE SET pages = excluded.pages RETURNING id");
-    if (!statement)
-        return R::Fail(statement.error());
-    auto row = statement->Bind(1, pair.keyword)
-                   .Bind(2, pair.shop)
-                   .Bind(3, std::int64_t{pair.pages})
-                   .Step();
-    if (!row || !row.value())
-        return R::Fail("无法加入监控列表: " + (row ? db->LastError() : row.error()));
-    const std::int64_t id = statement->Int(0);
-    statement->Reset();
-    return id;
-}
+namespace {
 
-Result<bool> HistoryStore::AddWatch(const WatchPair& pair) {
-    using R = Result<bool>;
-    auto db = impl_->Connect();
-    if (!db)
-        return R::Fail("无法加入监控列表: " + db.error());
-    auto statement = db->Prepare(
-        "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, shop) "
-        "DO NOTHING RETURNING id");
+// Inserts the pair into the watch list; `onConflict` says what a pair already listed gets. The
+// id of the row written, none when nothing was.
+Result<std::optional<std::int64_t>> InsertWatch(Database& db, const WatchPair& pair,
+                                                std::string_view onConflict) {
+    using R = Result<std::optional<std::int64_t>>;
+    auto statement = db.Prepare(
+        "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, "
+        "shop) " +
+        std::string(onConflict) + " RETURNING id");
     if (!statement)
         return R::Fail(statement.error());
     auto row = statement->Bind(1, pair.keyword)
@@ -423,9 +407,35 @@ Result<bool> HistoryStore::AddWatch(const WatchPair& pair) {
                    .Step();
     if (!row)
         return R::Fail("无法加入监控列表: " + row.error());
-    const bool added = row.value();
+    const auto id = row.value() ? std::optional(statement->Int(0)) : std::nullopt;
     statement->Reset();
-    return added;
+    return id;
+}
+
+}  // namespace
+
+Result<std::int64_t> HistoryStore::Watch(const WatchPair& pair) {
+    using R = Result<std::int64_t>;
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail("无法加入监控列表: " + db.error());
+    auto id = InsertWatch(*db, pair, "DO UPDATE SET pages = excluded.pages");
+    if (!id)
+        return R::Fail(id.error());
+    if (!id.value())
+        return R::Fail("无法加入监控列表: " + db->LastError());
+    return *id.value();
+}
+
+Result<bool> HistoryStore::AddWatch(const WatchPair& pair) {
+    using R = Result<bool>;
+    auto db = impl_->Connect();
+    if (!db)
+        return R::Fail("无法加入监控列表: " + db.error());
+    auto id = InsertWatch(*db, pair, "DO NOTHING");
+    if (!id)
+        return R::Fail(id.error());
+    return id.value().has_value();
 }
 
 Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {

@@ -187,7 +187,10 @@ TEST_F(CliHistoryTest, HistoryAndCompetitorsReadAFileTheUserMayOnlyRead) {
             {{"--competitors", "--keyword", "hit", "--db", Db()}, 2},
         };
         WithoutFileModeOverride([&] {
+#ifndef _WIN32
+            // Wine, run as root, lets a read-only file be written: the check holds on POSIX only.
             EXPECT_FALSE(std::ofstream(Db(), std::ios::app).is_open());  // the file is read-only
+#endif
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.args[0]);
                 EXPECT_EQ(Run(c.args), 0) << err_;
