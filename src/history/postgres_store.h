@@ -46,8 +46,6 @@ class PostgresStore final : public SharedStore {
                                        const std::string& worker);
     Result<std::int64_t> InsertRun(const RunRecord& run, const std::string& worker,
                                    const Claim* claim);
-    Result<std::optional<RunSummary>> LatestRun(const WatchPair& pair, bool completeOnly,
-                                                const RunSummary* before);
     PgConnection db_;
 };
 
