@@ -264,7 +264,7 @@ history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorL
     if (!store_ || !pair)
         return history::Result<std::vector<history::ShopRankLine>>::Fail(
             store_ ? std::string(kNoPairSelected) : problem_);
-    return history::LoadCompetitorLines(*store_, pair->keyword, pair->shop);
+    return history::LoadCompetitorLines(*store_, history::PairFilter(*pair));
 }
 
 Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {
