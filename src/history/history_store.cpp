@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -234,23 +235,33 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
     return id;
 }
 
-// Runs matching the filter, oldest first; an unset field is bound as NULL and matches every run.
-Result<std::vector<RunSummary>> RunsOn(Database& db, const RunFilter& filter) {
+// Runs matching the filter, oldest first; with `latest` only the latest one, and with `before`
+// too only complete runs that started before it. Only the fields set are in the statement, so
+// that the index on keyword and shop serves a pair's runs.
+Result<std::vector<RunSummary>> RunsOn(Database& db, const RunFilter& filter, bool latest = false,
+                                       const RunSummary* before = nullptr) {
     using R = Result<std::vector<RunSummary>>;
-    auto statement = db.Prepare(
-        "SELECT " + std::string(kSummaryColumns) +
-        " WHERE (?1 IS NULL OR keyword = ?1) AND (?2 IS NULL OR shop = ?2) AND (?3 IS NULL OR "
-        "shop_id = ?3) AND (?4 IS NULL OR sku = ?4) AND (?5 IS NULL OR region = ?5) ORDER BY "
-        "started_at, id");
+    const std::pair<const std::optional<std::string>*, const char*> fields[] = {
+        {&filter.keyword, "keyword"},
+        {&filter.shop, "shop"},
+        {&filter.shopId, "shop_id"},
+        {&filter.sku, "sku"},
+        {&filter.region, "region"}};
+    std::string sql = "SELECT " + std::string(kSummaryColumns) + " WHERE 1";
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (*fields[i].first)
+            sql += std::string(" AND ") + fields[i].second + " = ?" + std::to_string(i + 1);
+    if (before)
+        sql += " AND complete = 1 AND (started_at < ?6 OR (started_at = ?6 AND id < ?7))";
+    sql += latest ? " ORDER BY started_at DESC, id DESC LIMIT 1" : " ORDER BY started_at, id";
+    auto statement = db.Prepare(sql);
     if (!statement)
         return R::Fail(statement.error());
-    int index = 1;
-    for (const auto* field :
-         {&filter.keyword, &filter.shop, &filter.shopId, &filter.sku, &filter.region}) {
-        if (*field)
-            statement->Bind(index, **field);
-        ++index;
-    }
+    if (before)
+        statement->Bind(6, before->startedAt).Bind(7, before->id);
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (*fields[i].first)
+            statement->Bind(static_cast<int>(i + 1), **fields[i].first);
     std::vector<RunSummary> runs;
     auto read = EachRow(statement.value(),
                         [&runs](const Statement& row) { runs.push_back(ReadSummary(row)); });
@@ -497,11 +508,23 @@ Result<std::vector<WatchStatus>> HistoryStore::WatchOverview() {
     if (!entries)
         return R::Fail(entries.error());
     std::vector<WatchStatus> statuses;
+    // Per pair its latest run, then the previous complete run of that run's region.
+    const auto first = [](std::vector<RunSummary>& runs) {
+        return runs.empty() ? std::nullopt : std::optional(std::move(runs.front()));
+    };
     for (const WatchEntry& entry : entries.value()) {
-        auto runs = RunsOn(db.value(), PairFilter(entry.pair));
-        if (!runs)
-            return R::Fail(runs.error());
-        statuses.push_back(StatusOf(entry, runs.value()));
+        auto latest = RunsOn(db.value(), PairFilter(entry.pair), true);
+        if (!latest)
+            return R::Fail(latest.error());
+        std::vector<RunSummary> previous;
+        if (!latest->empty()) {
+            auto read = RunsOn(db.value(), ComparedFilter(entry.pair, latest->front()), true,
+                               &latest->front());
+            if (!read)
+                return R::Fail(read.error());
+            previous = std::move(read.value());
+        }
+        statuses.push_back(StatusOf(entry, first(latest.value()), first(previous)));
     }
     return statuses;
 }

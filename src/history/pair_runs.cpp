@@ -49,12 +49,25 @@ std::optional<RunSummary> PreviousInRegion(const std::vector<RunSummary>& runs,
 }
 
 WatchStatus StatusOf(const WatchEntry& entry, const std::vector<RunSummary>& runs) {
-    WatchStatus status{.entry = entry};
+    std::optional<RunSummary> latest;
     for (const RunSummary& run : runs)
-        if (!status.latest || !Before(run, *status.latest))
-            status.latest = run;
+        if (!latest || !Before(run, *latest))
+            latest = run;
+    auto previous = latest ? PreviousInRegion(runs, *latest) : std::nullopt;
+    return StatusOf(entry, std::move(latest), std::move(previous));
+}
+
+RunFilter ComparedFilter(const WatchPair& pair, const RunSummary& run) {
+    RunFilter filter = PairFilter(pair);
+    filter.region = run.region;
+    return filter;
+}
+
+WatchStatus StatusOf(const WatchEntry& entry, std::optional<RunSummary> latest,
+                     std::optional<RunSummary> previous) {
+    WatchStatus status{
+        .entry = entry, .latest = std::move(latest), .previousComplete = std::move(previous)};
     if (const auto& run = status.latest) {
-        status.previousComplete = PreviousInRegion(runs, *run);
         const auto& before = status.previousComplete;
         status.change = ChangeText(before ? before->bestRank : std::nullopt, run->bestRank,
                                    run->complete, run->pagesAsked);

@@ -24,5 +24,11 @@ std::optional<RunSummary> PreviousInRegion(const std::vector<RunSummary>& runs,
 // A watch list row from the pair's runs, oldest first: the latest run and its change against
 // the previous complete run of its region.
 WatchStatus StatusOf(const WatchEntry& entry, const std::vector<RunSummary>& runs);
+// The same from the latest run and the previous complete one of its region, already found.
+WatchStatus StatusOf(const WatchEntry& entry, std::optional<RunSummary> latest,
+                     std::optional<RunSummary> previous);
+
+// The filter of the complete runs a run is compared with: its pair's runs in its region.
+RunFilter ComparedFilter(const WatchPair& pair, const RunSummary& run);
 
 }  // namespace jdrank::history

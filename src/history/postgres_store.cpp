@@ -284,14 +284,27 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
 }
 
 Result<std::vector<RunSummary>> PostgresStore::Runs(const RunFilter& filter) {
+    return RunsWhere(filter, false, nullptr);
+}
+
+Result<std::vector<RunSummary>> PostgresStore::RunsWhere(const RunFilter& filter, bool latest,
+                                                         const RunSummary* before) {
     using R = Result<std::vector<RunSummary>>;
     // An unset filter field is passed as NULL and matches every run.
-    auto rows = db_.Query("SELECT " + SummaryColumns() +
-                              " WHERE ($1::text IS NULL OR keyword = $1) AND ($2::text IS NULL OR "
-                              "shop = $2) AND ($3::text IS NULL OR shop_id = $3) AND ($4::text IS "
-                              "NULL OR sku = $4) AND ($5::text IS NULL OR region = $5) ORDER BY "
-                              "started_at, id",
-                          {filter.keyword, filter.shop, filter.shopId, filter.sku, filter.region});
+    std::string sql = "SELECT " + SummaryColumns() +
+                      " WHERE ($1::text IS NULL OR keyword = $1) AND ($2::text IS NULL OR shop = "
+                      "$2) AND ($3::text IS NULL OR shop_id = $3) AND ($4::text IS NULL OR sku = "
+                      "$4) AND ($5::text IS NULL OR region = $5)";
+    std::vector<PgParam> params{filter.keyword, filter.shop, filter.shopId, filter.sku,
+                                filter.region};
+    if (before) {
+        sql += " AND complete AND (started_at < " + TimeParam(6) +
+               " OR (started_at = " + TimeParam(6) + " AND id < $7))";
+        params.push_back(PgInt(before->startedAt));
+        params.push_back(PgInt(before->id));
+    }
+    sql += latest ? " ORDER BY started_at DESC, id DESC LIMIT 1" : " ORDER BY started_at, id";
+    auto rows = db_.Query(sql, params);
     if (!rows)
         return R::Fail(rows.error());
     std::vector<RunSummary> runs;
@@ -363,11 +376,23 @@ Result<std::vector<WatchStatus>> PostgresStore::WatchOverview() {
     if (!entries)
         return R::Fail(entries.error());
     std::vector<WatchStatus> statuses;
+    // Per pair its latest run, then the previous complete run of that run's region.
+    const auto first = [](std::vector<RunSummary>& runs) {
+        return runs.empty() ? std::nullopt : std::optional(std::move(runs.front()));
+    };
     for (const WatchEntry& entry : entries.value()) {
-        auto runs = Runs(PairFilter(entry.pair));
-        if (!runs)
-            return R::Fail(runs.error());
-        statuses.push_back(StatusOf(entry, runs.value()));
+        auto latest = RunsWhere(PairFilter(entry.pair), true, nullptr);
+        if (!latest)
+            return R::Fail(latest.error());
+        std::vector<RunSummary> previous;
+        if (!latest->empty()) {
+            auto read =
+                RunsWhere(ComparedFilter(entry.pair, latest->front()), true, &latest->front());
+            if (!read)
+                return R::Fail(read.error());
+            previous = std::move(read.value());
+        }
+        statuses.push_back(StatusOf(entry, first(latest.value()), first(previous)));
     }
     return statuses;
 }
