@@ -246,8 +246,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
          .starting =
              [&](std::size_t number, std::size_t count, const SearchRequest& request) {
                  current = number - 1;
-                 err << "第 " << number << "/" << count << " 组: " << PrintableText(request.keyword)
-                     << " / " << PrintableText(request.wantedShop) << '\n';
+                 err << "第 " << number << "/" << count
+                     << " 组: " << PrintableText(workflow::SearchLabel(request)) << '\n';
              },
          .finished =
              [&](const SearchResult& result) {
