@@ -31,7 +31,7 @@ bool IsWatched(Store& store, const RunRecord& run) {
            });
 }
 
-// The pair's last complete run recorded in the same region before the run `id` started.
+// The pair's last complete run recorded in the same region before `run` started.
 Result<std::optional<RunSummary>> PreviousComplete(Store& store, const RunSummary& run) {
     RunFilter filter = PairFilter(PairOfRun(run));
     filter.region = run.region;
