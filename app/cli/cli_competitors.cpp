@@ -43,7 +43,9 @@ nlohmann::ordered_json RunJson(const std::optional<history::RunSummary>& run) {
         return nullptr;
     return {{"time", history::IsoTime(run->startedAt)},
             {"shop", run->shop},
-            {"pages", run->pagesAsked}};
+            {"pages", run->pagesAsked},
+            {"region", run->region.empty() ? nlohmann::ordered_json(nullptr)
+                                           : nlohmann::ordered_json(run->region)}};
 }
 
 void PrintJson(const std::string& keyword, const CompetitorTable& table, std::ostream& out) {
@@ -83,9 +85,7 @@ int PrintCompetitors(const CliOptions& options, std::ostream& out, std::ostream&
         // Only reading: a history file is opened read-only, so a file the user may only read is
         // read.
         auto store = history::OpenStore(file, {.readOnly = true});
-        auto loaded = store ? history::LoadCompetitors(
-                                  *store.value(), options.keyword,
-                                  options.shopGiven ? std::optional(options.shop) : std::nullopt)
+        auto loaded = store ? history::LoadCompetitors(*store.value(), RunFilterOf(options))
                             : history::Result<CompetitorTable>::Fail(store.error());
         if (!loaded) {
             err << "jdrank-cli: " << PrintableText(loaded.error()) << '\n';

@@ -18,6 +18,7 @@
 #include "platform/process/process.h"
 #include "platform/text/printable_text.h"
 #include "platform/text/utf8_path.h"
+#include "search/pair_text.h"
 #include "search/search_summary.h"
 #include "search/text_number.h"
 #include "workflow/data_folder.h"
@@ -59,7 +60,9 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"browser", run.browser.empty() ? nlohmann::ordered_json(nullptr)
                                                          : nlohmann::ordered_json(run.browser)},
                          {"loggedIn", run.loggedIn ? nlohmann::ordered_json(*run.loggedIn)
-                                                   : nlohmann::ordered_json(nullptr)}});
+                                                   : nlohmann::ordered_json(nullptr)},
+                         {"shopId", run.shopId},
+                         {"sku", run.sku}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(
@@ -138,6 +141,18 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
     return recorded.ok();
 }
 
+history::RunFilter RunFilterOf(const CliOptions& options) {
+    const auto given = [](const std::string& text) {
+        std::string trimmed = TrimmedPairText(text);
+        return trimmed.empty() ? std::nullopt : std::optional(std::move(trimmed));
+    };
+    return {.keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
+            .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt,
+            .shopId = given(options.shopId),
+            .sku = given(options.sku),
+            .region = given(options.region)};
+}
+
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
     CliOptions reading = options;
     reading.demo = false;  // reading never depends on where searches went
@@ -152,11 +167,8 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
     // Only reading: a history file is opened read-only, so a file the user may only read is read.
     auto store = history::OpenStore(file, {.readOnly = true});
     if (store && options.xlsxFile) {
-        const history::RunFilter filter{
-            .keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
-            .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt};
         const auto written = workflow::WriteHistoryXlsx(
-            *store.value(), filter, options.itemHost.value_or(SiteHosts{}.itemHost),
+            *store.value(), RunFilterOf(options), options.itemHost.value_or(SiteHosts{}.itemHost),
             platform::PathFromUtf8(*options.xlsxFile));
         if (!written) {
             err << "jdrank-cli: " << PrintableText(written.error()) << '\n';
@@ -165,12 +177,8 @@ int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err
         err << "已保存到 " << PrintableText(*options.xlsxFile) << '\n';
         return 0;
     }
-    auto found =
-        store
-            ? store.value()->Runs(
-                  {.keyword = options.keywordGiven ? std::optional(options.keyword) : std::nullopt,
-                   .shop = options.shopGiven ? std::optional(options.shop) : std::nullopt})
-            : history::Result<std::vector<RunSummary>>::Fail(store.error());
+    auto found = store ? store.value()->Runs(RunFilterOf(options))
+                       : history::Result<std::vector<RunSummary>>::Fail(store.error());
     if (!found) {
         err << "jdrank-cli: " << PrintableText(found.error()) << '\n';
         return 1;
@@ -201,13 +209,8 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
         return 2;
     }
     std::vector<SearchRequest> requests;
-    for (const history::WatchPair& pair : lines->pairs) {
-        SearchRequest request = base;
-        request.keyword = pair.keyword;
-        request.wantedShop = pair.shop;
-        request.pages = pair.pages;
-        requests.push_back(std::move(request));
-    }
+    for (const history::WatchPair& pair : lines->pairs)
+        requests.push_back(history::PairRequest(base, pair));
     // A file that cannot be opened is said once, and the searches run unrecorded.
     std::optional<std::string> file = HistoryFileFor(options);
     bool allRecorded = true;
@@ -225,6 +228,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
 
     std::vector<RunSummary> runs;
     SearchRequest next;
+    std::size_t current = 0;  // the line of the search under way
     workflow::BatchRun ownBatch;
     workflow::BatchRun& batch = stop.batch ? *stop.batch : ownBatch;
     const workflow::BatchEnd end = batch.Run(
@@ -241,8 +245,9 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
          .finish = [&] { return search(next); },
          .starting =
              [&](std::size_t number, std::size_t count, const SearchRequest& request) {
-                 err << "第 " << number << "/" << count << " 组: " << PrintableText(request.keyword)
-                     << " / " << PrintableText(request.wantedShop) << '\n';
+                 current = number - 1;
+                 err << "第 " << number << "/" << count
+                     << " 组: " << PrintableText(workflow::SearchLabel(request)) << '\n';
              },
          .finished =
              [&](const SearchResult& result) {
@@ -251,7 +256,7 @@ int RunBatch(const CliOptions& options, const SearchRequest& base, const SearchF
                  runs.push_back(history::SummaryOf(history::RunFromResult(result)));
                  if (!recorder)
                      return;
-                 const auto recorded = recorder->Record(result, true);
+                 const auto recorded = recorder->Record(result, lines->pairs[current]);
                  if (!recorded)
                      SayNotRecorded(recorded.error(), stop.flag, err);
                  allRecorded = allRecorded && recorded.ok();

@@ -31,7 +31,11 @@ bool RecordSearch(const CliOptions& options, const SearchResult& result, std::os
 // $JDRANK_ALERT_SECRET) the options give.
 history::AlertSettings AlertSettingsOf(const CliOptions& options);
 
-// --history: the recorded runs matching --keyword / --shop, oldest first, as CSV (or a JSON
+// The runs the options name: --keyword, --shop, --shop-id, --sku and --region, each when given.
+history::RunFilter RunFilterOf(const CliOptions& options);
+
+// --history: the recorded runs matching --keyword / --shop (and --shop-id, --sku, --region when
+// given), oldest first, as CSV (or a JSON
 // array with --json) on `out`. Returns the exit status: 1 when the file does not exist or
 // cannot be read.
 int PrintHistory(const CliOptions& options, std::ostream& out, std::ostream& err);

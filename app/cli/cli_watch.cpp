@@ -6,8 +6,10 @@
 #include "cli_history.h"
 #include "history/batch_file.h"
 #include "history/csv.h"
+#include "history/pair_runs.h"
 #include "history/store_factory.h"
 #include "platform/text/printable_text.h"
+#include "search/pair_text.h"
 #include "search/search_request.h"
 #include "search/text_number.h"
 
@@ -67,18 +69,23 @@ int PrintWatchList(const CliOptions& options, std::ostream& out, std::ostream& e
         for (const history::WatchEntry& entry : *list)
             array.push_back({{"keyword", entry.pair.keyword},
                              {"shop", entry.pair.shop},
-                             {"pages", entry.pair.pages}});
+                             {"pages", entry.pair.pages},
+                             {"region", entry.pair.region},
+                             {"shopId", entry.pair.shopId},
+                             {"sku", entry.pair.sku}});
         out << JsonPrintable(
                    array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
             << '\n';
         return 0;
     }
     // The header ParseBatch skips: the list reads back as a batch file.
-    out << "关键字,店铺,页数\n";
-    for (const history::WatchEntry& entry : *list)
-        out << PrintableText(history::CsvJoin(
-                   {entry.pair.keyword, entry.pair.shop, std::to_string(entry.pair.pages)}))
+    out << "关键字,店铺,页数,配送地区,店铺ID,SKU\n";
+    for (const history::WatchEntry& entry : *list) {
+        const history::WatchPair& pair = entry.pair;
+        out << PrintableText(history::CsvJoin({pair.keyword, pair.shop, std::to_string(pair.pages),
+                                               pair.region, pair.shopId, pair.sku}))
             << '\n';
+    }
     return 0;
 }
 
@@ -88,6 +95,12 @@ int RemoveWatched(const CliOptions& options, std::ostream& out, std::ostream& er
         return Fail(err, "--watch-remove 需要 \"关键字,店铺\"：" + *options.watchRemove, 2);
     const std::string& keyword = records->front().fields[0];
     const std::string& shop = records->front().fields[1];
+    // A pair watched with its own region, shop id or SKU is named with --region, --shop-id, --sku.
+    const history::WatchPair wanted{.keyword = keyword,
+                                    .shop = shop,
+                                    .region = TrimmedPairText(options.region),
+                                    .shopId = TrimmedPairText(options.shopId),
+                                    .sku = TrimmedPairText(options.sku)};
     auto store = WatchStore(options);
     if (!store)
         return Fail(err, store.error(), 1);
@@ -95,7 +108,7 @@ int RemoveWatched(const CliOptions& options, std::ostream& out, std::ostream& er
     if (!list)
         return Fail(err, list.error(), 1);
     for (const history::WatchEntry& entry : *list) {
-        if (entry.pair.keyword != keyword || entry.pair.shop != shop)
+        if (!history::SamePair(entry.pair, wanted))
             continue;
         if (const auto removed = store.value()->Unwatch(entry.id); !removed)
             return Fail(err, removed.error(), 1);

@@ -13,6 +13,7 @@
 #include "browser/cool_down.h"
 #include "cli_history.h"
 #include "history/alert_dispatch.h"
+#include "history/batch_file.h"
 #include "history/csv.h"
 #include "history/history_csv.h"
 #include "history/run_from_result.h"
@@ -194,10 +195,7 @@ int RunWorker(const CliOptions& options, const SearchRequest& base, const Search
                 << PrintableText(held.pair.keyword + " / " + held.pair.shop) << "（"
                 << held.pair.pages << " 页）\n";
         }
-        SearchRequest request = base;
-        request.keyword = held.pair.keyword;
-        request.wantedShop = held.pair.shop;
-        request.pages = held.pair.pages;
+        const SearchRequest request = history::PairRequest(base, held.pair);
         SearchResult result;
         {
             LeaseKeeper keeper(*renewing.value(), held, lease, [&](const std::string& why) {

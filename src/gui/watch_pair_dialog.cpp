@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 namespace jdrank::gui {
 
@@ -13,15 +14,17 @@ bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string&
     QDialog dialog(owner);
     dialog.setWindowTitle(QString::fromStdString(title));
     auto* form = new QFormLayout(&dialog);
-    auto* keyword = new QLineEdit(QString::fromStdString(initial.keyword), &dialog);
-    auto* shop = new QLineEdit(QString::fromStdString(initial.shop), &dialog);
-    auto* pages = new QLineEdit(QString::fromStdString(initial.pages), &dialog);
-    keyword->setObjectName("关键字");
-    shop->setObjectName("店铺名");
-    pages->setObjectName("页数");
-    form->addRow("关键字：", keyword);
-    form->addRow("店铺名：", shop);
-    form->addRow("页数：", pages);
+    std::vector<QLineEdit*> boxes;
+    for (const PairField& field : kPairFields) {
+        auto* box = new QLineEdit(QString::fromStdString(initial.*field.text), &dialog);
+        box->setObjectName(
+            QString::fromUtf8(field.name.data(), static_cast<int>(field.name.size())));
+        form->addRow(QString::fromUtf8(field.label.data(), static_cast<int>(field.label.size())),
+                     box);
+        boxes.push_back(box);
+    }
+    // A blank region is the one of the settings.
+    boxes[3]->setPlaceholderText("默认");
     auto* refusal = new QLabel(&dialog);
     refusal->setObjectName("拒绝原因");
     refusal->setTextFormat(Qt::PlainText);
@@ -31,8 +34,10 @@ bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string&
     form->addRow(refusal);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const std::string refused = take({keyword->text().toStdString(), shop->text().toStdString(),
-                                          pages->text().toStdString()});
+        PairInput typed;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            typed.*kPairFields[i].text = boxes[i]->text().toStdString();
+        const std::string refused = take(typed);
         if (refused.empty()) {
             dialog.accept();
             return;

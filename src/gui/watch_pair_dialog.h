@@ -4,16 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "shell/history_tab_model.h"
+
 class QWidget;
 
 namespace jdrank::gui {
 
-// A watch pair as typed in its dialog.
-struct PairInput {
-    std::string keyword;
-    std::string shop;
-    std::string pages;
-};
+// A watch pair as typed in its dialog (its boxes: kPairFields).
+using PairInput = jdrank::PairInput;
 
 // Takes a pair the user typed: empty when it was taken, else why it was refused.
 using PairTake = std::function<std::string(const PairInput& typed)>;
@@ -23,7 +21,7 @@ using PairTake = std::function<std::string(const PairInput& typed)>;
 using PairDialog =
     std::function<bool(const PairInput& initial, const std::string& title, const PairTake& take)>;
 
-// The modal dialog over `owner`: keyword, shop and pages boxes with OK and Cancel. A refused
+// The modal dialog over `owner`: a box for each of kPairFields with OK and Cancel. A refused
 // pair keeps the dialog open with what was typed, the reason shown above the buttons.
 bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string& title,
                     const PairTake& take);

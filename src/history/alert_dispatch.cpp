@@ -3,33 +3,42 @@
 #include <algorithm>
 #include <chrono>
 
+#include "history/pair_runs.h"
 #include "history/run_summary.h"
 
 namespace jdrank::history {
 
 namespace {
 
+// The run's keyword, shop, shop id and SKU as a pair; its region as recorded.
+template <typename Run>
+WatchPair PairOfRun(const Run& run) {
+    return {.keyword = run.keyword,
+            .shop = run.shop,
+            .region = run.region,
+            .shopId = run.shopId,
+            .sku = run.sku};
+}
+
+// A pair of the watch list holds the run: same keys, and the pair's region when it names one.
 bool IsWatched(Store& store, const RunRecord& run) {
     const auto list = store.WatchList();
     return list && std::any_of(list->begin(), list->end(), [&run](const WatchEntry& entry) {
-               return entry.pair.keyword == run.keyword && entry.pair.shop == run.shop;
+               WatchPair pair = PairOfRun(run);
+               if (entry.pair.region.empty())
+                   pair.region.clear();
+               return SamePair(entry.pair, pair);
            });
 }
 
-// The pair's last complete run recorded before the run `id` started.
-Result<std::optional<RunSummary>> PreviousComplete(Store& store, const RunRecord& run,
-                                                   std::int64_t id) {
-    auto runs = store.Runs({.keyword = run.keyword, .shop = run.shop});
+// The pair's last complete run recorded in the same region before `run` started.
+Result<std::optional<RunSummary>> PreviousComplete(Store& store, const RunSummary& run) {
+    RunFilter filter = PairFilter(PairOfRun(run));
+    filter.region = run.region;
+    auto runs = store.Runs(filter);
     if (!runs)
         return Result<std::optional<RunSummary>>::Fail(runs.error());
-    std::optional<RunSummary> previous;
-    for (const RunSummary& earlier : runs.value()) {
-        const bool before = earlier.startedAt < run.startedAt ||
-                            (earlier.startedAt == run.startedAt && earlier.id < id);
-        if (before && earlier.complete && earlier.id != id)
-            previous = earlier;
-    }
-    return previous;
+    return PreviousInRegion(runs.value(), run);
 }
 
 }  // namespace
@@ -55,13 +64,13 @@ std::optional<Alert> AlertDispatcher::AfterRecorded(Store& store, const RunRecor
                                                     std::int64_t id) {
     if (!IsWatched(store, run))
         return std::nullopt;
-    const auto previous = PreviousComplete(store, run, id);
+    RunSummary summary = SummaryOf(run);
+    summary.id = id;
+    const auto previous = PreviousComplete(store, summary);
     if (!previous) {
         line_("提醒无法判断：" + previous.error());
         return std::nullopt;
     }
-    RunSummary summary = SummaryOf(run);
-    summary.id = id;
     const AlertSettings settings = Settings();
     auto alert = DecideAlert(
         summary, BlockReasonOf(run), previous.value(),

@@ -8,6 +8,7 @@
 #include "platform/charset/charset.h"
 #include "search/pair_text.h"
 #include "search/text_number.h"
+#include "site/region.h"
 
 namespace jdrank::history {
 
@@ -40,10 +41,16 @@ Result<int> Pages(const std::string& text, int defaultPages) {
 
 Result<WatchPair> Pair(const CsvRecord& record, int defaultPages) {
     const auto& f = record.fields;
-    if (f.size() < 2 || f.size() > 3)
-        return Result<WatchPair>::Fail("应为 关键词,店铺[,页数]，但有 " + std::to_string(f.size()) +
-                                       " 个字段");
-    return MakeWatchPair(f[0], f[1], f.size() == 3 ? f[2] : std::string(), defaultPages);
+    if (f.size() < 2 || f.size() > 6)
+        return Result<WatchPair>::Fail("应为 关键词,店铺[,页数[,配送地区[,店铺ID[,SKU]]]]，但有 " +
+                                       std::to_string(f.size()) + " 个字段");
+    const auto field = [&f](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+    return MakeWatchPair(f[0], f[1], field(2), defaultPages, field(3), field(4), field(5));
+}
+
+// Blank, or digits only: a shop id or a product number.
+bool IsDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
@@ -58,17 +65,38 @@ std::string BatchFileText(std::string_view bytes) {
 }
 
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
-                                int defaultPages) {
+                                int defaultPages, std::string_view region, std::string_view shopId,
+                                std::string_view sku) {
+    using R = Result<WatchPair>;
     keyword = TrimmedPairText(keyword);
     shop = TrimmedPairText(shop);
     if (keyword.empty())
-        return Result<WatchPair>::Fail(std::string(kBlankKeyword));
+        return R::Fail(std::string(kBlankKeyword));
     if (shop.empty())
-        return Result<WatchPair>::Fail(std::string(kBlankShop));
+        return R::Fail(std::string(kBlankShop));
     auto count = Pages(pages, defaultPages);
     if (!count)
-        return Result<WatchPair>::Fail(count.error());
-    return WatchPair{std::move(keyword), std::move(shop), count.value()};
+        return R::Fail(count.error());
+    WatchPair pair{std::move(keyword),      std::move(shop),         count.value(),
+                   TrimmedPairText(region), TrimmedPairText(shopId), TrimmedPairText(sku)};
+    if (!pair.region.empty() && !site::IsRegion(pair.region))
+        return R::Fail(std::string(kBadRegion) + "，而不是 \"" + pair.region + "\"");
+    if (!IsDigits(pair.shopId))
+        return R::Fail(std::string(kBadShopId) + "，而不是 \"" + pair.shopId + "\"");
+    if (!IsDigits(pair.sku))
+        return R::Fail(std::string(kBadSku) + "，而不是 \"" + pair.sku + "\"");
+    return pair;
+}
+
+SearchRequest PairRequest(SearchRequest base, const WatchPair& pair) {
+    base.keyword = pair.keyword;
+    base.wantedShop = pair.shop;
+    base.pages = pair.pages;
+    base.wantedShopId = pair.shopId;
+    base.wantedSku = pair.sku;
+    if (!pair.region.empty())
+        base.region = pair.region;
+    return base;
 }
 
 Result<BatchLines> ParseBatch(std::string_view text, int defaultPages) {

@@ -13,9 +13,15 @@ namespace jdrank::history {
 
 // A watch pair as typed (in a batch line or the window's pair dialog): keyword and shop without
 // the blanks at their ends and not blank (TrimmedPairText, kBlankKeyword, kBlankShop), pages as
-// ParseBatch takes them. Errors say what is wrong.
+// ParseBatch takes them; region, shop id and SKU blank or as the search options take them
+// (kBadRegion, kBadShopId, kBadSku), without the blanks at their ends. Errors say what is wrong.
 Result<WatchPair> MakeWatchPair(std::string keyword, std::string shop, const std::string& pages,
-                                int defaultPages);
+                                int defaultPages, std::string_view region = {},
+                                std::string_view shopId = {}, std::string_view sku = {});
+
+// The search of a watched pair: `base` with the pair's keyword, shop, pages, shop id and SKU,
+// and its region when it names one (else the region of `base`, the options' or settings').
+SearchRequest PairRequest(SearchRequest base, const WatchPair& pair);
 
 // The largest batch file read (a million pairs fit in far less).
 inline constexpr std::uintmax_t kMaxBatchFileBytes = 16 * 1024 * 1024;
@@ -32,7 +38,8 @@ struct BatchLines {
     std::vector<std::string> refused{};
 };
 
-// Reads a batch file: UTF-8 CSV (a BOM is allowed), one `keyword,shop[,pages]` pair a line.
+// Reads a batch file: UTF-8 CSV (a BOM is allowed), one `keyword,shop[,pages[,region[,shopId[,
+// sku]]]]` pair a line.
 // Blank lines are skipped. The first line is a header, and skipped, when its first two fields
 // are "keyword" and "shop" (any case) or "关键字" and "店铺". Pages is a whole number from
 // kMinPages to kMaxPages (blanks around it allowed), `defaultPages` when missing or empty. Each

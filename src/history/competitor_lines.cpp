@@ -47,8 +47,13 @@ std::vector<ShopRankLine> CompetitorLines(const std::vector<RunRecord>& runs, st
 
 Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const std::string& keyword,
                                                       const std::string& shop, std::size_t count) {
+    return LoadCompetitorLines(store, RunFilter{.keyword = keyword, .shop = shop}, count);
+}
+
+Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const RunFilter& filter,
+                                                      std::size_t count) {
     using R = Result<std::vector<ShopRankLine>>;
-    const auto runs = store.Runs({.keyword = keyword, .shop = shop});
+    const auto runs = store.Runs(filter);
     if (!runs)
         return R::Fail(runs.error());
     const std::size_t first = runs->size() > count ? runs->size() - count : 0;

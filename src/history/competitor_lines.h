@@ -31,5 +31,8 @@ std::vector<ShopRankLine> CompetitorLines(const std::vector<RunRecord>& runs, st
 Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const std::string& keyword,
                                                       const std::string& shop,
                                                       std::size_t count = 30);
+// The same over the runs the filter takes (a watched pair's: PairFilter).
+Result<std::vector<ShopRankLine>> LoadCompetitorLines(Store& store, const RunFilter& filter,
+                                                      std::size_t count = 30);
 
 }  // namespace jdrank::history

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "history/change_text.h"
+#include "history/pair_runs.h"
 #include "history/store.h"
 
 namespace jdrank::history {
@@ -75,20 +76,24 @@ std::vector<std::string> CompetitorCells(const CompetitorRow& row) {
 
 Result<CompetitorTable> LoadCompetitors(Store& store, const std::string& keyword,
                                         const std::optional<std::string>& shop) {
+    return LoadCompetitors(store, RunFilter{.keyword = keyword, .shop = shop});
+}
+
+Result<CompetitorTable> LoadCompetitors(Store& store, const RunFilter& filter) {
     using R = Result<CompetitorTable>;
-    auto runs = store.Runs({.keyword = keyword, .shop = shop});
+    auto runs = store.Runs(filter);
     if (!runs)
         return R::Fail(runs.error());
     CompetitorTable table;
     for (auto run = runs->rbegin(); run != runs->rend(); ++run) {
-        if (!run->complete)
-            continue;
-        (table.run ? table.previous : table.run) = *run;
-        if (table.previous)
+        if (run->complete) {
+            table.run = *run;
             break;
+        }
     }
     if (!table.run)
         return table;
+    table.previous = PreviousInRegion(runs.value(), *table.run);
     auto latest = store.Run(table.run->id);
     if (!latest)
         return R::Fail(latest.error());

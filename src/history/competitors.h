@@ -43,8 +43,12 @@ struct CompetitorTable {
 };
 
 // The table of the keyword's runs (of that wanted shop only when given). Incomplete runs are
-// passed over: a shop missing from a run that did not read every page has not dropped out.
+// passed over: a shop missing from a run that did not read every page has not dropped out. The
+// previous run is the last complete one of the latest run's region: two regions order their
+// results differently.
 Result<CompetitorTable> LoadCompetitors(Store& store, const std::string& keyword,
                                         const std::optional<std::string>& shop = std::nullopt);
+// The same over the runs the filter takes (a watched pair's: PairFilter).
+Result<CompetitorTable> LoadCompetitors(Store& store, const RunFilter& filter);
 
 }  // namespace jdrank::history

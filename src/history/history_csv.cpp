@@ -24,7 +24,9 @@ std::vector<std::string> HistoryFields(const RunSummary& run) {
             std::to_string(run.hits),
             run.region,
             run.browser,
-            run.loggedIn ? (*run.loggedIn ? "true" : "false") : ""};
+            run.loggedIn ? (*run.loggedIn ? "true" : "false") : "",
+            run.shopId,
+            run.sku};
 }
 
 std::string HistoryCsv(const std::vector<RunSummary>& runs, bool withBom) {

@@ -1,6 +1,7 @@
 #include "history/history_export.h"
 
 #include "history/history_csv.h"
+#include "history/pair_runs.h"
 #include "platform/ini/replace_file.h"
 #include "platform/text/utf8_path.h"
 
@@ -8,10 +9,7 @@ namespace jdrank::history {
 
 Status ExportHistory(Store& store, const std::optional<WatchPair>& pair,
                      const std::filesystem::path& file) {
-    RunFilter filter;
-    if (pair)
-        filter = {.keyword = pair->keyword, .shop = pair->shop};
-    const auto runs = store.Runs(filter);
+    const auto runs = store.Runs(pair ? PairFilter(*pair) : RunFilter{});
     if (!runs)
         return Status::Fail(runs.error());
     if (!platform::ReplaceFileContents(file, HistoryCsv(*runs, true)))

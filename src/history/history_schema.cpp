@@ -1,5 +1,6 @@
 #include "history/history_schema.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -119,6 +120,26 @@ ALTER TABLE runs ADD COLUMN logged_in INTEGER;
     R"sql(
 ALTER TABLE runs ADD COLUMN source TEXT NOT NULL DEFAULT '';
 )sql",
+    // What a run asked beside the shop name (its id, one product's number), and a watched pair's
+    // own region, shop id and product number, which join keyword and shop in the pair's key.
+    // Older runs and pairs asked none ('').
+    R"sql(
+ALTER TABLE runs ADD COLUMN shop_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN sku TEXT NOT NULL DEFAULT '';
+CREATE TABLE watch_keyed (
+    id INTEGER PRIMARY KEY,
+    keyword TEXT NOT NULL,
+    shop TEXT NOT NULL,
+    pages INTEGER NOT NULL,
+    region TEXT NOT NULL DEFAULT '',
+    shop_id TEXT NOT NULL DEFAULT '',
+    sku TEXT NOT NULL DEFAULT '',
+    UNIQUE (keyword, shop, region, shop_id, sku)
+);
+INSERT INTO watch_keyed (id, keyword, shop, pages) SELECT id, keyword, shop, pages FROM watch;
+DROP TABLE watch;
+ALTER TABLE watch_keyed RENAME TO watch;
+)sql",
 };
 
 // The number a query of one integer returns.
@@ -197,7 +218,7 @@ Status Migrate(Database& db, int from) {
 
 }  // namespace
 
-Status PrepareSchema(Database& db) {
+Status PrepareSchema(Database& db, int upTo) {
     auto marks = ReadMarks(db);
     if (!marks)
         return Status::Fail(marks.error());
@@ -214,7 +235,7 @@ Status PrepareSchema(Database& db) {
         if (auto set = db.Execute(setting); !set)
             return set;
     }
-    for (int from = marks->version; from < kSchemaVersion; ++from) {
+    for (int from = marks->version; from < std::min(upTo, kSchemaVersion); ++from) {
         if (auto migrated = Migrate(db, from); !migrated)
             return Status::Fail("升级到数据结构版本 " + std::to_string(from + 1) +
                                 " 失败: " + migrated.error());

@@ -7,7 +7,7 @@
 namespace jdrank::history {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // The file's mark as a jdrank history file (PRAGMA application_id): "JDRK".
 inline constexpr int kApplicationId = 0x4A44524B;
@@ -19,8 +19,9 @@ inline constexpr int kApplicationId = 0x4A44524B;
 // 0 with jdrank's tables) is accepted. Refused without a change to the file: another program's
 // database, a file written by a newer jdrank, a schema version below zero.
 // On a read-only connection nothing is set or changed: a file whose schema is not up to date is
-// refused with kSchemaNeedsUpgrade.
-Status PrepareSchema(Database& db);
+// refused with kSchemaNeedsUpgrade. `upTo` below kSchemaVersion stops at that version (tests
+// build a file of an earlier version with it).
+Status PrepareSchema(Database& db, int upTo = kSchemaVersion);
 
 inline constexpr std::string_view kSchemaNeedsUpgrade = "历史文件的格式较旧，只读时无法升级";
 

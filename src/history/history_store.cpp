@@ -1,13 +1,14 @@
 #include "history/history_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "history/change_text.h"
 #include "history/history_schema.h"
+#include "history/pair_runs.h"
 #include "history/run_summary.h"
 #include "history/sqlite_db.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view kSummaryColumns =
     "id, started_at, finished_at, keyword, shop, pages_asked, complete, best_rank, "
-    "best_organic_rank, hits, region, browser, logged_in, source FROM runs";
+    "best_organic_rank, hits, region, browser, logged_in, source, shop_id, sku FROM runs";
 
 std::optional<bool> OptionalFlag(const Statement& row, int column) {
     const auto value = row.OptionalInt(column);
@@ -34,6 +35,8 @@ RunSummary ReadSummary(const Statement& row) {
             .finishedAt = row.Int(2),
             .keyword = row.Text(3),
             .shop = row.Text(4),
+            .shopId = row.Text(14),
+            .sku = row.Text(15),
             .pagesAsked = static_cast<int>(row.Int(5)),
             .complete = row.Int(6) != 0,
             .bestRank = row.OptionalInt(7),
@@ -161,8 +164,9 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
         return R::Fail(transaction.Began().error());
     auto insertRun = db.Prepare(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
-        "complete, best_rank, best_organic_rank, hits, region, browser, logged_in, source) VALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        "complete, best_rank, best_organic_rank, hits, region, browser, logged_in, source, "
+        "shop_id, "
+        "sku) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     auto insertPage = db.Prepare(
         "INSERT INTO run_pages (run_id, page, status, reason, attempts, products) VALUES (?1, "
         "?2, ?3, ?4, ?5, ?6)");
@@ -190,6 +194,8 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
                         .Bind(12, run.browser)
                         .Bind(13, FlagValue(run.loggedIn))
                         .Bind(14, run.source)
+                        .Bind(15, run.shopId)
+                        .Bind(16, run.sku)
                         .Run();
     if (!inserted)
         return R::Fail(inserted.error());
@@ -229,14 +235,52 @@ Result<std::int64_t> RecordOn(Database& db, const RunRecord& run) {
     return id;
 }
 
+// Runs matching the filter, oldest first; with `latest` only the latest one, and with `before`
+// too only complete runs that started before it. Only the fields set are in the statement, so
+// that the index on keyword and shop serves a pair's runs.
+Result<std::vector<RunSummary>> RunsOn(Database& db, const RunFilter& filter, bool latest = false,
+                                       const RunSummary* before = nullptr) {
+    using R = Result<std::vector<RunSummary>>;
+    const std::pair<const std::optional<std::string>*, const char*> fields[] = {
+        {&filter.keyword, "keyword"},
+        {&filter.shop, "shop"},
+        {&filter.shopId, "shop_id"},
+        {&filter.sku, "sku"},
+        {&filter.region, "region"}};
+    std::string sql = "SELECT " + std::string(kSummaryColumns) + " WHERE 1";
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (*fields[i].first)
+            sql += std::string(" AND ") + fields[i].second + " = ?" + std::to_string(i + 1);
+    if (before)
+        sql += " AND complete = 1 AND (started_at < ?6 OR (started_at = ?6 AND id < ?7))";
+    sql += latest ? " ORDER BY started_at DESC, id DESC LIMIT 1" : " ORDER BY started_at, id";
+    auto statement = db.Prepare(sql);
+    if (!statement)
+        return R::Fail(statement.error());
+    if (before)
+        statement->Bind(6, before->startedAt).Bind(7, before->id);
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (*fields[i].first)
+            statement->Bind(static_cast<int>(i + 1), **fields[i].first);
+    std::vector<RunSummary> runs;
+    auto read = EachRow(statement.value(),
+                        [&runs](const Statement& row) { runs.push_back(ReadSummary(row)); });
+    if (!read)
+        return R::Fail(read.error());
+    return runs;
+}
+
 Result<std::vector<WatchEntry>> WatchListOn(Database& db) {
     using R = Result<std::vector<WatchEntry>>;
-    auto statement = db.Prepare("SELECT id, keyword, shop, pages FROM watch ORDER BY id");
+    auto statement =
+        db.Prepare("SELECT id, keyword, shop, pages, region, shop_id, sku FROM watch ORDER BY id");
     if (!statement)
         return R::Fail(statement.error());
     std::vector<WatchEntry> entries;
     auto read = EachRow(statement.value(), [&entries](const Statement& row) {
-        entries.push_back({row.Int(0), {row.Text(1), row.Text(2), static_cast<int>(row.Int(3))}});
+        entries.push_back({row.Int(0),
+                           {row.Text(1), row.Text(2), static_cast<int>(row.Int(3)), row.Text(4),
+                            row.Text(5), row.Text(6)}});
     });
     if (!read)
         return R::Fail(read.error());
@@ -285,8 +329,7 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
         return R::Fail(db.error());
     auto head = db->Prepare(
         "SELECT started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, complete, "
-        "region, "
-        "browser, logged_in, source FROM runs WHERE id = ?1");
+        "region, browser, logged_in, source, shop_id, sku FROM runs WHERE id = ?1");
     if (!head)
         return R::Fail(head.error());
     auto found = head->Bind(1, id).Step();
@@ -298,6 +341,8 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
                   .finishedAt = head->Int(1),
                   .keyword = head->Text(2),
                   .shop = head->Text(3),
+                  .shopId = head->Text(11),
+                  .sku = head->Text(12),
                   .pagesAsked = static_cast<int>(head->Int(4)),
                   .stopOnHit = head->Int(5) != 0,
                   .complete = head->Int(6) != 0,
@@ -340,29 +385,10 @@ Result<RunRecord> HistoryStore::Run(std::int64_t id) {
 }
 
 Result<std::vector<RunSummary>> HistoryStore::Runs(const RunFilter& filter) {
-    using R = Result<std::vector<RunSummary>>;
-    std::string sql = "SELECT " + std::string(kSummaryColumns) + " WHERE 1";
-    if (filter.keyword)
-        sql += " AND keyword = ?1";
-    if (filter.shop)
-        sql += " AND shop = ?2";
-    sql += " ORDER BY started_at, id";
     auto db = impl_->Connect();
     if (!db)
-        return R::Fail(db.error());
-    auto statement = db->Prepare(sql);
-    if (!statement)
-        return R::Fail(statement.error());
-    if (filter.keyword)
-        statement->Bind(1, *filter.keyword);
-    if (filter.shop)
-        statement->Bind(2, *filter.shop);
-    std::vector<RunSummary> runs;
-    auto read = EachRow(statement.value(),
-                        [&runs](const Statement& row) { runs.push_back(ReadSummary(row)); });
-    if (!read)
-        return R::Fail(read.error());
-    return runs;
+        return Result<std::vector<RunSummary>>::Fail(db.error());
+    return RunsOn(db.value(), filter);
 }
 
 Result<std::int64_t> HistoryStore::RunCount() {
@@ -396,14 +422,17 @@ Result<std::optional<std::int64_t>> InsertWatch(Database& db, const WatchPair& p
                                                 std::string_view onConflict) {
     using R = Result<std::optional<std::int64_t>>;
     auto statement = db.Prepare(
-        "INSERT INTO watch (keyword, shop, pages) VALUES (?1, ?2, ?3) ON CONFLICT (keyword, "
-        "shop) " +
+        "INSERT INTO watch (keyword, shop, pages, region, shop_id, sku) VALUES (?1, ?2, ?3, ?4, "
+        "?5, ?6) ON CONFLICT (keyword, shop, region, shop_id, sku) " +
         std::string(onConflict) + " RETURNING id");
     if (!statement)
         return R::Fail(statement.error());
     auto row = statement->Bind(1, pair.keyword)
                    .Bind(2, pair.shop)
                    .Bind(3, std::int64_t{pair.pages})
+                   .Bind(4, pair.region)
+                   .Bind(5, pair.shopId)
+                   .Bind(6, pair.sku)
                    .Step();
     if (!row)
         return R::Fail("无法加入监控列表: " + row.error());
@@ -442,14 +471,18 @@ Status HistoryStore::EditWatch(std::int64_t id, const WatchPair& pair) {
     auto db = impl_->Connect();
     if (!db)
         return Status::Fail("无法修改监控列表: " + db.error());
-    auto statement =
-        db->Prepare("UPDATE watch SET keyword = ?1, shop = ?2, pages = ?3 WHERE id = ?4");
+    auto statement = db->Prepare(
+        "UPDATE watch SET keyword = ?1, shop = ?2, pages = ?3, region = ?5, shop_id = "
+        "?6, sku = ?7 WHERE id = ?4");
     if (!statement)
         return Status::Fail(statement.error());
     auto done = statement->Bind(1, pair.keyword)
                     .Bind(2, pair.shop)
                     .Bind(3, std::int64_t{pair.pages})
                     .Bind(4, id)
+                    .Bind(5, pair.region)
+                    .Bind(6, pair.shopId)
+                    .Bind(7, pair.sku)
                     .Run();
     if (!done)
         return Status::Fail("无法修改监控列表: " + done.error());
@@ -474,38 +507,24 @@ Result<std::vector<WatchStatus>> HistoryStore::WatchOverview() {
     auto entries = WatchListOn(db.value());
     if (!entries)
         return R::Fail(entries.error());
-    const std::string columns(kSummaryColumns);
-    auto latest = db->Prepare("SELECT " + columns +
-                              " WHERE keyword = ?1 AND shop = ?2 ORDER BY started_at DESC, "
-                              "id DESC LIMIT 1");
-    auto previous =
-        db->Prepare("SELECT " + columns +
-                    " WHERE keyword = ?1 AND shop = ?2 AND complete = 1 AND (started_at < ?3 OR "
-                    "(started_at = ?3 AND id < ?4)) ORDER BY started_at DESC, id DESC LIMIT 1");
-    if (!latest || !previous)
-        return R::Fail(latest ? previous.error() : latest.error());
     std::vector<WatchStatus> statuses;
+    // Per pair its latest run, then the previous complete run of that run's region.
+    const auto first = [](std::vector<RunSummary>& runs) {
+        return runs.empty() ? std::nullopt : std::optional(std::move(runs.front()));
+    };
     for (const WatchEntry& entry : entries.value()) {
-        WatchStatus status{.entry = entry};
-        auto read = EachRow(latest->Bind(1, entry.pair.keyword).Bind(2, entry.pair.shop),
-                            [&status](const Statement& row) { status.latest = ReadSummary(row); });
-        if (read && status.latest)
-            read = EachRow(
-                previous->Bind(1, entry.pair.keyword)
-                    .Bind(2, entry.pair.shop)
-                    .Bind(3, status.latest->startedAt)
-                    .Bind(4, status.latest->id),
-                [&status](const Statement& row) { status.previousComplete = ReadSummary(row); });
-        if (!read)
-            return R::Fail(read.error());
-        if (const auto& run = status.latest) {
-            const auto& before = status.previousComplete;
-            status.change = ChangeText(before ? before->bestRank : std::nullopt, run->bestRank,
-                                       run->complete, run->pagesAsked);
-            status.organicChange = ChangeText(before ? before->bestOrganicRank : std::nullopt,
-                                              run->bestOrganicRank, run->complete, run->pagesAsked);
+        auto latest = RunsOn(db.value(), PairFilter(entry.pair), true);
+        if (!latest)
+            return R::Fail(latest.error());
+        std::vector<RunSummary> previous;
+        if (!latest->empty()) {
+            auto read = RunsOn(db.value(), ComparedFilter(entry.pair, latest->front()), true,
+                               &latest->front());
+            if (!read)
+                return R::Fail(read.error());
+            previous = std::move(read.value());
         }
-        statuses.push_back(std::move(status));
+        statuses.push_back(StatusOf(entry, first(latest.value()), first(previous)));
     }
     return statuses;
 }

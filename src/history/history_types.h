@@ -45,6 +45,10 @@ struct RunRecord {
     UnixMs finishedAt = 0;
     std::string keyword{};
     std::string shop{};
+    // What was asked beside the shop name: its id and one product's number (SKU); empty when
+    // not asked.
+    std::string shopId{};
+    std::string sku{};
     int pagesAsked = 0;
     bool stopOnHit = false;
     bool complete = false;
@@ -68,6 +72,8 @@ struct RunSummary {
     UnixMs finishedAt = 0;
     std::string keyword{};
     std::string shop{};
+    std::string shopId{};  // as in RunRecord
+    std::string sku{};
     int pagesAsked = 0;
     bool complete = false;
     std::optional<int> bestRank{};         // lowest rank among the hits; none without a hit
@@ -81,11 +87,15 @@ struct RunSummary {
     bool operator==(const RunSummary&) const = default;
 };
 
-// A keyword + shop pair of the watch list.
+// A keyword + shop pair of the watch list. Its key is keyword, shop, region, shop id and SKU:
+// the same keyword and shop watched in two regions are two pairs.
 struct WatchPair {
     std::string keyword{};
     std::string shop{};
     int pages = 10;
+    std::string region{};  // "P-C-D-T"; empty: the settings' or options' region
+    std::string shopId{};  // empty: the shop is matched by its name
+    std::string sku{};     // empty: every product of the shop is a hit
 
     bool operator==(const WatchPair&) const = default;
 };
@@ -108,6 +118,9 @@ struct WatchStatus {
 struct RunFilter {
     std::optional<std::string> keyword{};
     std::optional<std::string> shop{};
+    std::optional<std::string> shopId{};
+    std::optional<std::string> sku{};
+    std::optional<std::string> region{};  // the region recorded ("" matches runs of none)
 };
 
 }  // namespace jdrank::history

@@ -1,5 +1,6 @@
 #include "history/postgres_schema.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -83,6 +84,17 @@ ALTER TABLE jdrank.runs ADD COLUMN logged_in integer;
     R"sql(
 ALTER TABLE jdrank.runs ADD COLUMN source text NOT NULL DEFAULT '';
 )sql",
+    // What a run asked beside the shop name (its id, one product's number), and a watched pair's
+    // own region, shop id and product number, which join keyword and shop in the pair's key.
+    // Older runs and pairs asked none ('').
+    R"sql(
+ALTER TABLE jdrank.runs ADD COLUMN shop_id text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.runs ADD COLUMN sku text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.watch ADD COLUMN region text NOT NULL DEFAULT '',
+    ADD COLUMN shop_id text NOT NULL DEFAULT '', ADD COLUMN sku text NOT NULL DEFAULT '';
+ALTER TABLE jdrank.watch DROP CONSTRAINT watch_keyword_shop_key;
+ALTER TABLE jdrank.watch ADD CONSTRAINT watch_pair_key UNIQUE (keyword, shop, region, shop_id, sku);
+)sql",
 };
 
 // Every table jdrank's schema may hold at this version.
@@ -125,7 +137,7 @@ Result<std::string> Refusal(PgConnection& db) {
     return std::string();
 }
 
-Status Migrate(PgConnection& db) {
+Status Migrate(PgConnection& db, int upTo) {
     PgTransaction transaction(db);
     if (!transaction.Began())
         return transaction.Began();
@@ -139,16 +151,16 @@ Status Migrate(PgConnection& db) {
     auto current = StoredVersion(db);
     if (!current)
         return Status::Fail(current.error());
-    for (int from = current.value(); from < kPostgresSchemaVersion; ++from) {
+    for (int from = current.value(); from < upTo; ++from) {
         if (auto applied = db.Execute(kMigrations[static_cast<std::size_t>(from)]); !applied)
             return Status::Fail("结构升级到版本 " + std::to_string(from + 1) + " 失败：" +
                                 applied.error());
     }
-    if (current.value() < kPostgresSchemaVersion) {
+    if (current.value() < upTo) {
         if (auto set = db.Query("DELETE FROM jdrank.schema_version"); !set)
             return Status::Fail(set.error());
-        if (auto set = db.Query("INSERT INTO jdrank.schema_version (version) VALUES ($1)",
-                                {PgInt(kPostgresSchemaVersion)});
+        if (auto set =
+                db.Query("INSERT INTO jdrank.schema_version (version) VALUES ($1)", {PgInt(upTo)});
             !set)
             return Status::Fail(set.error());
     }
@@ -157,14 +169,15 @@ Status Migrate(PgConnection& db) {
 
 }  // namespace
 
-Status PreparePostgresSchema(PgConnection& db) {
+Status PreparePostgresSchema(PgConnection& db, int upTo) {
+    upTo = std::min(upTo, kPostgresSchemaVersion);
     auto refusal = Refusal(db);
     if (!refusal)
         return Status::Fail(refusal.error());
     if (!refusal->empty())
         return Status::Fail(refusal.value());
-    if (auto version = StoredVersion(db); !version || version.value() < kPostgresSchemaVersion) {
-        if (auto migrated = Migrate(db); !migrated)
+    if (auto version = StoredVersion(db); !version || version.value() < upTo) {
+        if (auto migrated = Migrate(db, upTo); !migrated)
             return migrated;
     }
     return db.Execute("SET search_path TO jdrank");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "history/change_text.h"
+#include "history/pair_runs.h"
 #include "history/postgres_schema.h"
 #include "history/run_summary.h"
 #include "history/store_factory.h"
@@ -24,7 +24,7 @@ const std::string& SummaryColumns() {
     static const std::string columns = "id, " + MsOf("started_at") + ", " + MsOf("finished_at") +
                                        ", keyword, shop, pages_asked, complete, best_rank, "
                                        "best_organic_rank, hits, region, browser, logged_in, "
-                                       "source FROM runs";
+                                       "source, shop_id, sku FROM runs";
     return columns;
 }
 
@@ -42,6 +42,8 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .finishedAt = rows.Int(row, 2),
             .keyword = rows.Text(row, 3),
             .shop = rows.Text(row, 4),
+            .shopId = rows.Text(row, 14),
+            .sku = rows.Text(row, 15),
             .pagesAsked = static_cast<int>(rows.Int(row, 5)),
             .complete = rows.Bool(row, 6),
             .bestRank = rows.OptionalInt(row, 7),
@@ -52,6 +54,25 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .browser = rows.Text(row, 11),
             .loggedIn = LoggedIn(rows.OptionalInt(row, 12))};
 }
+
+// A watch pair from the columns keyword, shop, pages, region, shop_id, sku from `first` on.
+WatchPair PairAt(const PgRows& rows, int row, int first) {
+    return {rows.Text(row, first),
+            rows.Text(row, first + 1),
+            static_cast<int>(rows.Int(row, first + 2)),
+            rows.Text(row, first + 3),
+            rows.Text(row, first + 4),
+            rows.Text(row, first + 5)};
+}
+
+// The pair's values as the watch list's statements take them, from $1.
+std::vector<PgParam> PairValues(const WatchPair& pair) {
+    return {pair.keyword, pair.shop, PgInt(pair.pages), pair.region, pair.shopId, pair.sku};
+}
+
+constexpr const char* kInsertPair =
+    "INSERT INTO watch (keyword, shop, pages, region, shop_id, sku) VALUES ($1, $2, $3, $4, $5, "
+    "$6) ON CONFLICT (keyword, shop, region, shop_id, sku) ";
 
 // "($1, $2, ...), ($k, ...)" for `rows` rows of `columns` values: the statement's text holds
 // placeholders only.
@@ -153,15 +174,16 @@ Result<std::int64_t> PostgresStore::InsertRun(const RunRecord& run, const std::s
     auto inserted = db_.Query(
         "INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, stop_on_hit, "
         "complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at, region, browser, "
-        "logged_in, source) VALUES (" +
+        "logged_in, source, shop_id, sku) VALUES (" +
             TimeParam(1) + ", " + TimeParam(2) + ", $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, " +
             "CASE WHEN $13::bigint IS NULL THEN NULL ELSE " + TimeParam(13) +
-            " END, $14, $15, $16, $17) RETURNING id",
+            " END, $14, $15, $16, $17, $18, $19) RETURNING id",
         {PgInt(run.startedAt), PgInt(run.finishedAt), run.keyword, run.shop, PgInt(run.pagesAsked),
          PgBool(run.stopOnHit), PgBool(run.complete), PgInt(summary.bestRank),
          PgInt(summary.bestOrganicRank), PgInt(summary.hits), worker,
          claim ? PgInt(claim->watchId) : std::nullopt, claim ? PgInt(claim->dueAt) : std::nullopt,
-         run.region, run.browser, PgInt(LoggedInValue(run.loggedIn)), run.source});
+         run.region, run.browser, PgInt(LoggedInValue(run.loggedIn)), run.source, run.shopId,
+         run.sku});
     if (!inserted)
         return R::Fail(inserted.error());
     const std::int64_t id = inserted->Int(0, 0);
@@ -210,7 +232,7 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
     using R = Result<RunRecord>;
     auto head = db_.Query("SELECT " + MsOf("started_at") + ", " + MsOf("finished_at") +
                               ", keyword, shop, pages_asked, stop_on_hit, complete, region, "
-                              "browser, logged_in, source FROM runs WHERE id = $1",
+                              "browser, logged_in, source, shop_id, sku FROM runs WHERE id = $1",
                           {PgInt(id)});
     if (!head)
         return R::Fail(head.error());
@@ -220,6 +242,8 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
                   .finishedAt = head->Int(0, 1),
                   .keyword = head->Text(0, 2),
                   .shop = head->Text(0, 3),
+                  .shopId = head->Text(0, 11),
+                  .sku = head->Text(0, 12),
                   .pagesAsked = static_cast<int>(head->Int(0, 4)),
                   .stopOnHit = head->Bool(0, 5),
                   .complete = head->Bool(0, 6),
@@ -260,12 +284,27 @@ Result<RunRecord> PostgresStore::Run(std::int64_t id) {
 }
 
 Result<std::vector<RunSummary>> PostgresStore::Runs(const RunFilter& filter) {
+    return RunsWhere(filter, false, nullptr);
+}
+
+Result<std::vector<RunSummary>> PostgresStore::RunsWhere(const RunFilter& filter, bool latest,
+                                                         const RunSummary* before) {
     using R = Result<std::vector<RunSummary>>;
     // An unset filter field is passed as NULL and matches every run.
-    auto rows = db_.Query("SELECT " + SummaryColumns() +
-                              " WHERE ($1::text IS NULL OR keyword = $1) AND ($2::text IS NULL OR "
-                              "shop = $2) ORDER BY started_at, id",
-                          {filter.keyword, filter.shop});
+    std::string sql = "SELECT " + SummaryColumns() +
+                      " WHERE ($1::text IS NULL OR keyword = $1) AND ($2::text IS NULL OR shop = "
+                      "$2) AND ($3::text IS NULL OR shop_id = $3) AND ($4::text IS NULL OR sku = "
+                      "$4) AND ($5::text IS NULL OR region = $5)";
+    std::vector<PgParam> params{filter.keyword, filter.shop, filter.shopId, filter.sku,
+                                filter.region};
+    if (before) {
+        sql += " AND complete AND (started_at < " + TimeParam(6) +
+               " OR (started_at = " + TimeParam(6) + " AND id < $7))";
+        params.push_back(PgInt(before->startedAt));
+        params.push_back(PgInt(before->id));
+    }
+    sql += latest ? " ORDER BY started_at DESC, id DESC LIMIT 1" : " ORDER BY started_at, id";
+    auto rows = db_.Query(sql, params);
     if (!rows)
         return R::Fail(rows.error());
     std::vector<RunSummary> runs;
@@ -283,46 +322,44 @@ Result<std::int64_t> PostgresStore::RunCount() {
 
 Result<std::vector<WatchEntry>> PostgresStore::WatchList() {
     using R = Result<std::vector<WatchEntry>>;
-    auto rows = db_.Query("SELECT id, keyword, shop, pages FROM watch ORDER BY id");
+    auto rows =
+        db_.Query("SELECT id, keyword, shop, pages, region, shop_id, sku FROM watch ORDER BY id");
     if (!rows)
         return R::Fail(rows.error());
     std::vector<WatchEntry> entries;
     for (int row = 0; row < rows->Count(); ++row)
-        entries.push_back(
-            {rows->Int(row, 0),
-             {rows->Text(row, 1), rows->Text(row, 2), static_cast<int>(rows->Int(row, 3))}});
+        entries.push_back({rows->Int(row, 0), PairAt(rows.value(), row, 1)});
     return entries;
 }
 
 Result<std::int64_t> PostgresStore::Watch(const WatchPair& pair) {
     using R = Result<std::int64_t>;
-    auto rows = db_.Query(
-        "INSERT INTO watch (keyword, shop, pages) VALUES ($1, $2, $3) ON CONFLICT (keyword, shop) "
-        "DO UPDATE SET pages = excluded.pages RETURNING id",
-        {pair.keyword, pair.shop, PgInt(pair.pages)});
+    auto rows =
+        db_.Query(std::string(kInsertPair) + "DO UPDATE SET pages = excluded.pages RETURNING id",
+                  PairValues(pair));
     if (!rows)
         return R::Fail("无法加入监控列表：" + rows.error());
     return rows->Int(0, 0);
 }
 
 Result<bool> PostgresStore::AddWatch(const WatchPair& pair) {
-    auto rows = db_.Query(
-        "INSERT INTO watch (keyword, shop, pages) VALUES ($1, $2, $3) ON CONFLICT (keyword, shop) "
-        "DO NOTHING RETURNING id",
-        {pair.keyword, pair.shop, PgInt(pair.pages)});
+    auto rows = db_.Query(std::string(kInsertPair) + "DO NOTHING RETURNING id", PairValues(pair));
     if (!rows)
         return Result<bool>::Fail("无法加入监控列表：" + rows.error());
     return rows->Count() == 1;
 }
 
 Status PostgresStore::EditWatch(std::int64_t id, const WatchPair& pair) {
-    auto rows = db_.Query("UPDATE watch SET keyword = $1, shop = $2, pages = $3 WHERE id = $4",
-                          {pair.keyword, pair.shop, PgInt(pair.pages), PgInt(id)});
+    std::vector<PgParam> values = PairValues(pair);
+    values.push_back(PgInt(id));
+    auto rows = db_.Query(
+        "UPDATE watch SET keyword = $1, shop = $2, pages = $3, region = $4, shop_id = $5, sku = $6 "
+        "WHERE id = $7",
+        values);
     if (!rows)
-        return Status::Fail("无法修改监控列表：" +
-                            (db_.LastState() == "23505"
-                                 ? std::string("监控列表中已有相同的关键词和店铺")
-                                 : rows.error()));
+        return Status::Fail("无法修改监控列表：" + (db_.LastState() == "23505"
+                                                        ? std::string("监控列表中已有相同的组合")
+                                                        : rows.error()));
     return Done{};
 }
 
@@ -333,52 +370,29 @@ Status PostgresStore::Unwatch(std::int64_t id) {
     return Done{};
 }
 
-Result<std::optional<RunSummary>> PostgresStore::LatestRun(const WatchPair& pair, bool completeOnly,
-                                                           const RunSummary* before) {
-    using R = Result<std::optional<RunSummary>>;
-    std::string sql = "SELECT " + SummaryColumns() + " WHERE keyword = $1 AND shop = $2";
-    std::vector<PgParam> params{pair.keyword, pair.shop};
-    if (completeOnly)
-        sql += " AND complete";
-    if (before) {
-        sql += " AND (started_at < " + TimeParam(3) + " OR (started_at = " + TimeParam(3) +
-               " AND id < $4))";
-        params.push_back(PgInt(before->startedAt));
-        params.push_back(PgInt(before->id));
-    }
-    sql += " ORDER BY started_at DESC, id DESC LIMIT 1";
-    auto rows = db_.Query(sql, params);
-    if (!rows)
-        return R::Fail(rows.error());
-    if (rows->Count() == 0)
-        return std::optional<RunSummary>();
-    return std::optional(ReadSummary(rows.value(), 0));
-}
-
 Result<std::vector<WatchStatus>> PostgresStore::WatchOverview() {
     using R = Result<std::vector<WatchStatus>>;
     auto entries = WatchList();
     if (!entries)
         return R::Fail(entries.error());
     std::vector<WatchStatus> statuses;
+    // Per pair its latest run, then the previous complete run of that run's region.
+    const auto first = [](std::vector<RunSummary>& runs) {
+        return runs.empty() ? std::nullopt : std::optional(std::move(runs.front()));
+    };
     for (const WatchEntry& entry : entries.value()) {
-        WatchStatus status{.entry = entry};
-        auto latest = LatestRun(entry.pair, false, nullptr);
+        auto latest = RunsWhere(PairFilter(entry.pair), true, nullptr);
         if (!latest)
             return R::Fail(latest.error());
-        status.latest = latest.value();
-        if (const auto& run = status.latest) {
-            auto previous = LatestRun(entry.pair, true, &*run);
-            if (!previous)
-                return R::Fail(previous.error());
-            status.previousComplete = previous.value();
-            const auto& before = status.previousComplete;
-            status.change = ChangeText(before ? before->bestRank : std::nullopt, run->bestRank,
-                                       run->complete, run->pagesAsked);
-            status.organicChange = ChangeText(before ? before->bestOrganicRank : std::nullopt,
-                                              run->bestOrganicRank, run->complete, run->pagesAsked);
+        std::vector<RunSummary> previous;
+        if (!latest->empty()) {
+            auto read =
+                RunsWhere(ComparedFilter(entry.pair, latest->front()), true, &latest->front());
+            if (!read)
+                return R::Fail(read.error());
+            previous = std::move(read.value());
         }
-        statuses.push_back(std::move(status));
+        statuses.push_back(StatusOf(entry, first(latest.value()), first(previous)));
     }
     return statuses;
 }
@@ -413,18 +427,17 @@ Result<std::optional<Claim>> PostgresStore::ClaimNext(const std::string& worker,
         "lease_until <= now()) ORDER BY due_at, id LIMIT 1 FOR UPDATE SKIP LOCKED) "
         "UPDATE watch AS w SET lease_until = now() + $2::bigint * interval '1 second', "
         "claimed_by = $1, claim_token = nextval('claim_tokens') FROM next WHERE w.id = next.id "
-        "RETURNING w.id, w.keyword, w.shop, w.pages, w.claim_token, " +
+        "RETURNING w.id, w.claim_token, w.keyword, w.shop, w.pages, w.region, w.shop_id, w.sku, " +
             MsOf("w.due_at"),
         {worker, PgInt(lease.count())});
     if (!rows)
         return R::Fail("无法领取任务：" + rows.error());
     if (rows->Count() == 0)
         return std::optional<Claim>();
-    return std::optional(
-        Claim{.watchId = rows->Int(0, 0),
-              .pair = {rows->Text(0, 1), rows->Text(0, 2), static_cast<int>(rows->Int(0, 3))},
-              .token = rows->Int(0, 4),
-              .dueAt = rows->Int(0, 5)});
+    return std::optional(Claim{.watchId = rows->Int(0, 0),
+                               .pair = PairAt(rows.value(), 0, 2),
+                               .token = rows->Int(0, 1),
+                               .dueAt = rows->Int(0, 8)});
 }
 
 Result<bool> PostgresStore::Renew(const Claim& claim, std::chrono::seconds lease) {
@@ -444,12 +457,26 @@ Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& 
     const std::string lost = "租约已失效，任务已被其他工作进程领取";
     std::vector<PgParam> params;
     const RunSummary summary = SummaryOf(run);
-    for (PgParam value :
-         {PgInt(claim.watchId), PgInt(claim.token), PgParam(std::string(kRepeatHoursSetting)),
-          PgInt(run.startedAt), PgInt(run.finishedAt), PgParam(run.keyword), PgParam(run.shop),
-          PgInt(run.pagesAsked), PgBool(run.stopOnHit), PgBool(run.complete),
-          PgInt(summary.bestRank), PgInt(summary.bestOrganicRank), PgInt(summary.hits),
-          PgParam(worker)})
+    for (PgParam value : {PgInt(claim.watchId),
+                          PgInt(claim.token),
+                          PgParam(std::string(kRepeatHoursSetting)),
+                          PgInt(run.startedAt),
+                          PgInt(run.finishedAt),
+                          PgParam(run.keyword),
+                          PgParam(run.shop),
+                          PgInt(run.pagesAsked),
+                          PgBool(run.stopOnHit),
+                          PgBool(run.complete),
+                          PgInt(summary.bestRank),
+                          PgInt(summary.bestOrganicRank),
+                          PgInt(summary.hits),
+                          PgParam(worker),
+                          PgParam(run.region),
+                          PgParam(run.browser),
+                          PgInt(LoggedInValue(run.loggedIn)),
+                          PgParam(run.source),
+                          PgParam(run.shopId),
+                          PgParam(run.sku)})
         params.push_back(std::move(value));
     const std::vector<PgParam> pages = PageValues(run);
     const std::vector<PgParam> items = ItemValues(run);
@@ -461,10 +488,11 @@ Result<std::int64_t> PostgresStore::Finish(const Claim& claim, const RunRecord& 
     std::string sql =
         "WITH held AS (SELECT id, due_at FROM watch WHERE id = $1 AND claim_token = $2 FOR "
         "UPDATE), run AS (INSERT INTO runs (started_at, finished_at, keyword, shop, pages_asked, "
-        "stop_on_hit, complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at) "
-        "SELECT " +
+        "stop_on_hit, complete, best_rank, best_organic_rank, hits, worker, watch_id, due_at, "
+        "region, browser, logged_in, source, shop_id, sku) SELECT " +
         TimeParam(4) + ", " + TimeParam(5) +
-        ", $6, $7, $8, $9, $10, $11, $12, $13, $14, held.id, held.due_at FROM held RETURNING id)";
+        ", $6, $7, $8, $9, $10, $11, $12, $13, $14, held.id, held.due_at, $15, $16, $17::integer, "
+        "$18, $19, $20 FROM held RETURNING id)";
     int next = static_cast<int>(params.size()) + 1;
     if (!run.pages.empty()) {
         sql +=

@@ -46,8 +46,10 @@ class PostgresStore final : public SharedStore {
                                        const std::string& worker);
     Result<std::int64_t> InsertRun(const RunRecord& run, const std::string& worker,
                                    const Claim* claim);
-    Result<std::optional<RunSummary>> LatestRun(const WatchPair& pair, bool completeOnly,
-                                                const RunSummary* before);
+    // Runs matching the filter, oldest first; with `latest` only the latest one, and with
+    // `before` too only complete runs that started before it.
+    Result<std::vector<RunSummary>> RunsWhere(const RunFilter& filter, bool latest,
+                                              const RunSummary* before);
     PgConnection db_;
 };
 

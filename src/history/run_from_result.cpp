@@ -42,6 +42,8 @@ RunRecord RunFromResult(const SearchResult& result) {
                   .finishedAt = ToUnixMs(result.finishedAt),
                   .keyword = result.request.keyword,
                   .shop = result.request.wantedShop,
+                  .shopId = result.request.wantedShopId,
+                  .sku = result.request.wantedSku,
                   .pagesAsked = result.request.pages,
                   .stopOnHit = result.request.stopOnHit,
                   .complete = result.complete,

@@ -9,6 +9,8 @@ RunSummary SummaryOf(const RunRecord& run) {
                        .finishedAt = run.finishedAt,
                        .keyword = run.keyword,
                        .shop = run.shop,
+                       .shopId = run.shopId,
+                       .sku = run.sku,
                        .pagesAsked = run.pagesAsked,
                        .complete = run.complete,
                        .source = run.source,

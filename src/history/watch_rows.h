@@ -25,10 +25,17 @@ inline constexpr int kCount = 10;
 // "05-01 09:30": a run's day and time in the local time zone, as the watch list shows it.
 std::string DisplayTime(UnixMs time);
 
-// A watch list row's cells: the pair, its latest run's best ranks (empty without a hit) with
-// their changes against the previous complete run, the latest run's time and "是" / "否" for
-// complete, and the delivery region the latest run was read in (empty when not known); the run
-// cells are empty while the pair has no run.
+// "苹果6s / 某店（配送地区 19-1601-3633-0，店铺ID 1001，SKU 100012）": the pair as people read it,
+// with its region, shop id and SKU when it names them.
+std::string PairLabel(const WatchPair& pair);
+
+// What a shop cell shows: the shop, with the pair's shop id and SKU when it names them.
+std::string ShopCell(const WatchPair& pair);
+
+// A watch list row's cells: the pair (its shop as ShopCell), its latest run's best ranks (empty
+// without a hit) with their changes against the previous complete run, the latest run's time and
+// "是" / "否" for complete, and the pair's own region, else the delivery region the latest run was
+// read in (empty when not known); the run cells are empty while the pair has no run.
 std::vector<std::string> WatchCells(const WatchStatus& status);
 
 }  // namespace jdrank::history

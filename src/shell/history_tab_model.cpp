@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "history/batch_file.h"
-#include "history/change_text.h"
 #include "history/history_export.h"
+#include "history/pair_runs.h"
 #include "history/store_factory.h"
 #include "history/watch_rows.h"
 #include "platform/text/utf8_path.h"
@@ -26,11 +26,20 @@ Status NoStore(const std::string& problem) {
 }  // namespace
 
 std::string DuplicatePairText(const history::WatchPair& pair) {
-    return "监控列表中已有这一对：" + pair.keyword + " / " + pair.shop;
+    return "监控列表中已有这一对：" + history::PairLabel(pair);
 }
 
 std::string RemoveQuestion(const history::WatchPair& pair) {
-    return "从监控列表删除 " + pair.keyword + " / " + pair.shop + "？（已记录的历史保留）";
+    return "从监控列表删除 " + history::PairLabel(pair) + "？（已记录的历史保留）";
+}
+
+PairInput InputOf(const history::WatchPair& pair) {
+    return {.keyword = pair.keyword,
+            .shop = pair.shop,
+            .pages = std::to_string(pair.pages),
+            .region = pair.region,
+            .shopId = pair.shopId,
+            .sku = pair.sku};
 }
 
 std::string HistoryOffText(const std::filesystem::path& usualFile) {
@@ -61,39 +70,40 @@ HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
 
 namespace {
 
+// A searched run's pair: its keyword, shop, shop id and SKU (a search names no region of its
+// own: its runs are compared region by region).
+history::WatchPair SearchedPair(const history::RunSummary& run) {
+    return {.keyword = run.keyword,
+            .shop = run.shop,
+            .pages = run.pagesAsked,
+            .shopId = run.shopId,
+            .sku = run.sku};
+}
+
 std::vector<history::WatchStatus> SearchedPairs(const std::vector<history::RunSummary>& runs,
                                                 const std::vector<history::WatchStatus>& watched) {
-    // Runs come oldest first: each pair's last run is its latest, the complete one before it
-    // its previous complete run.
-    std::vector<history::WatchStatus> pairs;
-    const auto listed = [](auto& rows, const history::RunSummary& run) {
-        return std::find_if(rows.begin(), rows.end(), [&run](const history::WatchStatus& row) {
-            return row.entry.pair.keyword == run.keyword && row.entry.pair.shop == run.shop;
-        });
-    };
+    // Runs come oldest first: each pair's last run gives its pages.
+    std::vector<std::pair<history::WatchPair, std::vector<history::RunSummary>>> pairs;
     for (const history::RunSummary& run : runs) {
-        if (listed(watched, run) != watched.end())
+        const bool isWatched =
+            std::any_of(watched.begin(), watched.end(), [&run](const history::WatchStatus& row) {
+                return history::Matches(history::PairFilter(row.entry.pair), run);
+            });
+        if (isWatched)
             continue;
-        auto row = listed(pairs, run);
-        if (row == pairs.end()) {
-            pairs.push_back({.entry = {.id = 0, .pair = {run.keyword, run.shop, run.pagesAsked}}});
-            row = pairs.end() - 1;
-        }
-        if (row->latest && row->latest->complete)
-            row->previousComplete = row->latest;
-        row->latest = run;
-        row->entry.pair.pages = run.pagesAsked;
+        const history::WatchPair pair = SearchedPair(run);
+        auto listed = std::find_if(pairs.begin(), pairs.end(), [&pair](const auto& searched) {
+            return history::SamePair(searched.first, pair);
+        });
+        if (listed == pairs.end())
+            listed = pairs.insert(pairs.end(), {pair, {}});
+        listed->first.pages = run.pagesAsked;
+        listed->second.push_back(run);
     }
-    for (history::WatchStatus& status : pairs) {
-        const auto& before = status.previousComplete;
-        const auto& run = *status.latest;
-        status.change = history::ChangeText(before ? before->bestRank : std::nullopt, run.bestRank,
-                                            run.complete, run.pagesAsked);
-        status.organicChange =
-            history::ChangeText(before ? before->bestOrganicRank : std::nullopt,
-                                run.bestOrganicRank, run.complete, run.pagesAsked);
-    }
-    return pairs;
+    std::vector<history::WatchStatus> statuses;
+    for (const auto& [pair, pairRuns] : pairs)
+        statuses.push_back(history::StatusOf({.id = 0, .pair = pair}, pairRuns));
+    return statuses;
 }
 
 }  // namespace
@@ -138,8 +148,7 @@ const history::WatchStatus* HistoryTabModel::At(int row) const {
 
 int HistoryTabModel::RowOf(const history::WatchPair& pair) const {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        const history::WatchPair& listed = rows_[row].entry.pair;
-        if (listed.keyword == pair.keyword && listed.shop == pair.shop)
+        if (history::SamePair(rows_[row].entry.pair, pair))
             return static_cast<int>(row);
     }
     return -1;
@@ -168,17 +177,31 @@ std::vector<history::WatchPair> HistoryTabModel::Pairs() const {
     return pairs;
 }
 
-history::Result<history::WatchPair> HistoryTabModel::Typed(const std::string& keyword,
-                                                           const std::string& shop,
-                                                           const std::string& pages) const {
-    return history::MakeWatchPair(keyword, shop, pages, TextToCount(presets::kPages));
+history::Result<history::WatchPair> HistoryTabModel::Typed(const PairInput& typed) const {
+    return history::MakeWatchPair(typed.keyword, typed.shop, typed.pages,
+                                  TextToCount(presets::kPages), typed.region, typed.shopId,
+                                  typed.sku);
 }
 
 Status HistoryTabModel::Add(const std::string& keyword, const std::string& shop,
                             const std::string& pages) {
+    return Add(PairInput{.keyword = keyword, .shop = shop, .pages = pages});
+}
+
+Status HistoryTabModel::Edit(int row, const std::string& keyword, const std::string& shop,
+                             const std::string& pages) {
+    const auto* status = At(row);
+    PairInput typed = status ? InputOf(status->entry.pair) : PairInput{};
+    typed.keyword = keyword;
+    typed.shop = shop;
+    typed.pages = pages;
+    return Edit(row, typed);
+}
+
+Status HistoryTabModel::Add(const PairInput& typed) {
     if (!store_)
         return NoStore(problem_);
-    const auto pair = Typed(keyword, shop, pages);
+    const auto pair = Typed(typed);
     if (!pair)
         return Status::Fail(pair.error());
     if (const auto read = Refresh(); !read)
@@ -190,14 +213,13 @@ Status HistoryTabModel::Add(const std::string& keyword, const std::string& shop,
     return Refresh();
 }
 
-Status HistoryTabModel::Edit(int row, const std::string& keyword, const std::string& shop,
-                             const std::string& pages) {
+Status HistoryTabModel::Edit(int row, const PairInput& typed) {
     const auto* status = At(row);
     if (!store_ || !status)
         return NoStore(store_ ? std::string(kNoPairSelected) : problem_);
     if (status->entry.id == 0)
         return Status::Fail(std::string(kNotWatched));
-    const auto pair = Typed(keyword, shop, pages);
+    const auto pair = Typed(typed);
     if (!pair)
         return Status::Fail(pair.error());
     if (const int other = RowOf(*pair); other >= 0 && other != row && Watched(other))
@@ -223,7 +245,7 @@ history::Result<std::vector<history::ChartPoint>> HistoryTabModel::Points(int ro
     if (!store_ || !pair)
         return history::Result<std::vector<history::ChartPoint>>::Fail(
             store_ ? std::string(kNoPairSelected) : problem_);
-    const auto runs = store_->Runs({.keyword = pair->keyword, .shop = pair->shop});
+    const auto runs = store_->Runs(history::PairFilter(*pair));
     if (!runs)
         return history::Result<std::vector<history::ChartPoint>>::Fail(runs.error());
     return history::ChartPoints(*runs);
@@ -234,7 +256,7 @@ history::Result<history::CompetitorTable> HistoryTabModel::Competitors(int row) 
     if (!store_ || !pair)
         return history::Result<history::CompetitorTable>::Fail(store_ ? std::string(kNoPairSelected)
                                                                       : problem_);
-    return history::LoadCompetitors(*store_, pair->keyword, pair->shop);
+    return history::LoadCompetitors(*store_, history::PairFilter(*pair));
 }
 
 history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorLines(int row) {
@@ -242,7 +264,7 @@ history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorL
     if (!store_ || !pair)
         return history::Result<std::vector<history::ShopRankLine>>::Fail(
             store_ ? std::string(kNoPairSelected) : problem_);
-    return history::LoadCompetitorLines(*store_, pair->keyword, pair->shop);
+    return history::LoadCompetitorLines(*store_, history::PairFilter(*pair));
 }
 
 Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {

@@ -22,7 +22,8 @@ inline constexpr std::string_view kNoPairSelected = "请先选择一行";
 inline constexpr std::string_view kNotWatchedMark = "未监控";
 inline constexpr std::string_view kAddWatchText = "加入监控";
 inline constexpr std::string_view kNotWatched = "这一对不在监控列表中，请先加入监控";
-// Why a pair is refused that the watch list already holds (same keyword and shop).
+// Why a pair is refused that the watch list already holds (same keyword, shop, region, shop id
+// and SKU).
 std::string DuplicatePairText(const history::WatchPair& pair);
 
 // The history tab's words, the same in either window.
@@ -37,6 +38,32 @@ inline constexpr std::string_view kExportFailed = "导出失败：";
 inline constexpr std::string_view kCompetitorChartTitle = "前五名店铺与本店的最佳排名";
 // The question before a pair leaves the watch list.
 std::string RemoveQuestion(const history::WatchPair& pair);
+
+// A watch pair as typed in its dialog, in either window.
+struct PairInput {
+    std::string keyword{};
+    std::string shop{};
+    std::string pages{};
+    std::string region{};  // blank: the region of the settings
+    std::string shopId{};
+    std::string sku{};
+};
+
+// The pair dialog's boxes in their order, the same in either window: the label and the name of
+// the box, and the text it edits.
+struct PairField {
+    std::string_view label;
+    std::string_view name;
+    std::string PairInput::*text;
+};
+inline constexpr PairField kPairFields[] = {
+    {"关键字：", "关键字", &PairInput::keyword}, {"店铺名：", "店铺名", &PairInput::shop},
+    {"页数：", "页数", &PairInput::pages},       {"配送地区：", "配送地区", &PairInput::region},
+    {"店铺ID：", "店铺ID", &PairInput::shopId},  {"SKU：", "SKU", &PairInput::sku},
+};
+
+// A listed pair as its dialog shows it for an edit.
+PairInput InputOf(const history::WatchPair& pair);
 
 // What the history tab shows and does, without the toolkit: the watch list rows with their
 // cells, adding, editing and removing pairs, a pair's chart points and the CSV export. Reads
@@ -64,11 +91,14 @@ class HistoryTabModel {
     std::vector<std::string> Cells(int row) const;  // empty when out of range
     std::optional<history::WatchPair> Pair(int row) const;
     std::vector<history::WatchPair> Pairs() const;
-    // The row of the pair with this keyword and shop; -1 when none.
+    // The row of the pair with this keyword, shop, region, shop id and SKU; -1 when none.
     int RowOf(const history::WatchPair& pair) const;
 
-    // Pages as typed; the watch list is re-read after a change. A keyword and shop the list
-    // already holds (in another row) is refused. Edit and Remove work on watched rows only.
+    // Pages as typed; the watch list is re-read after a change. A pair the list already holds
+    // (in another row) is refused. Edit and Remove work on watched rows only.
+    history::Status Add(const PairInput& typed);
+    history::Status Edit(int row, const PairInput& typed);
+    // The same without a region, shop id or SKU (an edit keeps the row's).
     history::Status Add(const std::string& keyword, const std::string& shop,
                         const std::string& pages);
     history::Status Edit(int row, const std::string& keyword, const std::string& shop,
@@ -87,8 +117,7 @@ class HistoryTabModel {
 
   private:
     const history::WatchStatus* At(int row) const;
-    history::Result<history::WatchPair> Typed(const std::string& keyword, const std::string& shop,
-                                              const std::string& pages) const;
+    history::Result<history::WatchPair> Typed(const PairInput& typed) const;
 
     std::optional<std::filesystem::path> file_;
     std::unique_ptr<history::Store> store_;

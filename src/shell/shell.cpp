@@ -103,6 +103,10 @@ bool Shell::RunWatchList() {
         inputs.keyword = pair.keyword;
         inputs.wantedShop = pair.shop;
         inputs.pages = std::to_string(pair.pages);
+        inputs.shopId = pair.shopId;
+        inputs.sku = pair.sku;
+        if (!pair.region.empty())  // the pair's own region, else the settings'
+            inputs.region = pair.region;
         auto request = BuildOrSay(inputs);
         if (!request)
             return false;

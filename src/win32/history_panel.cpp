@@ -299,11 +299,11 @@ void HistoryPanel::ShowCompetitors() {
 
 void HistoryPanel::AddPair() {
     const ui::UiModel& ui = shell_.Ui();
-    const PairInput initial{ui.EditText(ui::EditField::Keyword),
-                            ui.EditText(ui::EditField::WantedShop),
-                            ui.EditText(ui::EditField::Pages)};
+    const PairInput initial{.keyword = ui.EditText(ui::EditField::Keyword),
+                            .shop = ui.EditText(ui::EditField::WantedShop),
+                            .pages = ui.EditText(ui::EditField::Pages)};
     pairDialog_(initial, std::string(kAddPairTitle), [this](const PairInput& typed) {
-        const auto added = model_.Add(typed.keyword, typed.shop, typed.pages);
+        const auto added = model_.Add(typed);
         return added ? std::string() : added.error();
     });
     Refresh();
@@ -316,10 +316,9 @@ void HistoryPanel::EditPair() {
         return;
     }
     // The list may be read again while the dialog is open: the pair is found again by its names.
-    pairDialog_({pair->keyword, pair->shop, std::to_string(pair->pages)},
-                std::string(kEditPairTitle), [this, pair = *pair](const PairInput& typed) {
-                    const auto edited =
-                        model_.Edit(model_.RowOf(pair), typed.keyword, typed.shop, typed.pages);
+    pairDialog_(InputOf(*pair), std::string(kEditPairTitle),
+                [this, pair = *pair](const PairInput& typed) {
+                    const auto edited = model_.Edit(model_.RowOf(pair), typed);
                     return edited ? std::string() : edited.error();
                 });
     Refresh();

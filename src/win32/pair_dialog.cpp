@@ -18,9 +18,10 @@ LRESULT CALLBACK Procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
     if (state && message == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
         if (LOWORD(w) == IDOK) {
-            const std::string refused = (*state->take)({TextOf(GetDlgItem(dialog, kPairKeywordId)),
-                                                        TextOf(GetDlgItem(dialog, kPairShopId)),
-                                                        TextOf(GetDlgItem(dialog, kPairPagesId))});
+            PairInput typed;
+            for (std::size_t i = 0; i < std::size(kPairFields); ++i)
+                typed.*kPairFields[i].text = TextOf(GetDlgItem(dialog, kPairFieldIds[i]));
+            const std::string refused = (*state->take)(typed);
             if (refused.empty()) {
                 state->taken = state->done = true;
             } else {
@@ -61,7 +62,7 @@ bool ShowPairDialog(HWND owner, const PairInput& initial, const std::string& tit
     RegisterDialogClass();
     const int dpi = owner ? static_cast<int>(GetDpiForWindow(owner)) : 96;
     const auto s = [dpi](int value) { return MulDiv(value, dpi, 96); };
-    RECT frame{0, 0, s(360), s(176)};
+    RECT frame{0, 0, s(360), s(86 + 30 * static_cast<int>(std::size(kPairFields)))};
     AdjustWindowRectExForDpi(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME,
                              static_cast<UINT>(dpi));
     RECT ownerRect{};
@@ -88,18 +89,11 @@ bool ShowPairDialog(HWND owner, const PairInput& initial, const std::string& tit
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return control;
     };
-    const struct {
-        const char* label;
-        const std::string& value;
-        int id;
-    } rows[] = {{"关键字：", initial.keyword, kPairKeywordId},
-                {"店铺名：", initial.shop, kPairShopId},
-                {"页数：", initial.pages, kPairPagesId}};
     int y = 12;
-    for (const auto& row : rows) {
-        make(L"STATIC", row.label, SS_LEFT, -1, 12, y + 3, 64, 20);
-        make(L"EDIT", row.value, WS_TABSTOP | ES_AUTOHSCROLL, row.id, 80, y, 266, 24,
-             WS_EX_CLIENTEDGE);
+    for (std::size_t i = 0; i < std::size(kPairFields); ++i) {
+        make(L"STATIC", std::string(kPairFields[i].label), SS_LEFT, -1, 12, y + 3, 64, 20);
+        make(L"EDIT", initial.*kPairFields[i].text, WS_TABSTOP | ES_AUTOHSCROLL, kPairFieldIds[i],
+             80, y, 266, 24, WS_EX_CLIENTEDGE);
         y += 30;
     }
     make(L"STATIC", "", SS_LEFT | SS_NOPREFIX, kPairRefusalId, 12, y, 334, 22);

@@ -1,14 +1,22 @@
 #include "workflow/batch_run.h"
 
 #include "browser/cool_down.h"
+#include "history/watch_rows.h"
 #include "search/jittered_pause.h"
 #include "search/search_summary.h"
 
 namespace jdrank::workflow {
 
 std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request) {
-    return std::to_string(number) + "/" + std::to_string(count) + " " + request.keyword + " / " +
-           request.wantedShop;
+    return std::to_string(number) + "/" + std::to_string(count) + " " + SearchLabel(request);
+}
+
+std::string SearchLabel(const SearchRequest& request) {
+    return history::PairLabel({.keyword = request.keyword,
+                               .shop = request.wantedShop,
+                               .region = request.region,
+                               .shopId = request.wantedShopId,
+                               .sku = request.wantedSku});
 }
 
 bool BlockedByLogin(const SearchResult& result) {

@@ -13,8 +13,11 @@
 
 namespace jdrank::workflow {
 
-// The progress text of a batch's search: "2/3 苹果6s / Qarvo数码专营店".
+// The progress text of a batch's search: "2/3 苹果6s / Qarvo数码专营店", with the region, shop id
+// and SKU searched when set: two pairs of one keyword and shop in two regions read apart.
 std::string BatchProgress(std::size_t number, std::size_t count, const SearchRequest& request);
+// "苹果6s / Qarvo数码专营店（配送地区 19-1601-3633-0）": the search's pair as PairLabel says it.
+std::string SearchLabel(const SearchRequest& request);
 
 // What a batch does for each of its searches.
 struct BatchSteps {

@@ -8,6 +8,20 @@
 namespace jdrank::workflow {
 
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
+    // The search's pair: its region is the one of the settings or options.
+    const history::WatchPair pair{.keyword = result.request.keyword,
+                                  .shop = result.request.wantedShop,
+                                  .pages = result.request.pages,
+                                  .shopId = result.request.wantedShopId,
+                                  .sku = result.request.wantedSku};
+    return Record(result, watch ? &pair : nullptr);
+}
+
+history::Status RunRecorder::Record(const SearchResult& result, const history::WatchPair& watch) {
+    return Record(result, &watch);
+}
+
+history::Status RunRecorder::Record(const SearchResult& result, const history::WatchPair* watch) {
     if (SentNothingWhileResting(result))
         return history::Done{};  // nothing was read: no run to keep
     auto opened = history::OpenStore(platform::Utf8FromPath(file_), {.stop = stop_});
@@ -15,9 +29,7 @@ history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
         return history::Status::Fail(opened.error());
     history::Store& store = *opened.value();
     if (watch) {
-        const auto watched = store.Watch({.keyword = result.request.keyword,
-                                          .shop = result.request.wantedShop,
-                                          .pages = result.request.pages});
+        const auto watched = store.Watch(*watch);
         if (!watched)
             return history::Status::Fail(watched.error());
     }

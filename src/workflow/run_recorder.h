@@ -24,8 +24,12 @@ class RunRecorder {
     // file cannot be opened or written; the search's result stands either way. A search that a
     // resting browser profile kept from the site is not recorded.
     history::Status Record(const SearchResult& result, bool watch = false);
+    // The same with `watch` put on the watch list first (a batch line's pair, its own region).
+    history::Status Record(const SearchResult& result, const history::WatchPair& watch);
 
   private:
+    history::Status Record(const SearchResult& result, const history::WatchPair* watch);
+
     const std::filesystem::path file_;
     history::AlertDispatcher& alerts_;
     const std::atomic<bool>* stop_;

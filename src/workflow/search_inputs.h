@@ -31,13 +31,12 @@ enum class InputField {
 // cookie value.
 inline constexpr std::string_view kEmptyKeyword = kBlankKeyword;
 inline constexpr std::string_view kEmptyShop = kBlankShop;
-inline constexpr std::string_view kBadShopId = "店铺 ID 必须是数字";
-inline constexpr std::string_view kBadSku = "商品编号 (SKU) 必须是数字";
+inline constexpr std::string_view kBadShopId = jdrank::kBadShopId;
+inline constexpr std::string_view kBadSku = jdrank::kBadSku;
 inline constexpr std::string_view kBadPages = "页数必须是 1 到 100 之间的整数";
 inline constexpr std::string_view kBadPrices = "价格范围必须是数字，且最低价不能高于最高价";
 inline constexpr std::string_view kBadTimeout = "超时必须是 1 到 600 之间的整数(秒)";
-inline constexpr std::string_view kBadRegion =
-    "配送地区必须是用 - 连接的四个数字 (省-市-区-镇)，例如 1-72-2799-0";
+inline constexpr std::string_view kBadRegion = jdrank::kBadRegion;
 inline constexpr std::string_view kBadPace = "翻页间隔必须是 0 到 600 之间的秒数";
 inline constexpr std::string_view kBadCookieFile =
     "无法读取 Cookie 文件，或文件中没有本网站的 Cookie";

@@ -258,15 +258,22 @@ TEST_P(WatchCommandsTest, ImportListRemoveAndRepeat) {
     const std::string db = Db();
     std::ofstream(dir_ / "a.csv")
         << "keyword,shop,pages\n苹果6s,Qarvo数码专营店,3\n\"手机, 大屏\",某店\n";
-    std::ofstream(dir_ / "b.csv") << "苹果6s,Qarvo数码专营店,9\n耳机,某店,2\n";
+    std::ofstream(dir_ / "b.csv")
+        << "苹果6s,Qarvo数码专营店,9\n耳机,某店,2\n耳机,某店,2,19-1601-3633-0,1001,100012\n";
     auto [status, out, err] = Run({"--db", db, "--watch-import", (dir_ / "a.csv").string()});
     ASSERT_EQ(status, 0) << err;
     EXPECT_EQ(out, "已加入监控列表 2 组，已在列表中 0 组\n");
     std::tie(status, out, err) = Run({"--db", db, "--watch-import", (dir_ / "b.csv").string()});
-    EXPECT_EQ(out, "已加入监控列表 1 组，已在列表中 1 组\n");  // the listed pair keeps 3 pages
+    EXPECT_EQ(out, "已加入监控列表 2 组，已在列表中 1 组\n");  // the listed pair keeps 3 pages
     std::tie(status, out, err) = Run({"--db", db, "--watch-list"});
-    EXPECT_EQ(out,
-              "关键字,店铺,页数\n苹果6s,Qarvo数码专营店,3\n\"手机, 大屏\",某店,10\n耳机,某店,2\n");
+    EXPECT_EQ(
+        out,
+        "关键字,店铺,页数,配送地区,店铺ID,SKU\n苹果6s,Qarvo数码专营店,3,,,\n\"手机, 大屏\",某店,"
+        "10,,,\n耳机,某店,2,,,\n耳机,某店,2,19-1601-3633-0,1001,100012\n");
+    // A pair with its own region, shop id and SKU is named with them.
+    std::tie(status, out, err) = Run({"--db", db, "--watch-remove", "耳机,某店", "--region",
+                                      "19-1601-3633-0", "--shop-id", "1001", "--sku", "100012"});
+    EXPECT_EQ(status, 0) << err;
     std::tie(status, out, err) = Run({"--db", db, "--watch-remove", "\"手机, 大屏\",某店"});
     EXPECT_EQ(status, 0) << err;
     std::tie(status, out, err) = Run({"--db", db, "--watch-remove", "手机,某店"});
@@ -274,8 +281,10 @@ TEST_P(WatchCommandsTest, ImportListRemoveAndRepeat) {
     EXPECT_NE(err.find("监控列表中没有"), std::string::npos) << err;
     std::tie(status, out, err) = Run({"--db", db, "--watch-list", "--json"});
     EXPECT_EQ(nlohmann::json::parse(out),
-              nlohmann::json::parse(R"([{"keyword":"苹果6s","shop":"Qarvo数码专营店","pages":3},
-                                        {"keyword":"耳机","shop":"某店","pages":2}])"));
+              nlohmann::json::parse(R"([{"keyword":"苹果6s","shop":"Qarvo数码专营店","pages":3,
+                                         "region":"","shopId":"","sku":""},
+                                        {"keyword":"耳机","shop":"某店","pages":2,
+                                         "region":"","shopId":"","sku":""}])"));
     std::tie(status, out, err) = Run({"--db", db, "--repeat-hours", "12"});
     EXPECT_EQ(status, 0) << err;
     auto store = history::OpenStore(db);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "gui/qt_test_app.h"
 
@@ -45,6 +46,37 @@ TEST(WatchPairDialog, ARefusedPairKeepsTheDialogOpenWithTheInput) {
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(offered[1].keyword, "华为");
     EXPECT_EQ(offered[1].shop, "店甲");
+}
+
+// The region, shop id and SKU boxes come after pages, start from the pair's values and are
+// handed over as typed.
+TEST(WatchPairDialog, RegionShopIdAndSkuBoxes) {
+    test::QtApp();
+    std::optional<PairInput> offered;
+    QString region, shopId;
+    test::OnNextModal([&](QWidget* dialog) {
+        region = dialog->findChild<QLineEdit*>("配送地区")->text();
+        shopId = dialog->findChild<QLineEdit*>("店铺ID")->text();
+        dialog->findChild<QLineEdit*>("SKU")->setText("100012");
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    const PairInput initial{.keyword = "苹果6s",
+                            .shop = "店甲",
+                            .pages = "3",
+                            .region = "19-1601-3633-0",
+                            .shopId = "1001"};
+    EXPECT_TRUE(ShowPairDialog(nullptr, initial, "修改监控", [&](const PairInput& typed) {
+        offered = typed;
+        return std::string();
+    }));
+    EXPECT_EQ(region, "19-1601-3633-0");
+    EXPECT_EQ(shopId, "1001");
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->region, "19-1601-3633-0");
+    EXPECT_EQ(offered->shopId, "1001");
+    EXPECT_EQ(offered->sku, "100012");
+    EXPECT_EQ(offered->pages, "3");
 }
 
 TEST(WatchPairDialog, CancelTakesNothing) {

@@ -56,8 +56,13 @@ TEST(BatchFileTest, Utf8AndGbkFilesReadAlike) {
 // the good lines around it stay. Keyword and shop lose the blanks at their ends.
 TEST(BatchFileTest, BadLinesAreRefusedByLineAndTheOthersStay) {
     const std::pair<std::string, std::string> cases[] = {
-        {"k,s\nonly\n", "第 2 行: 应为 关键词,店铺[,页数]"},
-        {"k,s,1,extra\n", "第 1 行: 应为 关键词,店铺[,页数]"},
+        {"k,s\nonly\n", "第 2 行: 应为 关键词,店铺[,页数[,配送地区[,店铺ID[,SKU]]]]"},
+        {"k,s,1,,,,extra\n", "第 1 行: 应为 关键词,店铺[,页数[,配送地区[,店铺ID[,SKU]]]]"},
+        {"k,s,1,extra\n", "第 1 行: 配送地区必须是用 - 连接的四个数字"},
+        {"k,s,1,1-72-2799\n", "第 1 行: 配送地区必须是"},
+        {"k,s,1,0-72-2799-0\n", "第 1 行: 配送地区必须是"},
+        {"k,s,1,,10a1\n", "第 1 行: 店铺 ID 必须是数字，而不是 \"10a1\""},
+        {"k,s,1,,,12 34\n", "第 1 行: 商品编号 (SKU) 必须是数字"},
         {"k,s\n,s\n", "第 2 行: 关键词不能为空"},
         {"k,s\n\"  \",s\n", "第 2 行: 关键词不能为空"},
         {"k,\n", "第 1 行: 店铺名称不能为空"},
@@ -81,6 +86,42 @@ TEST(BatchFileTest, BadLinesAreRefusedByLineAndTheOthersStay) {
     EXPECT_TRUE(broken.error().starts_with("第 2 行: 引号没有结束")) << broken.error();
 }
 
+// The optional fourth to sixth columns: the pair's own region, shop id and product number, each
+// may be empty and loses the blanks at its ends.
+TEST(BatchFileTest, RegionShopIdAndSkuColumns) {
+    const std::pair<std::string, WatchPair> cases[] = {
+        {"k,s", {"k", "s", 10}},
+        {"k,s,2,19-1601-3633-0,1001,100012", {"k", "s", 2, "19-1601-3633-0", "1001", "100012"}},
+        {"k,s,,1-72-2799-0", {"k", "s", 10, "1-72-2799-0"}},
+        {"k,s,3,,1001", {"k", "s", 3, "", "1001"}},
+        {"k,s,3,,,100012", {"k", "s", 3, "", "", "100012"}},
+        {"k,s,3,,,", {"k", "s", 3}},
+        {" k , s , 3 , 1-72-2799-0 , 1001 , 100012 ",
+         {"k", "s", 3, "1-72-2799-0", "1001", "100012"}},
+    };
+    for (const auto& [line, pair] : cases) {
+        const auto lines = ParseBatch(line + "\n", 10);
+        ASSERT_TRUE(lines.ok()) << line;
+        EXPECT_TRUE(lines->refused.empty()) << line << ": " << lines->refused.front();
+        EXPECT_EQ(lines->pairs, std::vector<WatchPair>{pair}) << line;
+    }
+}
+
+TEST(BatchFileTest, APairsSearchTakesItsOwnRegionShopIdAndSku) {
+    const SearchRequest base{.keyword = "old", .wantedShopId = "9", .region = "1-72-2799-0"};
+    const SearchRequest own = PairRequest(base, {"k", "s", 3, "19-1601-3633-0", "1001", "100012"});
+    EXPECT_EQ(own.keyword, "k");
+    EXPECT_EQ(own.wantedShop, "s");
+    EXPECT_EQ(own.pages, 3);
+    EXPECT_EQ(own.region, "19-1601-3633-0");
+    EXPECT_EQ(own.wantedShopId, "1001");
+    EXPECT_EQ(own.wantedSku, "100012");
+    const SearchRequest plain = PairRequest(base, {"k", "s", 3});
+    EXPECT_EQ(plain.region, "1-72-2799-0");  // the options' region
+    EXPECT_EQ(plain.wantedShopId, "");
+    EXPECT_EQ(plain.wantedSku, "");
+}
+
 TEST(BatchFileTest, PairsTypedInTheWindowAreCheckedLikeBatchLines) {
     EXPECT_EQ(MakeWatchPair("k", "s", " 7 ", 10).value(), (WatchPair{"k", "s", 7}));
     EXPECT_EQ(MakeWatchPair(" k ", "\ts\t", "", 10).value(), (WatchPair{"k", "s", 10}));
@@ -88,6 +129,9 @@ TEST(BatchFileTest, PairsTypedInTheWindowAreCheckedLikeBatchLines) {
     EXPECT_EQ(MakeWatchPair("  ", "s", "1", 10).error(), "关键词不能为空");
     EXPECT_EQ(MakeWatchPair("k", " ", "1", 10).error(), "店铺名称不能为空");
     EXPECT_TRUE(MakeWatchPair("k", "s", "abc", 10).error().starts_with("页数必须是"));
+    EXPECT_EQ(MakeWatchPair("k", "s", "", 10, " 1-72-2799-0 ", "1001", "").value(),
+              (WatchPair{"k", "s", 10, "1-72-2799-0", "1001"}));
+    EXPECT_TRUE(MakeWatchPair("k", "s", "", 10, "北京").error().starts_with("配送地区必须是"));
 }
 
 }  // namespace

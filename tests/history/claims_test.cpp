@@ -52,8 +52,11 @@ RunRecord RunOf(const WatchPair& pair) {
             .finishedAt = 2000,
             .keyword = pair.keyword,
             .shop = pair.shop,
+            .shopId = pair.shopId,
+            .sku = pair.sku,
             .pagesAsked = pair.pages,
-            .complete = true};
+            .complete = true,
+            .region = pair.region};
 }
 
 TEST_F(ClaimsTest, WorkersClaimingTogetherRunEachDuePairOnce) {
@@ -162,9 +165,14 @@ TEST_F(ClaimsTest, AFinishedRunComesBackWholeWhateverItsSize) {
     ASSERT_TRUE(store);
     // Without pages or items; a demo-sized run; one too large for a single statement's values.
     for (int items : {0, 60, 5500}) {
-        const WatchPair pair{"k" + std::to_string(items), "s", 2};
+        // A pair with its own region, shop id and SKU, and a run with its whole context.
+        const WatchPair pair{
+            "k" + std::to_string(items), "s", 2, "19-1601-3633-0", "1001", "100012"};
         ASSERT_TRUE(store->AddWatch(pair).ok());
         RunRecord run = RunOf(pair);
+        run.source = "browser";
+        run.browser = "Chromium/120";
+        run.loggedIn = true;
         if (items > 0)
             run.pages = {{1, "ok", "", 1, items / 2}, {2, "blocked", "登录页", 3, 0}};
         for (int rank = 1; rank <= items; ++rank)
@@ -182,6 +190,7 @@ TEST_F(ClaimsTest, AFinishedRunComesBackWholeWhateverItsSize) {
                                  .link = "//item.jd.com/" + std::to_string(rank) + ".html"});
         const auto claim = store->ClaimNext("w", 60s);
         ASSERT_TRUE(claim.ok() && claim.value()) << claim.error();
+        EXPECT_EQ((*claim)->pair, pair);
         const auto id = store->Finish(**claim, run, "w");
         ASSERT_TRUE(id.ok()) << id.error();
         const auto back = store->Run(id.value());

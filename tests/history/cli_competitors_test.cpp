@@ -28,7 +28,8 @@ class CliCompetitorsTest : public ::testing::Test {
   protected:
     std::string Db() const { return (dir_ / "history.sqlite").string(); }
 
-    void Record(history::UnixMs at, bool complete, std::vector<history::ItemRecord> items) {
+    void Record(history::UnixMs at, bool complete, std::vector<history::ItemRecord> items,
+                const std::string& region = "") {
         auto store = history::HistoryStore::Open(Db());
         ASSERT_TRUE(store.ok());
         ASSERT_TRUE(store
@@ -37,6 +38,7 @@ class CliCompetitorsTest : public ::testing::Test {
                                   .shop = "我的店",
                                   .pagesAsked = 2,
                                   .complete = complete,
+                                  .region = region,
                                   .items = std::move(items)})
                         .ok());
     }
@@ -72,6 +74,26 @@ TEST_F(CliCompetitorsTest, CsvAndJsonOfTheLatestCompleteRun) {
     EXPECT_EQ(document["shops"][0]["ads"], 1);
     EXPECT_EQ(document["run"]["shop"], "我的店");
     EXPECT_FALSE(document["previous"].is_null());
+}
+
+// The change is taken against the previous complete run of the latest run's region; --region
+// chooses the region.
+TEST_F(CliCompetitorsTest, TheChangeIsAgainstTheSameRegionsPreviousRun) {
+    Record(1000, true, {Item(1, "我的店"), Item(2, "甲")}, "1-72-2799-0");
+    Record(2000, true, {Item(1, "甲"), Item(2, "我的店")}, "19-1601-3633-0");
+    Record(3000, true, {Item(1, "我的店"), Item(2, "甲")}, "1-72-2799-0");
+    ASSERT_EQ(Run({"--competitors", "--keyword", "手机", "--db", Db(), "--json"}), 0) << err_;
+    auto document = nlohmann::json::parse(out_);
+    EXPECT_EQ(document["run"]["region"], "1-72-2799-0");
+    EXPECT_EQ(document["previous"]["region"], "1-72-2799-0");
+    EXPECT_EQ(document["shops"][0]["change"], "");  // the same rank as in Beijing before
+    ASSERT_EQ(Run({"--competitors", "--keyword", "手机", "--db", Db(), "--json", "--region",
+                   "19-1601-3633-0"}),
+              0)
+        << err_;
+    document = nlohmann::json::parse(out_);
+    EXPECT_EQ(document["run"]["region"], "19-1601-3633-0");
+    EXPECT_TRUE(document["previous"].is_null());
 }
 
 TEST_F(CliCompetitorsTest, UsageAndEmptyFiles) {

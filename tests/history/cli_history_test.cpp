@@ -28,7 +28,8 @@ namespace jdrank::cli {
 namespace {
 
 constexpr std::string_view kHeader =
-    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn";
+    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn,shopId,"
+    "sku";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -108,8 +109,8 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_;
     EXPECT_EQ(lines[0], kHeader);
-    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1,,,")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0,,,")) << lines[2];
+    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1,,,,,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0,,,,,")) << lines[2];
 
     ASSERT_EQ(Run({"--history", "--db", Db(), "--keyword", "miss", "--json"}), 0) << err_;
     const auto runs = nlohmann::ordered_json::parse(out_);
@@ -119,11 +120,58 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete",
                                               "bestRank", "bestOrganicRank", "hits", "source",
-                                              "region", "browser", "loggedIn"}));
+                                              "region", "browser", "loggedIn", "shopId", "sku"}));
     EXPECT_TRUE(runs[0]["bestRank"].is_null());
     EXPECT_TRUE(runs[0]["bestOrganicRank"].is_null());
     EXPECT_EQ(runs[0]["complete"], true);
     EXPECT_EQ(runs[0]["hits"], 0);
+}
+
+// A batch line's own region, shop id and SKU go into its search, its run and its watched pair; a
+// line without a region searches in the options' region.
+TEST_F(CliHistoryTest, BatchLinesCarryTheirRegionShopIdAndSku) {
+    CliOptions options;
+    options.batchFile = WriteBatch("k,s,2,19-1601-3633-0,1001,100012\nk,s,2\nk,s,2,bad-region\n");
+    options.db = Db();
+    options.pauseSeconds = 0;
+    std::vector<SearchRequest> asked;
+    const auto search = [&asked](const SearchRequest& request) {
+        asked.push_back(request);
+        SearchResult result = FakeSearch(request);
+        result.context.region = request.region;  // the site used the region asked for
+        return result;
+    };
+    SearchRequest base;
+    base.region = "1-72-2799-0";
+    std::ostringstream out, err;
+    // The refused line is named; the others run, and the exit status says a line was left out.
+    EXPECT_EQ(RunBatch(options, base, search, out, err), 3) << err.str();
+    EXPECT_NE(err.str().find("第 3 行: 配送地区必须是"), std::string::npos) << err.str();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].region, "19-1601-3633-0");
+    EXPECT_EQ(asked[0].wantedShopId, "1001");
+    EXPECT_EQ(asked[0].wantedSku, "100012");
+    EXPECT_EQ(asked[1].region, "1-72-2799-0");
+    EXPECT_EQ(asked[1].wantedShopId, "");
+
+    ASSERT_EQ(Run({"--history", "--db", Db()}), 0) << err_;
+    const auto lines = Lines(out_);
+    ASSERT_EQ(lines.size(), 3u) << out_;
+    EXPECT_TRUE(lines[1].ends_with(",19-1601-3633-0,,,1001,100012")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",1-72-2799-0,,,,")) << lines[2];
+    ASSERT_EQ(Run({"--history", "--db", Db(), "--sku", "100012", "--json"}), 0) << err_;
+    const auto runs = nlohmann::ordered_json::parse(out_);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["shopId"], "1001");
+    EXPECT_EQ(runs[0]["sku"], "100012");
+
+    auto store = history::HistoryStore::Open(Db());
+    ASSERT_TRUE(store.ok());
+    const auto list = store->WatchList();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->at(0).pair,
+              (history::WatchPair{"k", "s", 2, "19-1601-3633-0", "1001", "100012"}));
+    EXPECT_EQ(list->at(1).pair, (history::WatchPair{"k", "s", 2}));
 }
 
 TEST_F(CliHistoryTest, HistoryOfAMissingFileSaysSoAndCreatesNothing) {
@@ -318,10 +366,10 @@ TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
     const int status = Run({"--demo", "--batch", batch, "--db", Db(), "--pause", "0"});
     const auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 4u) << out_ << err_;
-    const bool allComplete = out_.find(",false,") == std::string::npos;
+    const bool allComplete = out_.find(",1,false,") == std::string::npos;  // pages, complete
     EXPECT_EQ(status, allComplete ? 0 : 3);
     EXPECT_NE(lines[1].find(",苹果6s,Qarvo数码专营店,1,"), std::string::npos) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",,0,,,false")) << lines[2];  // plain requests, no login
+    EXPECT_TRUE(lines[2].ends_with(",,0,,,false,,")) << lines[2];  // plain requests, no login
     EXPECT_NE(lines[3].find("\"手机, 大屏\""), std::string::npos) << lines[3];
     EXPECT_NE(err_.find("第 3/3 组"), std::string::npos);
 
@@ -403,7 +451,7 @@ TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatchAndALoginWallEndsIt) {
         const auto lines = Lines(out_);
         ASSERT_EQ(lines.size(), c.pairsRun + 1) << out_ << err_;
         for (std::size_t i = 1; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].ends_with(",1,false,,,0,,,false")) << lines[i];
+            EXPECT_TRUE(lines[i].ends_with(",1,false,,,0,,,false,,")) << lines[i];
         const auto said = err_.find("网站要求登录");
         EXPECT_EQ(said == std::string::npos, c.ending.empty()) << err_;
         if (!c.ending.empty()) {

@@ -58,6 +58,8 @@ TEST(HistoryCsvTest, ExportHasBomHeaderAndQuotedNames) {
     const RunSummary run{.startedAt = 0,
                          .keyword = "手机, \"大屏\"",
                          .shop = "店",
+                         .shopId = "1001",
+                         .sku = "100012",
                          .pagesAsked = 3,
                          .complete = true,
                          .bestRank = 4,
@@ -70,9 +72,10 @@ TEST(HistoryCsvTest, ExportHasBomHeaderAndQuotedNames) {
         csv,
         "\xEF\xBB\xBF"
         "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,"
-        "loggedIn\r\n" +
+        "loggedIn,shopId,sku\r\n" +
             IsoTime(0) +
-            ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1,19-1601-3633-0,Chrome/156.0.1.2,true\r\n");
+            ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1,19-1601-3633-0,Chrome/156.0.1.2,true,1001,"
+            "100012\r\n");
     EXPECT_FALSE(HistoryCsv({}, false).starts_with(kUtf8Bom));
 }
 

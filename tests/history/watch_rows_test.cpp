@@ -46,6 +46,22 @@ TEST(WatchRowsTest, CellsOfThePairAndItsLatestRun) {
     }
 }
 
+// A pair's own region, shop id and SKU show in its label and cells; its own region stands in the
+// region column whether it has run or not.
+TEST(WatchRowsTest, APairsOwnRegionShopIdAndSkuAreShown) {
+    const WatchPair own{"手机", "店", 3, "19-1601-3633-0", "1001", "100012"};
+    EXPECT_EQ(PairLabel(own), "手机 / 店（配送地区 19-1601-3633-0，店铺ID 1001，SKU 100012）");
+    EXPECT_EQ(PairLabel({"手机", "店", 3, "", "", "100012"}), "手机 / 店（SKU 100012）");
+    EXPECT_EQ(PairLabel({"手机", "店", 3}), "手机 / 店");
+    const WatchStatus never{.entry = {.id = 1, .pair = own}};
+    const auto cells = WatchCells(never);
+    EXPECT_EQ(cells[watch_column::kShop], "店（店铺ID 1001，SKU 100012）");
+    EXPECT_EQ(cells[watch_column::kRegion], "19-1601-3633-0");
+    const WatchStatus ran{.entry = {.id = 1, .pair = {"手机", "店", 3}},
+                          .latest = RunSummary{.region = "1-72-2799-0"}};
+    EXPECT_EQ(WatchCells(ran)[watch_column::kRegion], "1-72-2799-0");
+}
+
 TEST(WatchRowsTest, DisplayTimeIsTheLocalDayAndTimeToTheMinute) {
     const UnixMs at = 1714526400123;
     const std::string iso = IsoTime(at);  // "2024-05-01T09:20:00+08:00" in Beijing

@@ -136,6 +136,40 @@ TEST_F(WatchListShellTest, WindowSearchesAppearInTheHistoryAndCanBeWatched) {
     EXPECT_EQ(history.Add("k", "\xE3\x80\x80", "1").error(), "店铺名称不能为空");
 }
 
+// A pair watched with its own region is another pair than the same keyword and shop of the
+// default region; 全部运行 searches it in its region, and each row shows its own runs.
+TEST_F(WatchListShellTest, APairsOwnRegionShopIdAndSkuGoWithIt) {
+    auto& history = shell_->History();
+    const PairInput guangzhou{
+        .keyword = "苹果6s", .shop = "Qarvo数码专营店", .pages = "1", .region = " 19-1601-3633-0 "};
+    ASSERT_TRUE(history.Add(guangzhou).ok());
+    ASSERT_TRUE(history.Add("苹果6s", "Qarvo数码专营店", "1").ok());
+    EXPECT_EQ(history.Add(guangzhou).error(),
+              "监控列表中已有这一对：苹果6s / Qarvo数码专营店（配送地区 19-1601-3633-0）");
+    PairInput bad = guangzhou;
+    bad.sku = "12a";
+    EXPECT_EQ(history.Add(bad).error(), "商品编号 (SKU) 必须是数字，而不是 \"12a\"");
+    // An edit from the old three boxes keeps the row's region.
+    ASSERT_TRUE(history.Edit(0, "苹果6s", "Qarvo数码专营店", "1").ok());
+    EXPECT_EQ(history.Rows()[0].entry.pair.region, "19-1601-3633-0");
+    EXPECT_EQ(InputOf(history.Rows()[0].entry.pair).region, "19-1601-3633-0");
+
+    ASSERT_TRUE(shell_->RunWatchList());
+    WaitForBatch();
+    auto store = history::HistoryStore::Open(File().string());
+    ASSERT_TRUE(store.ok());
+    const auto runs = store->Runs();
+    ASSERT_EQ(runs->size(), 2u);
+    EXPECT_EQ((*runs)[0].region, "19-1601-3633-0");
+    EXPECT_EQ((*runs)[1].region, "");
+    ASSERT_TRUE(history.Refresh().ok());
+    ASSERT_EQ(history.Rows().size(), 2u);
+    EXPECT_EQ(history.Rows()[0].latest->id, (*runs)[0].id);
+    EXPECT_EQ(history.Rows()[1].latest->id, (*runs)[1].id);
+    EXPECT_EQ(history.Cells(0)[history::watch_column::kRegion], "19-1601-3633-0");
+    EXPECT_EQ(history.RowOf({"苹果6s", "Qarvo数码专营店", 9, "19-1601-3633-0"}), 0);
+}
+
 TEST_F(WatchListShellTest, AnEmptyWatchListRunsNothing) {
     EXPECT_FALSE(shell_->RunWatchList());
     EXPECT_FALSE(shell_->WatchListRunning());

@@ -48,6 +48,9 @@ TEST(BatchRunTest, RunsEachSearchInTurnAndSaysWhichOfHowMany) {
     const BatchEnd end = batch.Run(Requests(2), 0ms, steps.Steps());
     EXPECT_EQ(steps.log,
               (std::vector<std::string>{"1/2 k1 / s", "done k1", "2/2 k2 / s", "done k2"}));
+    SearchRequest own{.keyword = "k", .wantedShop = "s", .wantedSku = "100012"};
+    own.region = "19-1601-3633-0";
+    EXPECT_EQ(BatchProgress(3, 4, own), "3/4 k / s（配送地区 19-1601-3633-0，SKU 100012）");
     EXPECT_EQ(end.searched, 2u);
     EXPECT_TRUE(end.allComplete);
     EXPECT_FALSE(end.stopped);
