@@ -533,6 +533,29 @@ Status PostgresStore::Release(const Claim& claim) {
     return Done{};
 }
 
+Status PostgresStore::DueNow() {
+    auto rows = db_.Query("UPDATE watch SET due_at = now() WHERE due_at > now()");
+    if (!rows)
+        return Status::Fail(rows.error());
+    return Done{};
+}
+
+Result<std::vector<HeldPair>> PostgresStore::Held() {
+    using R = Result<std::vector<HeldPair>>;
+    auto rows = db_.Query(
+        "SELECT id, keyword, shop, pages, claimed_by FROM watch WHERE lease_until > now() ORDER "
+        "BY id");
+    if (!rows)
+        return R::Fail(rows.error());
+    std::vector<HeldPair> held;
+    for (int row = 0; row < rows->Count(); ++row)
+        held.push_back({.watchId = rows->Int(row, 0),
+                        .pair = {rows->Text(row, 1), rows->Text(row, 2),
+                                 static_cast<int>(rows->Int(row, 3))},
+                        .worker = rows->Text(row, 4)});
+    return held;
+}
+
 Result<std::optional<UnixMs>> PostgresStore::NextDue() {
     using R = Result<std::optional<UnixMs>>;
     // A claimed pair is due again when its lease runs out.

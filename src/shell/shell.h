@@ -124,7 +124,10 @@ class Shell {
     // The history tab's 全部运行: searches every pair of the watch list one after another with
     // the hosts, the stop box and the settings tab of the window. False while a search or a
     // batch runs, when the watch list is empty or the settings are bad (with a message). The
-    // Stop button stops the batch with its running search.
+    // Stop button stops the batch with its running search. Over a shared store the window takes
+    // part in the workers' claims instead: every pair is made due and claimed like a worker
+    // claims it, a pair another worker holds is skipped (said in the log box), and a stopped
+    // search's claim is released.
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
 
@@ -146,6 +149,8 @@ class Shell {
     void ChooseCookieFile();                 // the cookie file's choose button
     // The search the inputs describe; nullopt, with the rule's message shown, when one is bad.
     std::optional<SearchRequest> BuildOrSay(const workflow::SearchInputs& inputs);
+    // 全部运行 over the shared store `db`, each claim searched with `base`'s settings.
+    bool RunClaims(const std::string& db, SearchRequest base);
 
     ShellOptions options_;
     WindowPorts ports_;
