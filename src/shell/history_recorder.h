@@ -24,6 +24,8 @@ class HistoryRecorder : public SearchListener {
     HistoryRecorder(std::filesystem::path file, ui::UiModel& ui);
 
     void OnFinished(const SearchResult& result) override;
+    // Records into `file` (a path or a postgresql:// address) from the next search on.
+    void SetFile(std::filesystem::path file) { recorder_.SetFile(std::move(file)); }
 
     // While set, finished searches are recorded by whoever runs them (the claims of a shared
     // store record a run and finish its claim in one transaction), not here.

@@ -115,7 +115,8 @@ bool Shell::RunWatchList() {
         return false;
     }
     const auto store = history_->File();
-    if (store && recorder_ && !requests.empty() && history::IsServerAddress(platform::Utf8FromPath(*store)))
+    if (store && recorder_ && !requests.empty() &&
+        history::IsServerAddress(platform::Utf8FromPath(*store)))
         return RunClaims(platform::Utf8FromPath(*store), std::move(requests.front()));
     return runner_->Start(std::move(requests), options_.watchPause);
 }
@@ -127,18 +128,31 @@ bool Shell::RunClaims(const std::string& db, SearchRequest base) {
         {.db = db,
          .base = std::move(base),
          .worker = workflow::WorkerName(browser_->ProfileFolder()),
-         .say = [this](const std::string& line) {
-             ui_->AppendEditText(ui::EditField::Log, line + "\r\n");
-         },
-         .recorded =
-             [this](history::Store& store, const history::RunRecord& run, std::int64_t id) {
-                 recorder_->Recorded(store, run, id);
+         .say =
+             [this](const std::string& line) {
+                 ui_->AppendEditText(ui::EditField::Log, line + "\r\n");
              },
+         .recorded = [this](history::Store& store, const history::RunRecord& run,
+                            std::int64_t id) { recorder_->Recorded(store, run, id); },
          .ended = [this] { recorder_->SetRecordedElsewhere(false); }},
         options_.watchPause);
     if (!started)
         recorder_->SetRecordedElsewhere(false);
     return started;
+}
+
+history::Status Shell::ChangeStore(const std::string& address) {
+    if (search_->Running() || runner_->Running())
+        return history::Status::Fail(std::string(kWatchListBusy));
+    if (!recorder_)
+        return history::Status::Fail("演示搜索不记录历史");
+    const std::filesystem::path file = address.empty()
+                                           ? workflow::HistoryPathIn(options_.programFolder)
+                                           : platform::PathFromUtf8(address);
+    if (const auto reopened = history_->Reopen(file); !reopened)
+        return reopened;
+    recorder_->SetFile(file);
+    return history::Done{};
 }
 
 std::string ShownHitsText(int shown, int total) {

@@ -131,6 +131,11 @@ class Shell {
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
 
+    // Records into the store `address` names (blank: the usual file) and shows it in the history
+    // tab, opened through the store factory. Fails, keeping the current store, while a search
+    // or the watch list runs, without a recorder (a demo), or when it cannot be opened.
+    history::Status ChangeStore(const std::string& address);
+
     // Shows a box with the defaults of `ShowMessage` unless told otherwise.
     int ShowMessage(std::string_view text, std::uint32_t style = kDefaultMessageStyle,
                     std::string_view title = kDefaultMessageTitle);

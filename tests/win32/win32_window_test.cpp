@@ -18,6 +18,7 @@
 #include "shell/browser_settings_layout.h"
 #include "shell/history_tab_layout.h"
 #include "shell/schedule_layout.h"
+#include "shell/store_settings_layout.h"
 #include "support/temp_dir.h"
 #include "tools/save_results.h"
 #include "win32/history_panel.h"
@@ -193,15 +194,22 @@ TEST_F(Win32WindowTest, TheWindowHasItsFirstSizeAndEveryControlAtItsPlace) {
     EXPECT_EQ(frame.right - frame.left, kWindowWidth);
     EXPECT_EQ(frame.bottom - frame.top, kWindowHeight);
     const std::map<ControlKind, std::string> classes = {
-        {ControlKind::GroupBox, "Button"},        {ControlKind::TransparentLabel, "Static"},
-        {ControlKind::Label, "Static"},           {ControlKind::LineEdit, "Edit"},
-        {ControlKind::MultiLineEdit, "Edit"},     {ControlKind::Button, "Button"},
-        {ControlKind::CheckBox, "Button"},        {ControlKind::TabControl, "SysTabControl32"},
-        {ControlKind::ListView, "SysListView32"}, {ControlKind::HyperLink, "SysLink"},
-        {ControlKind::ComboBox, "ComboBox"},      {ControlKind::Chart, "JdrankRankChart"}};
+        {ControlKind::GroupBox, "Button"},
+        {ControlKind::TransparentLabel, "Static"},
+        {ControlKind::Label, "Static"},
+        {ControlKind::LineEdit, "Edit"},
+        {ControlKind::MultiLineEdit, "Edit"},
+        {ControlKind::Button, "Button"},
+        {ControlKind::CheckBox, "Button"},
+        {ControlKind::TabControl, "SysTabControl32"},
+        {ControlKind::ListView, "SysListView32"},
+        {ControlKind::HyperLink, "SysLink"},
+        {ControlKind::ComboBox, "ComboBox"},
+        {ControlKind::Chart, "JdrankRankChart"},
+        {ControlKind::EditableComboBox, "ComboBox"}};
     const std::vector<std::span<const ControlLayout>> tables = {
-        kControls,         kHistoryControls, kCompetitorControls,
-        kScheduleControls, kAlertControls,   kBrowserControls};
+        kControls,      kHistoryControls, kCompetitorControls, kScheduleControls,
+        kAlertControls, kBrowserControls, kStoreControls};
     int checked = 0;
     for (const auto& table : tables) {
         for (const ControlLayout& control : table) {
@@ -212,8 +220,10 @@ TEST_F(Win32WindowTest, TheWindowHasItsFirstSizeAndEveryControlAtItsPlace) {
             EXPECT_EQ(ClassOf(handle), classes.at(control.kind)) << control.name;
             const RECT placed = ChildRect(handle);
             const ControlRect wanted = Absolute(table, control);
-            const int height =
-                control.kind == ControlKind::ComboBox ? placed.bottom - placed.top : wanted.height;
+            const int height = control.kind == ControlKind::ComboBox ||
+                                       control.kind == ControlKind::EditableComboBox
+                                   ? placed.bottom - placed.top
+                                   : wanted.height;
             EXPECT_EQ((ControlRect{placed.left, placed.top, placed.right - placed.left,
                                    placed.bottom - placed.top}),
                       (ControlRect{wanted.left, wanted.top, wanted.width, height}))
