@@ -533,8 +533,12 @@ Status PostgresStore::Release(const Claim& claim) {
     return Done{};
 }
 
-Status PostgresStore::DueNow() {
-    auto rows = db_.Query("UPDATE watch SET due_at = now() WHERE due_at > now()");
+Status PostgresStore::DueNow(std::chrono::seconds fresh) {
+    auto rows = db_.Query(
+        "UPDATE watch SET due_at = now() WHERE due_at > now() AND (lease_until IS NULL OR "
+        "lease_until <= now()) AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.watch_id = watch.id "
+        "AND runs.finished_at > now() - $1::bigint * interval '1 second')",
+        {PgInt(fresh.count())});
     if (!rows)
         return Status::Fail(rows.error());
     return Done{};
@@ -549,10 +553,10 @@ Result<std::vector<HeldPair>> PostgresStore::Held() {
         return R::Fail(rows.error());
     std::vector<HeldPair> held;
     for (int row = 0; row < rows->Count(); ++row)
-        held.push_back({.watchId = rows->Int(row, 0),
-                        .pair = {rows->Text(row, 1), rows->Text(row, 2),
-                                 static_cast<int>(rows->Int(row, 3))},
-                        .worker = rows->Text(row, 4)});
+        held.push_back(
+            {.watchId = rows->Int(row, 0),
+             .pair = {rows->Text(row, 1), rows->Text(row, 2), static_cast<int>(rows->Int(row, 3))},
+             .worker = rows->Text(row, 4)});
     return held;
 }
 

@@ -47,8 +47,9 @@ class WorkQueue {
                                         const std::string& worker) = 0;
     // Gives the claim up unfinished: the pair is due again at once for any worker.
     virtual Status Release(const Claim& claim) = 0;
-    // Makes every listed pair due now (a window's 全部运行); a pair held goes on with its claim.
-    virtual Status DueNow() = 0;
+    // Makes due now every listed pair that no worker holds and whose last claim did not finish
+    // within `fresh` (a window's 全部运行): a pair just read is not read again.
+    virtual Status DueNow(std::chrono::seconds fresh) = 0;
     // The pairs whose claim is held now (the lease has not run out), with their workers.
     virtual Result<std::vector<HeldPair>> Held() = 0;
     // When the next pair falls due (past times included); none when none ever will.

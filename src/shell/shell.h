@@ -125,9 +125,9 @@ class Shell {
     // the hosts, the stop box and the settings tab of the window. False while a search or a
     // batch runs, when the watch list is empty or the settings are bad (with a message). The
     // Stop button stops the batch with its running search. Over a shared store the window takes
-    // part in the workers' claims instead: every pair is made due and claimed like a worker
-    // claims it, a pair another worker holds is skipped (said in the log box), and a stopped
-    // search's claim is released.
+    // part in the workers' claims instead: every pair not read in the last minutes is made due
+    // and claimed as a worker claims it, a pair another worker holds is skipped (said in the log
+    // box), and a stopped search's claim is released.
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
 

@@ -95,7 +95,7 @@ void WatchRunner::RunClaimsHere(const ClaimRun& run, std::chrono::milliseconds p
         say("无法打开共享数据库：" + renewing.error());
         return;
     }
-    if (const auto due = store.value()->DueNow(); !due)
+    if (const auto due = store.value()->DueNow(kFreshRun); !due)
         say("无法把监控列表设为到期：" + due.error());
     std::set<std::int64_t> saidHeld;
     int number = 0;
