@@ -27,9 +27,9 @@ int Fail(std::ostream& err, const std::string& message, int status) {
 }  // namespace
 
 std::string WorkerName(const CliOptions& options) {
-    return workflow::WorkerName(
-        options.profile ? platform::PathFromUtf8(*options.profile)
-                        : browser::DefaultProfileFolder(platform::ProgramFolder()));
+    return workflow::WorkerName(options.profile
+                                    ? platform::PathFromUtf8(*options.profile)
+                                    : browser::DefaultProfileFolder(platform::ProgramFolder()));
 }
 
 int RunWorker(const CliOptions& options, const SearchRequest& base, const SearchFunction& search,

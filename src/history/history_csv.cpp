@@ -24,7 +24,8 @@ std::vector<std::string> HistoryFields(const RunSummary& run) {
             std::to_string(run.hits),
             run.region,
             run.browser,
-            run.loggedIn ? (*run.loggedIn ? "true" : "false") : ""};
+            run.loggedIn ? (*run.loggedIn ? "true" : "false") : "",
+            run.worker};
 }
 
 std::string HistoryCsv(const std::vector<RunSummary>& runs, bool withBom) {

@@ -10,10 +10,11 @@ namespace jdrank::history {
 
 // The columns of the history table, in this order.
 inline constexpr std::string_view kHistoryHeader =
-    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn";
+    "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn,worker";
 
 // The fields of one run under kHistoryHeader: time ISO 8601 with offset, complete true/false,
-// a rank with no hit empty, a region, browser or login not known empty.
+// a rank with no hit empty, a region, browser or login not known empty, the worker that read it
+// (empty: none).
 std::vector<std::string> HistoryFields(const RunSummary& run);
 
 // The runs as CSV (RFC 4180, CR LF line ends) with the header line. For a file that spreadsheet

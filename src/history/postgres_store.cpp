@@ -24,7 +24,7 @@ const std::string& SummaryColumns() {
     static const std::string columns = "id, " + MsOf("started_at") + ", " + MsOf("finished_at") +
                                        ", keyword, shop, pages_asked, complete, best_rank, "
                                        "best_organic_rank, hits, region, browser, logged_in, "
-                                       "source FROM runs";
+                                       "source, worker FROM runs";
     return columns;
 }
 
@@ -50,7 +50,8 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .source = rows.Text(row, 13),
             .region = rows.Text(row, 10),
             .browser = rows.Text(row, 11),
-            .loggedIn = LoggedIn(rows.OptionalInt(row, 12))};
+            .loggedIn = LoggedIn(rows.OptionalInt(row, 12)),
+            .worker = rows.Text(row, 14)};
 }
 
 // "($1, $2, ...), ($k, ...)" for `rows` rows of `columns` values: the statement's text holds
