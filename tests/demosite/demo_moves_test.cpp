@@ -119,7 +119,7 @@ TEST(MovedProductsTest, ScriptAndPlainPagesAgreeOnAdsAndMoveAlike) {
         for (long long half = 1; half <= 6; ++half) {
             const auto plain =
                 SearchHalfPage("苹果6s", half, "127.0.0.1:1", DemoMarkup::Mixed, run, 7);
-            EXPECT_EQ(ScriptAds(ListAnswer("苹果6s", half, run, 7)), PageAds(plain))
+            EXPECT_EQ(ScriptAds(ListAnswer("苹果6s", half, {}, run, 7)), PageAds(plain))
                 << "run " << run << " half " << half;
         }
     }
@@ -138,8 +138,8 @@ TEST(MovedProductsTest, ScriptAndPlainPagesAgreeOnAdsAndMoveAlike) {
     const std::string third = list(1);  // asked again: the next search
     EXPECT_EQ(site.RunOf("苹果6s"), 3);
     EXPECT_NE(second, third);
-    EXPECT_EQ(second, ListAnswer("苹果6s", 1, 2, 7));
-    EXPECT_EQ(third, ListAnswer("苹果6s", 1, 3, 7));
+    EXPECT_EQ(second, ListAnswer("苹果6s", 1, {}, 2, 7));
+    EXPECT_EQ(third, ListAnswer("苹果6s", 1, {}, 3, 7));
 }
 
 }  // namespace
