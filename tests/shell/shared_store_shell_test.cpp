@@ -162,6 +162,28 @@ TEST_F(SharedStoreShellTest, APairAnotherWorkerHoldsIsSkippedAndSaid) {
     EXPECT_TRUE(shell->EndOfProgram());
 }
 
+TEST_F(SharedStoreShellTest, StopGivesTheRunningPairBackUnrecorded) {
+    ASSERT_TRUE(store_->AddWatch({"苹果6s", "Qarvo数码专营店", 1}).ok());
+    site_.SetFault(demo::DemoFault::Stall);  // the search waits until it is stopped
+    const auto shell = MakeShell(std::filesystem::path(Db()));
+    ASSERT_TRUE(shell->History().Refresh().ok());
+    ASSERT_TRUE(shell->RunWatchList());
+    for (int i = 0; i < 3000 && Number("SELECT count(*) FROM jdrank.watch WHERE lease_until > "
+                                       "now()") == 0;
+         ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Number("SELECT count(*) FROM jdrank.watch WHERE lease_until > now()"), 1);
+    shell->Events().stopClicked();
+    WaitIdle(*shell);
+    EXPECT_NE(Log(*shell).find("任务已释放"), std::string::npos) << Log(*shell);
+    EXPECT_EQ(Number("SELECT count(*) FROM jdrank.watch WHERE claimed_by IS NULL AND due_at <= "
+                     "now()"),
+              1);
+    EXPECT_EQ(store_->RunCount().value(), 0);
+    site_.SetFault(demo::DemoFault::None);
+    EXPECT_TRUE(shell->EndOfProgram());
+}
+
 TEST_F(SharedStoreShellTest, TheStoreFieldChangesTheStoreKeepsItAndNeverKeepsAPassword) {
     const std::filesystem::path first = program_.path() / "h.sqlite";
     const auto shell = MakeShell(first);
