@@ -13,6 +13,7 @@
 #include "demosite/demo_site.h"
 #include "history/watch_rows.h"
 #include "platform/charset/charset.h"
+#include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/browser_settings_layout.h"
@@ -385,9 +386,30 @@ TEST_F(Win32WindowTest, TheSettingsComeBackAtTheNextStart) {
     Type(kScheduleTime, "21:30");
     Type(kScheduleHours, "6");
     Type(kAlertDropEdit, "7");
+    // The browser's region (a city of the list) and pace, and the history store.
+    HWND region = Control(kRegionBox);
+    const std::vector<std::string> cities = RegionChoiceTexts();
+    ASSERT_EQ(SendMessageW(region, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(cities.size()));
+    SendMessageW(region, CB_SETCURSEL, 2, 0);
+    SendMessageW(Window().Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(region), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(region));
+    EXPECT_EQ(session_->GetShell().Browser().Settings().region, RegionOfChoice(cities[2]));
+    Type(kPaceEdit, "6");
+    EXPECT_EQ(session_->GetShell().Browser().Settings().pace, "6");
+    Type(kStoreEdit, "postgresql://jd:Secret42@127.0.0.1:1/jdrank");  // refused: a password
+    EXPECT_EQ(TextOfWindow(Control(kStoreEdit)), "");
+    const std::string other = platform::Utf8FromPath(program_.path() / "其他.sqlite");
+    Type(kStoreEdit, other);
+    EXPECT_EQ(session_->GetShell().History().File(), platform::PathFromUtf8(other));
+    const std::string log = session_->GetShell().Ui().EditText(ui::EditField::Log);
+    EXPECT_NE(log.find("不能写密码"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Secret42"), std::string::npos) << log;
     Close();
 
     Open();
+    EXPECT_EQ(TextOfWindow(Control(kRegionBox)), RegionOfChoice(cities[2]));
+    EXPECT_EQ(TextOfWindow(Control(kPaceEdit)), "6");
+    EXPECT_EQ(TextOfWindow(Control(kStoreEdit)), other);
     EXPECT_EQ(TextOfWindow(Control("编辑框1")), "测试词");
     EXPECT_EQ(TextOfWindow(Control("编辑框3")), "2");
     EXPECT_EQ(SendMessageW(Control(kScheduleCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
