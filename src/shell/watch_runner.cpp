@@ -106,15 +106,19 @@ void WatchRunner::RunClaimsHere(const ClaimRun& run, std::chrono::milliseconds p
          .pauseSeconds = std::chrono::duration<double>(pause).count(),
          .once = true},
         {.search =
-             [this, &number](const SearchRequest& request) {
+             [this, &number, &cancelled](const SearchRequest& request) {
                  ui_.SetStatusText(0, std::to_string(++number) + " " + request.keyword + " / " +
                                           request.wantedShop);
                  ui_.SetSearchEnabled(false);
-                 if (!search_.Start(request)) {
-                     SearchResult none;
-                     none.request = request;
-                     none.stopped = true;
-                     return none;
+                 {
+                     // Whoever cancels then sees this search running, or none.
+                     std::lock_guard start(startMutex_);
+                     if (cancelled->load() || !search_.Start(request)) {
+                         SearchResult none;
+                         none.request = request;
+                         none.stopped = true;
+                         return none;
+                     }
                  }
                  search_.WaitDone();
                  return search_.Result();
@@ -151,11 +155,17 @@ void WatchRunner::RunClaimsHere(const ClaimRun& run, std::chrono::milliseconds p
 }
 
 void WatchRunner::Cancel() {
-    std::lock_guard lock(mutex_);
-    if (batch_)
-        batch_->Cancel();
-    if (claimsCancelled_)
-        claimsCancelled_->store(true);
+    std::shared_ptr<std::atomic<bool>> claims;
+    {
+        std::lock_guard lock(mutex_);
+        if (batch_)
+            batch_->Cancel();
+        claims = claimsCancelled_;
+    }
+    if (claims) {
+        std::lock_guard start(startMutex_);
+        claims->store(true);
+    }
 }
 
 bool WatchRunner::Running() const {

@@ -68,6 +68,7 @@ class WatchRunner {
     bool running_ = false;
     std::shared_ptr<workflow::BatchRun> batch_;           // the running or last batch
     std::shared_ptr<std::atomic<bool>> claimsCancelled_;  // the running or last claim run
+    std::mutex startMutex_;  // a claimed pair's search starts, or its run is cancelled first
     std::thread thread_;
 };
 
