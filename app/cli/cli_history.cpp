@@ -62,7 +62,9 @@ void PrintRuns(const std::vector<RunSummary>& runs, bool json, std::ostream& out
                          {"loggedIn", run.loggedIn ? nlohmann::ordered_json(*run.loggedIn)
                                                    : nlohmann::ordered_json(nullptr)},
                          {"shopId", run.shopId},
-                         {"sku", run.sku}});
+                         {"sku", run.sku},
+                         {"worker", run.worker.empty() ? nlohmann::ordered_json(nullptr)
+                                                       : nlohmann::ordered_json(run.worker)}});
     }
     // The store hands out valid UTF-8; should a text still be broken, it is printed with U+FFFD.
     out << JsonPrintable(

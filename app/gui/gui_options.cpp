@@ -9,7 +9,10 @@ std::optional<GuiOptions> ParseGuiOptions(const QStringList& arguments, std::str
     const QCommandLineOption demo("demo", "在 127.0.0.1 上启动演示网站并搜索它。");
     const QCommandLineOption searchHost("search-host", "搜索页的主机。", "主机");
     const QCommandLineOption itemHost("item-host", "商品页的主机。", "主机");
-    const QCommandLineOption db("db", "历史记录文件 (默认 data/history.sqlite)。", "文件");
+    const QCommandLineOption db("db",
+                                "历史记录文件或 postgresql:// 地址，只用于本次 (默认 "
+                                "data/history.sqlite，或设置页的历史数据库)。",
+                                "文件");
     parser.addOptions({demo, searchHost, itemHost, db});
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();

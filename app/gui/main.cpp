@@ -12,6 +12,8 @@
 #include "gui_options.h"
 #include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
+#include "shell/settings_file.h"
+#include "shell/store_control.h"
 #include "site_choice.h"
 #include "workflow/data_folder.h"
 
@@ -43,11 +45,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Every search is recorded, beside the settings unless --db says where; a demo search only
-    // into a file chosen with --db.
+    // Every search is recorded, beside the settings unless --db (for this session) or the
+    // 设置 page's store says where; a demo search only into a store chosen with --db.
     const auto folder = jdrank::platform::ProgramFolder();
+    const auto chosen =
+        jdrank::ChosenStore(options->db, options->demo, jdrank::SettingsPath(folder));
     const auto historyFile = jdrank::workflow::HistoryFileFor(
-        options->db ? std::optional(jdrank::platform::PathFromUtf8(*options->db)) : std::nullopt,
+        chosen ? std::optional(jdrank::platform::PathFromUtf8(*chosen)) : std::nullopt,
         options->demo, folder);
     if (demoSite)  // ranks move from one demo run (and session) to the next
         demoSite->MoveRanks(0, jdrank::workflow::NextDemoRun(historyFile));

@@ -7,6 +7,8 @@
 
 #include "platform/process/process.h"
 #include "platform/text/utf8_path.h"
+#include "shell/settings_file.h"
+#include "shell/store_control.h"
 #include "site_choice.h"
 #include "win32/win32_session.h"
 #include "win32/win32_text.h"
@@ -35,11 +37,13 @@ int main(int argc, char** argv) {
     if (!hosts)
         return Refuse("演示网站无法启动");
 
-    // Every search is recorded, beside the settings unless --db says where; a demo search only
-    // into a file chosen with --db.
+    // Every search is recorded, beside the settings unless --db (for this session) or the
+    // 设置 page's store says where; a demo search only into a store chosen with --db.
     const auto folder = jdrank::platform::ProgramFolder();
+    const auto chosen =
+        jdrank::ChosenStore(options->db, options->demo, jdrank::SettingsPath(folder));
     const auto historyFile = jdrank::workflow::HistoryFileFor(
-        options->db ? std::optional(jdrank::platform::PathFromUtf8(*options->db)) : std::nullopt,
+        chosen ? std::optional(jdrank::platform::PathFromUtf8(*chosen)) : std::nullopt,
         options->demo, folder);
     if (demoSite)  // ranks move from one demo run (and session) to the next
         demoSite->MoveRanks(0, jdrank::workflow::NextDemoRun(historyFile));

@@ -60,6 +60,10 @@ GuiSession::GuiSession(GuiSessionOptions options)
                          shell_.Ui(), tray_->Icon(), SettingsPath(shell_.Options().programFolder));
     browser_ =
         new BrowserPanel(tabs->Page(QString::fromUtf8(kSettingsTab.data())), window_.get(), shell_);
+    store_ = new StorePanel(tabs->Page(QString::fromUtf8(kSettingsTab.data())), shell_, [this] {
+        if (history_)
+            history_->Refresh();
+    });
     window_->SetHelpLink(HelpUrl(), options.openUrl);
     shell_.SetPorts({
         .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
@@ -83,6 +87,7 @@ bool GuiSession::End() {
     alerts_ = nullptr;
     schedule_ = nullptr;
     browser_ = nullptr;
+    store_ = nullptr;
     tray_ = nullptr;
     window_.reset();
     return shell_.EndOfProgram();

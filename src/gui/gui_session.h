@@ -10,6 +10,7 @@
 #include "gui/qt_message_presenter.h"
 #include "gui/qt_top_windows.h"
 #include "gui/schedule_panel.h"
+#include "gui/store_panel.h"
 #include "gui/watch_pair_dialog.h"
 #include "gui/window_tray.h"
 #include "shell/shell.h"
@@ -41,6 +42,7 @@ class GuiSession {
     AlertOutlets& Alerts() { return *alerts_; }
     SchedulePanel& Schedule() { return *schedule_; }
     BrowserPanel& Browser() { return *browser_; }
+    StorePanel& Store() { return *store_; }
     WindowTray& Tray() { return *tray_; }
 
     // The window's created handler: the window shows, the settings load, the reminders come up.
@@ -62,6 +64,7 @@ class GuiSession {
     AlertOutlets* alerts_ = nullptr;     // owned by the 设置 page
     SchedulePanel* schedule_ = nullptr;  // owned by the history tab page
     BrowserPanel* browser_ = nullptr;    // owned by the 设置 page
+    StorePanel* store_ = nullptr;        // owned by the 设置 page
     WindowTray* tray_ = nullptr;         // owned by the main window
 };
 

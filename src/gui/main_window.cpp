@@ -141,8 +141,10 @@ QWidget* MainWindow::CreateControl(const ControlLayout& entry, QWidget* containe
                 return CreateList(bound->list, container);
             break;
         }
-        case ControlKind::ComboBox: {
+        case ControlKind::ComboBox:
+        case ControlKind::EditableComboBox: {
             auto* box = new QComboBox(container);
+            box->setEditable(entry.kind == ControlKind::EditableComboBox);
             box->addItems(text.split(QLatin1Char('|')));
             return box;
         }

@@ -26,7 +26,8 @@ std::vector<std::string> HistoryFields(const RunSummary& run) {
             run.browser,
             run.loggedIn ? (*run.loggedIn ? "true" : "false") : "",
             run.shopId,
-            run.sku};
+            run.sku,
+            run.worker};
 }
 
 std::string HistoryCsv(const std::vector<RunSummary>& runs, bool withBom) {

@@ -83,6 +83,7 @@ struct RunSummary {
     std::string region{};  // as in RunRecord
     std::string browser{};
     std::optional<bool> loggedIn{};
+    std::string worker{};  // "host name:profile" of the worker that read it; empty: none
 
     bool operator==(const RunSummary&) const = default;
 };

@@ -24,7 +24,7 @@ const std::string& SummaryColumns() {
     static const std::string columns = "id, " + MsOf("started_at") + ", " + MsOf("finished_at") +
                                        ", keyword, shop, pages_asked, complete, best_rank, "
                                        "best_organic_rank, hits, region, browser, logged_in, "
-                                       "source, shop_id, sku FROM runs";
+                                       "source, shop_id, sku, worker FROM runs";
     return columns;
 }
 
@@ -52,7 +52,8 @@ RunSummary ReadSummary(const PgRows& rows, int row) {
             .source = rows.Text(row, 13),
             .region = rows.Text(row, 10),
             .browser = rows.Text(row, 11),
-            .loggedIn = LoggedIn(rows.OptionalInt(row, 12))};
+            .loggedIn = LoggedIn(rows.OptionalInt(row, 12)),
+            .worker = rows.Text(row, 16)};
 }
 
 // A watch pair from the columns keyword, shop, pages, region, shop_id, sku from `first` on.
@@ -559,6 +560,33 @@ Status PostgresStore::Release(const Claim& claim) {
     if (!rows)
         return Status::Fail("无法释放任务：" + rows.error());
     return Done{};
+}
+
+Status PostgresStore::DueNow(std::chrono::seconds fresh) {
+    auto rows = db_.Query(
+        "UPDATE watch SET due_at = now() WHERE due_at > now() AND (lease_until IS NULL OR "
+        "lease_until <= now()) AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.watch_id = watch.id "
+        "AND runs.finished_at > now() - $1::bigint * interval '1 second')",
+        {PgInt(fresh.count())});
+    if (!rows)
+        return Status::Fail(rows.error());
+    return Done{};
+}
+
+Result<std::vector<HeldPair>> PostgresStore::Held() {
+    using R = Result<std::vector<HeldPair>>;
+    auto rows = db_.Query(
+        "SELECT id, keyword, shop, pages, claimed_by FROM watch WHERE lease_until > now() ORDER "
+        "BY id");
+    if (!rows)
+        return R::Fail(rows.error());
+    std::vector<HeldPair> held;
+    for (int row = 0; row < rows->Count(); ++row)
+        held.push_back(
+            {.watchId = rows->Int(row, 0),
+             .pair = {rows->Text(row, 1), rows->Text(row, 2), static_cast<int>(rows->Int(row, 3))},
+             .worker = rows->Text(row, 4)});
+    return held;
 }
 
 Result<std::optional<UnixMs>> PostgresStore::NextDue() {

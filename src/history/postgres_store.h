@@ -37,6 +37,8 @@ class PostgresStore final : public SharedStore {
     Result<std::int64_t> Finish(const Claim& claim, const RunRecord& run,
                                 const std::string& worker) override;
     Status Release(const Claim& claim) override;
+    Status DueNow(std::chrono::seconds fresh) override;
+    Result<std::vector<HeldPair>> Held() override;
     Result<std::optional<UnixMs>> NextDue() override;
 
   private:

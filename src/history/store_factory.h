@@ -26,8 +26,11 @@ struct StoreOptions {
 // than the path of a history file.
 bool IsServerAddress(std::string_view db);
 
-// `db` as it may be shown: a server address with its user and password replaced by "***", a
-// path as it is.
+// Whether a server address holds a password (in its user info or a "password" parameter).
+bool AddressHasPassword(std::string_view db);
+
+// `db` as it may be shown: a server address with its user and password (and a "password"
+// parameter's value) replaced by "***", a path as it is.
 std::string ShownAddress(std::string_view db);
 
 // The store `db` names, opened, checked and brought up to date: a path opens (or creates) the

@@ -63,6 +63,7 @@ std::vector<std::string> WatchCells(const WatchStatus& status) {
     cells[watch_column::kComplete] = run.complete ? "是" : "否";
     if (pair.region.empty())
         cells[watch_column::kRegion] = run.region;
+    cells[watch_column::kWorker] = run.worker;
     return cells;
 }
 

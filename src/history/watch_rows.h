@@ -19,7 +19,8 @@ inline constexpr int kOrganicChange = 6;
 inline constexpr int kLastRun = 7;
 inline constexpr int kComplete = 8;
 inline constexpr int kRegion = 9;
-inline constexpr int kCount = 10;
+inline constexpr int kWorker = 10;
+inline constexpr int kCount = 11;
 }  // namespace watch_column
 
 // "05-01 09:30": a run's day and time in the local time zone, as the watch list shows it.
@@ -35,7 +36,8 @@ std::string ShopCell(const WatchPair& pair);
 // A watch list row's cells: the pair (its shop as ShopCell), its latest run's best ranks (empty
 // without a hit) with their changes against the previous complete run, the latest run's time and
 // "是" / "否" for complete, and the pair's own region, else the delivery region the latest run was
-// read in (empty when not known); the run cells are empty while the pair has no run.
+// read in (empty when not known), and the worker that read it (empty when none did); the run
+// cells are empty while the pair has no run.
 std::vector<std::string> WatchCells(const WatchStatus& status);
 
 }  // namespace jdrank::history

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/history_types.h"
 #include "history/result.h"
@@ -17,6 +18,13 @@ struct Claim {
     WatchPair pair{};
     std::int64_t token = 0;  // tells this claim from a later one on the same pair
     UnixMs dueAt = 0;        // the due time the claim serves
+};
+
+// A pair another worker holds now, and who.
+struct HeldPair {
+    std::int64_t watchId = 0;
+    WatchPair pair{};
+    std::string worker{};
 };
 
 // The shared watch list as work for several workers: each due pair (never run, or due again by
@@ -39,6 +47,11 @@ class WorkQueue {
                                         const std::string& worker) = 0;
     // Gives the claim up unfinished: the pair is due again at once for any worker.
     virtual Status Release(const Claim& claim) = 0;
+    // Makes due now every listed pair that no worker holds and whose last claim did not finish
+    // within `fresh` (a window's 全部运行): a pair just read is not read again.
+    virtual Status DueNow(std::chrono::seconds fresh) = 0;
+    // The pairs whose claim is held now (the lease has not run out), with their workers.
+    virtual Result<std::vector<HeldPair>> Held() = 0;
     // When the next pair falls due (past times included); none when none ever will.
     virtual Result<std::optional<UnixMs>> NextDue() = 0;
 };

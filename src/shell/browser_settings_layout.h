@@ -40,7 +40,7 @@ inline constexpr std::array<ControlLayout, 12> kBrowserControls = {{
     {"标签30", ControlKind::Label, kSettingsTab, 96, 256, 520, 24, "登录状态：未检查"},
     {"按钮30", ControlKind::Button, kSettingsTab, 624, 256, 72, 24, kLoginCaption},
     {"透明标签32", ControlKind::TransparentLabel, kSettingsTab, 16, 288, 80, 24, "配送地区："},
-    {"组合框31", ControlKind::ComboBox, kSettingsTab, 96, 288, 240, 24, ""},
+    {"组合框31", ControlKind::EditableComboBox, kSettingsTab, 96, 288, 240, 24, ""},
     {"透明标签33", ControlKind::TransparentLabel, kSettingsTab, 352, 288, 96, 24, "翻页间隔(秒)："},
     {"编辑框31", ControlKind::LineEdit, kSettingsTab, 448, 288, 80, 24, ""},
     {"按钮31", ControlKind::Button, kSettingsTab, 624, 288, 72, 24, "结束冷却"},

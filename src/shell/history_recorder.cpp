@@ -13,6 +13,8 @@ HistoryRecorder::HistoryRecorder(std::filesystem::path file, ui::UiModel& ui)
       recorder_(std::move(file), alerts_) {}
 
 void HistoryRecorder::OnFinished(const SearchResult& result) {
+    if (elsewhere_)
+        return;
     const auto recorded = recorder_.Record(result);
     if (!recorded)
         ui_.AppendEditText(ui::EditField::Log,
@@ -23,6 +25,18 @@ void HistoryRecorder::OnFinished(const SearchResult& result) {
         onRecorded = onRecorded_;
     }
     if (recorded && onRecorded)
+        onRecorded();
+}
+
+void HistoryRecorder::Recorded(history::Store& store, const history::RunRecord& run,
+                               std::int64_t id) {
+    alerts_.AfterRecorded(store, run, id);
+    std::function<void()> onRecorded;
+    {
+        std::lock_guard lock(mutex_);
+        onRecorded = onRecorded_;
+    }
+    if (onRecorded)
         onRecorded();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,14 @@ class HistoryRecorder : public SearchListener {
     HistoryRecorder(std::filesystem::path file, ui::UiModel& ui);
 
     void OnFinished(const SearchResult& result) override;
+    // Records into `file` (a path or a postgresql:// address) from the next search on.
+    void SetFile(std::filesystem::path file) { recorder_.SetFile(std::move(file)); }
+
+    // While set, finished searches are recorded by whoever runs them (the claims of a shared
+    // store record a run and finish its claim in one transaction), not here.
+    void SetRecordedElsewhere(bool elsewhere) { elsewhere_ = elsewhere; }
+    // A run recorded elsewhere: its alert and the `onRecorded` call, as for a run recorded here.
+    void Recorded(history::Store& store, const history::RunRecord& run, std::int64_t id);
 
     // Called (on the job thread) after each search has been recorded; empty: nobody.
     void SetOnRecorded(std::function<void()> onRecorded);
@@ -36,6 +45,7 @@ class HistoryRecorder : public SearchListener {
     void Notify(const std::string& text);
 
     ui::UiModel& ui_;
+    std::atomic<bool> elsewhere_ = false;
     std::mutex mutex_;  // guards onRecorded_ and onAlert_
     std::function<void()> onRecorded_;
     std::function<void(const std::string&)> onAlert_;

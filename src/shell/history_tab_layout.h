@@ -68,7 +68,7 @@ inline constexpr std::array<ControlAnchor, 3> kCompetitorAnchors = {{
 }};
 
 // The watch list's columns, in the order of history::watch_column.
-inline constexpr std::array<ListColumn, 10> kWatchListColumns = {{
+inline constexpr std::array<ListColumn, 11> kWatchListColumns = {{
     {"关键字", 60},
     {"店铺", 72},
     {"页数", 32},
@@ -79,6 +79,7 @@ inline constexpr std::array<ListColumn, 10> kWatchListColumns = {{
     {"最近运行", 82},
     {"完整", 34},
     {"地区", 80},
+    {"读取者", 120},
 }};
 
 }  // namespace jdrank

@@ -68,6 +68,18 @@ HistoryTabModel::HistoryTabModel(std::optional<std::filesystem::path> file,
         problem_ = opened.error();
 }
 
+Status HistoryTabModel::Reopen(const std::filesystem::path& file) {
+    auto opened = history::OpenStore(platform::Utf8FromPath(file));
+    if (!opened)
+        return Status::Fail(opened.error());
+    store_ = std::move(opened.value());
+    file_ = file;
+    problem_.clear();
+    rows_.clear();
+    static_cast<void>(Refresh());  // a store that opened but cannot be read says so when shown
+    return Done{};
+}
+
 namespace {
 
 // A searched run's pair: its keyword, shop, shop id and SKU (a search names no region of its

@@ -80,6 +80,10 @@ class HistoryTabModel {
     const std::string& Problem() const { return problem_; }
     const std::optional<std::filesystem::path>& File() const { return file_; }
 
+    // Opens the store `file` names (a path or a postgresql:// address) in place of the current
+    // one. Fails, keeping the current store, when it cannot be opened.
+    history::Status Reopen(const std::filesystem::path& file);
+
     // Re-reads the watch list with each pair's latest run, then the pairs searched but not
     // watched (searches from the window, the command line), each with its latest run.
     history::Status Refresh();

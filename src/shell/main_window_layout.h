@@ -26,9 +26,10 @@ enum class ControlKind {
     ListView,      // report style, column headers above
     CommonDialog,  // a placeholder: never shown and never used
     HyperLink,
-    StatusBar,  // docked along the window's bottom edge
-    Chart,      // a line chart (the history tab's ranks over time)
-    ComboBox,   // a drop-down list; its text holds the entries, "|"-separated
+    StatusBar,         // docked along the window's bottom edge
+    Chart,             // a line chart (the history tab's ranks over time)
+    ComboBox,          // a drop-down list; its text holds the entries, "|"-separated
+    EditableComboBox,  // the same, whose text may also be typed
 };
 
 struct ControlLayout {

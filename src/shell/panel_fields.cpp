@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "history/alert_webhook.h"
+#include "history/store_factory.h"
 #include "platform/text/ascii_text.h"
 #include "search/text_number.h"
 
@@ -52,6 +53,23 @@ std::optional<std::string> WebhookRule(std::string_view typed) {
 }
 
 std::optional<std::string> TrimmedRule(std::string_view typed) {
+    return std::string(platform::ascii::Trim(typed));
+}
+
+}  // namespace jdrank
+
+namespace jdrank {
+
+std::string StoreAddressProblem(std::string_view typed) {
+    const std::string_view address = platform::ascii::Trim(typed);
+    if (!history::IsServerAddress(address) || !history::AddressHasPassword(address))
+        return {};
+    return "数据库地址中不能写密码：请删去密码，改用环境变量 PGPASSWORD 或 ~/.pgpass 文件提供";
+}
+
+std::optional<std::string> StoreAddressRule(std::string_view typed) {
+    if (!StoreAddressProblem(typed).empty())
+        return std::nullopt;
     return std::string(platform::ascii::Trim(typed));
 }
 

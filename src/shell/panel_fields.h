@@ -20,7 +20,7 @@ struct PanelField {
     std::optional<std::string> (*rule)(std::string_view typed);
 };
 
-enum class PanelEdit { ScheduleTime, ScheduleHours, AlertDrop, Webhook, BrowserPath };
+enum class PanelEdit { ScheduleTime, ScheduleHours, AlertDrop, Webhook, BrowserPath, StoreAddress };
 
 inline constexpr int kMaxEveryHours = 24;
 inline constexpr int kMaxAlertDrop = 1000;
@@ -38,13 +38,19 @@ std::optional<std::string> TrimmedRule(std::string_view typed);
 
 // Why a typed webhook address cannot be used, in words; empty when it can (or is blank).
 std::string WebhookProblem(std::string_view typed);
+// The history store: blank (the usual file), a file's path or a postgresql:// address without a
+// password (libpq reads it from PGPASSWORD or ~/.pgpass).
+std::optional<std::string> StoreAddressRule(std::string_view typed);
+// Why a typed store address cannot be kept (it holds a password), in words; empty when it can.
+std::string StoreAddressProblem(std::string_view typed);
 
-inline constexpr std::array<PanelField, 5> kPanelFields = {{
+inline constexpr std::array<PanelField, 6> kPanelFields = {{
     {"编辑框22", "定时运行", "时间", "08:00", TimeOfDayRule},
     {"编辑框23", "定时运行", "间隔小时", "0", EveryHoursRule},
     {"编辑框21", "提醒", "下降名次", "3", AlertDropRule},
     {"编辑框20", "", "", "", WebhookRule},
     {"编辑框30", "浏览器", "浏览器路径", "", TrimmedRule},
+    {"编辑框32", "历史", "数据库", "", StoreAddressRule},
 }};
 
 constexpr const PanelField& Describe(PanelEdit edit) {

@@ -1,10 +1,12 @@
 #include "shell/shell.h"
 
+#include "history/store_factory.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
 #include "search/text_number.h"
 #include "shell/main_window_layout.h"
 #include "shell/settings_file.h"
+#include "workflow/claim_loop.h"
 #include "workflow/data_folder.h"
 
 namespace jdrank {
@@ -116,7 +118,45 @@ bool Shell::RunWatchList() {
         ui_->AppendEditText(ui::EditField::Log, *problem + "\r\n");
         return false;
     }
+    const auto store = history_->File();
+    if (store && recorder_ && !requests.empty() &&
+        history::IsServerAddress(platform::Utf8FromPath(*store)))
+        return RunClaims(platform::Utf8FromPath(*store), std::move(requests.front()));
     return runner_->Start(std::move(requests), options_.watchPause);
+}
+
+bool Shell::RunClaims(const std::string& db, SearchRequest base) {
+    // The claims record each run with its claim: the recorder only raises its alerts.
+    recorder_->SetRecordedElsewhere(true);
+    const bool started = runner_->StartClaims(
+        {.db = db,
+         .base = std::move(base),
+         .worker = workflow::WorkerName(browser_->ProfileFolder()),
+         .say =
+             [this](const std::string& line) {
+                 ui_->AppendEditText(ui::EditField::Log, line + "\r\n");
+             },
+         .recorded = [this](history::Store& store, const history::RunRecord& run,
+                            std::int64_t id) { recorder_->Recorded(store, run, id); },
+         .ended = [this] { recorder_->SetRecordedElsewhere(false); }},
+        options_.watchPause);
+    if (!started)
+        recorder_->SetRecordedElsewhere(false);
+    return started;
+}
+
+history::Status Shell::ChangeStore(const std::string& address) {
+    if (search_->Running() || runner_->Running())
+        return history::Status::Fail(std::string(kWatchListBusy));
+    if (!recorder_)
+        return history::Status::Fail("演示搜索不记录历史");
+    const std::filesystem::path file = address.empty()
+                                           ? workflow::HistoryPathIn(options_.programFolder)
+                                           : platform::PathFromUtf8(address);
+    if (const auto reopened = history_->Reopen(file); !reopened)
+        return reopened;
+    recorder_->SetFile(file);
+    return history::Done{};
 }
 
 std::string ShownHitsText(int shown, int total) {

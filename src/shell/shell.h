@@ -124,9 +124,17 @@ class Shell {
     // The history tab's 全部运行: searches every pair of the watch list one after another with
     // the hosts, the stop box and the settings tab of the window. False while a search or a
     // batch runs, when the watch list is empty or the settings are bad (with a message). The
-    // Stop button stops the batch with its running search.
+    // Stop button stops the batch with its running search. Over a shared store the window takes
+    // part in the workers' claims instead: every pair not read in the last minutes is made due
+    // and claimed as a worker claims it, a pair another worker holds is skipped (said in the log
+    // box), and a stopped search's claim is released.
     bool RunWatchList();
     bool WatchListRunning() const { return runner_->Running(); }
+
+    // Records into the store `address` names (blank: the usual file) and shows it in the history
+    // tab, opened through the store factory. Fails, keeping the current store, while a search
+    // or the watch list runs, without a recorder (a demo), or when it cannot be opened.
+    history::Status ChangeStore(const std::string& address);
 
     // Shows a box with the defaults of `ShowMessage` unless told otherwise.
     int ShowMessage(std::string_view text, std::uint32_t style = kDefaultMessageStyle,
@@ -146,6 +154,8 @@ class Shell {
     void ChooseCookieFile();                 // the cookie file's choose button
     // The search the inputs describe; nullopt, with the rule's message shown, when one is bad.
     std::optional<SearchRequest> BuildOrSay(const workflow::SearchInputs& inputs);
+    // 全部运行 over the shared store `db`, each claim searched with `base`'s settings.
+    bool RunClaims(const std::string& db, SearchRequest base);
 
     ShellOptions options_;
     WindowPorts ports_;

@@ -4,6 +4,7 @@
 #include "shell/browser_settings_layout.h"
 #include "shell/history_recorder.h"
 #include "shell/settings_file.h"
+#include "shell/store_settings_layout.h"
 #include "win32/main_window.h"
 #include "win32/tray_icon.h"
 #include "win32/win32_text.h"
@@ -14,6 +15,23 @@ namespace {
 
 constexpr auto kLoginWait = std::chrono::minutes(5);
 
+// The region box's text; when its list's choice just changed, the chosen entry (the box's edit
+// part takes it only after the notification).
+std::string RegionText(HWND box, int code) {
+    if (code == CBN_SELCHANGE) {
+        const auto index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+        const auto length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+        if (index != CB_ERR && length != CB_ERR) {
+            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+            SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(text.data()));
+            text.resize(static_cast<std::size_t>(length));
+            return Utf8(text);
+        }
+    }
+    return TextOf(box);
+}
+
 }  // namespace
 
 SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
@@ -21,10 +39,12 @@ SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
       shell_(shell),
       tray_(tray),
       alerts_(shell.Recorder(), shell.Ui(), SettingsPath(shell.Options().programFolder)),
-      browser_(shell.Browser(), SettingsPath(shell.Options().programFolder)) {
+      browser_(shell.Browser(), SettingsPath(shell.Options().programFolder)),
+      store_(shell) {
     WindowControls& controls = window_.Controls();
     controls.Create(window_.Handle(), kAlertControls, {});
     controls.Create(window_.Handle(), kBrowserControls, {});
+    controls.Create(window_.Handle(), kStoreControls, {});
 
     // The alerts: the address may hold a token, so it is shown as dots.
     HWND webhook = window_.Control(kWebhookEdit);
@@ -68,6 +88,41 @@ SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
         if (code == EN_KILLFOCUS)
             ApplyBrowser();
     });
+    // The delivery region (a large city or typed), the pace between pages, the cool-down's end.
+    HWND region = window_.Control(kRegionBox);
+    for (const std::string& choice : RegionChoiceTexts())
+        SendMessageW(region, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(choice).c_str()));
+    if (view.region.empty())
+        SendMessageW(region, CB_SETCURSEL, 0, 0);
+    else
+        SetText(region, view.region);
+    SetText(window_.Control(kPaceEdit), view.pace);
+    SendMessageW(window_.Control(kPaceEdit), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(Wide("默认").c_str()));
+    window_.OnCommand(kRegionBox, [this, region](int code) {
+        if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)
+            ApplyBrowser(RegionText(region, code));
+    });
+    window_.OnCommand(kPaceEdit, [this](int code) {
+        if (code == EN_KILLFOCUS)
+            ApplyBrowser();
+    });
+    window_.OnCommand(kEndCoolDownButton, [this](int code) {
+        if (code != BN_CLICKED)
+            return;
+        shell_.Browser().EndCoolDown();
+        SetText(window_.Control(kSessionLabel), "浏览器配置的冷却已结束");
+    });
+
+    // The history store.
+    SetText(window_.Control(kStoreEdit), store_.Restore());
+    SendMessageW(window_.Control(kStoreEdit), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(Wide(kStorePlaceholder).c_str()));
+    window_.OnCommand(kStoreEdit, [this](int code) {
+        if (code == EN_KILLFOCUS)
+            ApplyStore();
+    });
+
     window_.OnCommand(kLoginButton, [this](int code) {
         if (code == BN_CLICKED)
             LoginClicked();
@@ -96,16 +151,26 @@ void SettingsPanel::ApplyAlerts() {
         SetText(window_.Control(kAlertDropEdit), view.drop);
 }
 
-void SettingsPanel::ApplyBrowser() {
+void SettingsPanel::ApplyStore() {
+    const StoreApplied applied = store_.Apply(TextOf(window_.Control(kStoreEdit)));
+    // A refused text (a password in it) leaves the box, never the settings or the log.
+    if (TextOf(window_.Control(kStoreEdit)) != applied.shown)
+        SetText(window_.Control(kStoreEdit), applied.shown);
+    if (!applied.said.empty())
+        shell_.Ui().AppendEditText(ui::EditField::Log, applied.said + "\r\n");
+    if (applied.storeChanged && storeChanged_)
+        storeChanged_();
+}
+
+void SettingsPanel::ApplyBrowser(std::optional<std::string> region) {
     const auto index = SendMessageW(window_.Control(kSourceBox), CB_GETCURSEL, 0, 0);
     const BrowserApplied applied =
         browser_.Apply({.sourceIndex = static_cast<int>(index),
                         .browserPath = TextOf(window_.Control(kBrowserPathEdit)),
                         .headless = SendMessageW(window_.Control(kHeadlessCheck), BM_GETCHECK, 0,
                                                  0) == BST_CHECKED,
-                        // Not shown in this window yet: kept as the settings file has them.
-                        .region = shell_.Browser().Settings().region,
-                        .pace = shell_.Browser().Settings().pace});
+                        .region = region ? *region : TextOf(window_.Control(kRegionBox)),
+                        .pace = TextOf(window_.Control(kPaceEdit))});
     if (applied == BrowserApplied::ProgramChanged && !shell_.Browser().Busy()) {
         ShowState(SessionState::Unknown);  // another browser may read the profile otherwise
         if (shown_)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/alert_control.h"
 #include "shell/browser_control.h"
 #include "shell/shell.h"
+#include "shell/store_control.h"
 
 namespace jdrank::win32 {
 
@@ -18,13 +21,16 @@ class TrayIcon;
 class SettingsPanel {
   public:
     SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray);
+    // Told when the 历史数据库 box changed the window's store (the history tab reads it again).
+    void SetOnStoreChanged(std::function<void()> changed) { storeChanged_ = std::move(changed); }
     ~SettingsPanel();
     SettingsPanel(const SettingsPanel&) = delete;
     SettingsPanel& operator=(const SettingsPanel&) = delete;
 
   private:
     void ApplyAlerts();
-    void ApplyBrowser();
+    void ApplyBrowser(std::optional<std::string> region = std::nullopt);
+    void ApplyStore();
     void CheckSession();
     void LoginClicked();
     void Finished(const BrowserTaskEnd& end);
@@ -36,6 +42,8 @@ class SettingsPanel {
     TrayIcon& tray_;
     AlertControl alerts_;
     BrowserControl browser_;
+    StoreControl store_;
+    std::function<void()> storeChanged_;
     SessionState state_ = SessionState::Unknown;
     bool loginRunning_ = false;
     bool shown_ = false;

@@ -38,6 +38,7 @@ Win32Session::Win32Session(ShellOptions options)
     tray_ = std::make_unique<TrayIcon>(*window_);
     history_ = std::make_unique<HistoryPanel>(*window_, shell_, saveDialog);
     settings_ = std::make_unique<SettingsPanel>(*window_, shell_, *tray_);
+    settings_->SetOnStoreChanged([this] { history_->Refresh(); });
     // Closing the window while a schedule is set leaves the program in the tray.
     window_->SetHideOnClose([this] {
         if (!history_->ScheduleEnabled())

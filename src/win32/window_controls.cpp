@@ -55,9 +55,12 @@ HWND CreateTableControl(HWND window, const ControlLayout& layout, int id) {
             return Make(window, WC_TABCONTROLW, "", WS_TABSTOP, id);
         case ControlKind::HyperLink:
             return Make(window, WC_LINK, "<a>" + std::string(layout.text) + "</a>", WS_TABSTOP, id);
-        case ControlKind::ComboBox: {
-            HWND box =
-                Make(window, WC_COMBOBOXW, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id);
+        case ControlKind::ComboBox:
+        case ControlKind::EditableComboBox: {
+            const DWORD style = layout.kind == ControlKind::ComboBox
+                                    ? CBS_DROPDOWNLIST
+                                    : CBS_DROPDOWN | CBS_AUTOHSCROLL;
+            HWND box = Make(window, WC_COMBOBOXW, "", WS_TABSTOP | WS_VSCROLL | style, id);
             std::string_view entries = layout.text;
             while (!entries.empty()) {
                 const auto bar = entries.find('|');
@@ -139,9 +142,10 @@ void WindowControls::Place(int dpi, int wider, int taller, HFONT font) {
             SendMessageW(placed.handle, WM_SIZE, 0, 0);  // it docks itself along the bottom
         } else {
             const ControlRect rect = Rect(placed.layout->name, wider, taller);
-            const int height = placed.layout->kind == ControlKind::ComboBox
-                                   ? rect.height + 120  // its drop-down list
-                                   : rect.height;
+            const bool combo = placed.layout->kind == ControlKind::ComboBox ||
+                               placed.layout->kind == ControlKind::EditableComboBox;
+            const int height = combo ? rect.height + 120  // its drop-down list
+                                     : rect.height;
             if (moves) {
                 moves = DeferWindowPos(moves, placed.handle, nullptr, MulDiv(rect.left, dpi, 96),
                                        MulDiv(rect.top, dpi, 96), MulDiv(rect.width, dpi, 96),

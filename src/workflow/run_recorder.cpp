@@ -7,6 +7,16 @@
 
 namespace jdrank::workflow {
 
+std::filesystem::path RunRecorder::File() const {
+    std::lock_guard lock(mutex_);
+    return file_;
+}
+
+void RunRecorder::SetFile(std::filesystem::path file) {
+    std::lock_guard lock(mutex_);
+    file_ = std::move(file);
+}
+
 history::Status RunRecorder::Record(const SearchResult& result, bool watch) {
     // The search's pair: its region is the one of the settings or options.
     const history::WatchPair pair{.keyword = result.request.keyword,
@@ -24,7 +34,7 @@ history::Status RunRecorder::Record(const SearchResult& result, const history::W
 history::Status RunRecorder::Record(const SearchResult& result, const history::WatchPair* watch) {
     if (SentNothingWhileResting(result))
         return history::Done{};  // nothing was read: no run to keep
-    auto opened = history::OpenStore(platform::Utf8FromPath(file_), {.stop = stop_});
+    auto opened = history::OpenStore(platform::Utf8FromPath(File()), {.stop = stop_});
     if (!opened)
         return history::Status::Fail(opened.error());
     history::Store& store = *opened.value();

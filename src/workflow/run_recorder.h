@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 
 #include "history/alert_dispatch.h"
 #include "history/result.h"
@@ -18,7 +19,9 @@ class RunRecorder {
                 const std::atomic<bool>* stop = nullptr)
         : file_(std::move(file)), alerts_(alerts), stop_(stop) {}
 
-    const std::filesystem::path& File() const { return file_; }
+    std::filesystem::path File() const;
+    // Records into `file` from the next search on.
+    void SetFile(std::filesystem::path file);
 
     // Records the search; with `watch` its pair goes on the watch list first. Why not, when the
     // file cannot be opened or written; the search's result stands either way. A search that a
@@ -30,7 +33,8 @@ class RunRecorder {
   private:
     history::Status Record(const SearchResult& result, const history::WatchPair* watch);
 
-    const std::filesystem::path file_;
+    mutable std::mutex mutex_;  // guards file_: the window changes it, searches read it
+    std::filesystem::path file_;
     history::AlertDispatcher& alerts_;
     const std::atomic<bool>* stop_;
 };

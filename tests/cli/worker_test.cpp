@@ -172,15 +172,28 @@ TEST_F(WorkerTest, AKilledWorkersPairIsRunAfterItsLeaseAndEveryPairRunsOnce) {
     ASSERT_EQ(history.Wait(), 0) << history.Err();
     const auto runs = nlohmann::json::parse(history.Out());
     std::map<std::string, int> runsOf;
+    std::map<std::string, int> runsBy;  // each run names the worker that read it
     for (const auto& run : runs) {
         EXPECT_TRUE(run["complete"].get<bool>()) << run.dump();
         ++runsOf[run["keyword"].get<std::string>()];
+        const std::string worker = run["worker"].get<std::string>();
+        ++runsBy[worker.substr(worker.find_last_of("/\\") + 1)];
     }
+    EXPECT_EQ(runsBy["fourth"], 1);
+    EXPECT_EQ(runsBy["victim"], 0);
+    EXPECT_EQ(runsBy["first"] + runsBy["second"] + runsBy["early"], 11);
     EXPECT_EQ(runsOf.size(), 12u);
     for (const auto& [keyword, count] : runsOf)
         EXPECT_EQ(count, 1) << keyword;
     EXPECT_EQ(Number("SELECT count(*) FROM jdrank.runs WHERE worker LIKE '%fourth'"), 1);
     EXPECT_EQ(Number("SELECT count(*) FROM jdrank.runs WHERE worker LIKE '%victim'"), 0);
+    // The CSV names it in its last column.
+    Cli csv(dir_.path(), "csv", {"--history", "--db", Db()});
+    ASSERT_EQ(csv.Wait(), 0) << csv.Err();
+    EXPECT_TRUE(csv.Out().starts_with("time,") &&
+                csv.Out().find(",loggedIn,worker\n") != std::string::npos)
+        << csv.Out();
+    EXPECT_NE(csv.Out().find((dir_ / "fourth").string() + "\n"), std::string::npos) << csv.Out();
 }
 
 TEST_F(WorkerTest, CtrlCStopsTheSearchAndReleasesTheClaim) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "history/pg_db.h"
 #include "history/postgres_store.h"
@@ -249,6 +251,17 @@ TEST_F(ClaimsTest, ThePasswordIsNeverInAMessageAndMayComeFromTheEnvironment) {
     EXPECT_EQ(ShownAddress("postgres://u:p@ss@h:1/d?x=1"), "postgres://***@h:1/d?x=1");
     EXPECT_EQ(ShownAddress("postgresql://h/d"), "postgresql://h/d");
     EXPECT_EQ(ShownAddress("data/history.sqlite"), "data/history.sqlite");
+    EXPECT_EQ(ShownAddress("postgresql://h/d?sslmode=require&Password=pw"),
+              "postgresql://h/d?sslmode=require&Password=***");
+    // A password in the user info or a parameter; a user alone or a path is none.
+    for (const auto& [address, has] :
+         std::vector<std::pair<std::string, bool>>{{"postgresql://u:pw@h/d", true},
+                                                   {"postgres://u:@h/d", true},
+                                                   {"postgresql://h/d?password=pw", true},
+                                                   {"postgresql://u@h/d?passfile=/p", false},
+                                                   {"postgresql://u@h:5432/d", false},
+                                                   {"C:\\u:pw@h\\history.sqlite", false}})
+        EXPECT_EQ(AddressHasPassword(address), has) << address;
 
     // Without the password in the address: PGPASSWORD, then a password file.
     const std::string fresh = server().CreateDatabase();

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::string_view kHeader =
     "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,loggedIn,shopId,"
-    "sku";
+    "sku,worker";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -109,8 +109,8 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_;
     EXPECT_EQ(lines[0], kHeader);
-    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1,,,,,")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0,,,,,")) << lines[2];
+    EXPECT_TRUE(lines[1].ends_with(",hit,s,2,true,4,3,1,,,,,,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",miss,s,10,true,,,0,,,,,,")) << lines[2];
 
     ASSERT_EQ(Run({"--history", "--db", Db(), "--keyword", "miss", "--json"}), 0) << err_;
     const auto runs = nlohmann::ordered_json::parse(out_);
@@ -118,9 +118,11 @@ TEST_F(CliHistoryTest, HistoryHasTheHeaderAndEmptyRanksWithoutAHit) {
     std::vector<std::string> keys;
     for (const auto& item : runs[0].items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete",
-                                              "bestRank", "bestOrganicRank", "hits", "source",
-                                              "region", "browser", "loggedIn", "shopId", "sku"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"time", "keyword", "shop", "pages", "complete", "bestRank",
+                                        "bestOrganicRank", "hits", "source", "region", "browser",
+                                        "loggedIn", "shopId", "sku", "worker"}));
+    EXPECT_TRUE(runs[0]["worker"].is_null());
     EXPECT_TRUE(runs[0]["bestRank"].is_null());
     EXPECT_TRUE(runs[0]["bestOrganicRank"].is_null());
     EXPECT_EQ(runs[0]["complete"], true);
@@ -157,8 +159,8 @@ TEST_F(CliHistoryTest, BatchLinesCarryTheirRegionShopIdAndSku) {
     ASSERT_EQ(Run({"--history", "--db", Db()}), 0) << err_;
     const auto lines = Lines(out_);
     ASSERT_EQ(lines.size(), 3u) << out_;
-    EXPECT_TRUE(lines[1].ends_with(",19-1601-3633-0,,,1001,100012")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",1-72-2799-0,,,,")) << lines[2];
+    EXPECT_TRUE(lines[1].ends_with(",19-1601-3633-0,,,1001,100012,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",1-72-2799-0,,,,,")) << lines[2];
     ASSERT_EQ(Run({"--history", "--db", Db(), "--sku", "100012", "--json"}), 0) << err_;
     const auto runs = nlohmann::ordered_json::parse(out_);
     ASSERT_EQ(runs.size(), 1u);
@@ -369,7 +371,7 @@ TEST_F(CliHistoryTest, ABatchOfThreePairsAgainstTheDemoSiteIsRecorded) {
     const bool allComplete = out_.find(",1,false,") == std::string::npos;  // pages, complete
     EXPECT_EQ(status, allComplete ? 0 : 3);
     EXPECT_NE(lines[1].find(",苹果6s,Qarvo数码专营店,1,"), std::string::npos) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",,0,,,false,,")) << lines[2];  // plain requests, no login
+    EXPECT_TRUE(lines[2].ends_with(",,0,,,false,,,")) << lines[2];  // plain requests, no login
     EXPECT_NE(lines[3].find("\"手机, 大屏\""), std::string::npos) << lines[3];
     EXPECT_NE(err_.find("第 3/3 组"), std::string::npos);
 
@@ -451,7 +453,7 @@ TEST_F(CliHistoryTest, DemoFaultsApplyToEveryPairOfABatchAndALoginWallEndsIt) {
         const auto lines = Lines(out_);
         ASSERT_EQ(lines.size(), c.pairsRun + 1) << out_ << err_;
         for (std::size_t i = 1; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].ends_with(",1,false,,,0,,,false,,")) << lines[i];
+            EXPECT_TRUE(lines[i].ends_with(",1,false,,,0,,,false,,,")) << lines[i];
         const auto said = err_.find("网站要求登录");
         EXPECT_EQ(said == std::string::npos, c.ending.empty()) << err_;
         if (!c.ending.empty()) {

@@ -66,16 +66,17 @@ TEST(HistoryCsvTest, ExportHasBomHeaderAndQuotedNames) {
                          .hits = 1,
                          .region = "19-1601-3633-0",
                          .browser = "Chrome/156.0.1.2",
-                         .loggedIn = true};
+                         .loggedIn = true,
+                         .worker = "机器甲:D:\\jdrank\\profile"};
     const std::string csv = HistoryCsv({run}, true);
     EXPECT_EQ(
         csv,
         "\xEF\xBB\xBF"
         "time,keyword,shop,pages,complete,bestRank,bestOrganicRank,hits,region,browser,"
-        "loggedIn,shopId,sku\r\n" +
+        "loggedIn,shopId,sku,worker\r\n" +
             IsoTime(0) +
             ",\"手机, \"\"大屏\"\"\",店,3,true,4,,1,19-1601-3633-0,Chrome/156.0.1.2,true,1001,"
-            "100012\r\n");
+            "100012,机器甲:D:\\jdrank\\profile\r\n");
     EXPECT_FALSE(HistoryCsv({}, false).starts_with(kUtf8Bom));
 }
 

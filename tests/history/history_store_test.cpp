@@ -225,7 +225,7 @@ TEST_F(HistoryStoreTest, ExportWritesOnePairOrEveryPairWithABom) {
     const std::string one = read(onePair);
     EXPECT_TRUE(one.starts_with(std::string(kUtf8Bom) + std::string(kHistoryHeader) + "\r\n"));
     EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 2) << one;
-    EXPECT_TRUE(one.ends_with(",k,s,2,true,4,4,1,,,,,\r\n")) << one;
+    EXPECT_TRUE(one.ends_with(",k,s,2,true,4,4,1,,,,,,\r\n")) << one;
 
     const auto everyPair = dir_ / "all.csv";
     ASSERT_TRUE(ExportHistory(store, std::nullopt, everyPair).ok());

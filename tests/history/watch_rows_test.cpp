@@ -11,29 +11,30 @@ struct WatchCellsCase {
     const char* what;
     std::optional<RunSummary> latest;
     std::string change, organicChange;
-    std::vector<std::string> runCells;  // best rank .. region
+    std::vector<std::string> runCells;  // best rank .. worker
 };
 
 TEST(WatchRowsTest, CellsOfThePairAndItsLatestRun) {
     const UnixMs at = 1714526400123;
     const std::string time = DisplayTime(at);
     const WatchCellsCase cases[] = {
-        {"never run", std::nullopt, "", "", {"", "", "", "", "", "", ""}},
+        {"never run", std::nullopt, "", "", {"", "", "", "", "", "", "", ""}},
         {"complete with a hit",
          RunSummary{.startedAt = at,
                     .complete = true,
                     .bestRank = 4,
                     .bestOrganicRank = 3,
-                    .region = "19-1601-3633-0"},
+                    .region = "19-1601-3633-0",
+                    .worker = "机器甲:/profile"},
          "↑3",
          "新",
-         {"4", "↑3", "3", "新", time, "是", "19-1601-3633-0"}},
+         {"4", "↑3", "3", "新", time, "是", "19-1601-3633-0", "机器甲:/profile"}},
         {"complete without a hit",
          RunSummary{.startedAt = at, .complete = true},
          "未上榜",
          "未上榜",
-         {"", "未上榜", "", "未上榜", time, "是", ""}},
-        {"incomplete", RunSummary{.startedAt = at}, "", "", {"", "", "", "", time, "否", ""}},
+         {"", "未上榜", "", "未上榜", time, "是", "", ""}},
+        {"incomplete", RunSummary{.startedAt = at}, "", "", {"", "", "", "", time, "否", "", ""}},
     };
     for (const auto& c : cases) {
         const WatchStatus status{.entry = {.id = 7, .pair = {"手机", "店, A", 3}},

@@ -41,6 +41,12 @@ TEST(PanelFieldsTest, EachBoxKeepsWhatItsRuleTakesAndRefusesTheRest) {
          "https://hooks.example/x?token=1"},
         {PanelEdit::Webhook, "http://hooks.example/x", std::nullopt},  // a token in clear text
         {PanelEdit::BrowserPath, "  C:\\Chrome\\chrome.exe ", "C:\\Chrome\\chrome.exe"},
+        {PanelEdit::StoreAddress, " ", ""},
+        {PanelEdit::StoreAddress, " postgresql://jd@db.example/jdrank ",
+         "postgresql://jd@db.example/jdrank"},
+        {PanelEdit::StoreAddress, "D:\\排名\\history.sqlite", "D:\\排名\\history.sqlite"},
+        {PanelEdit::StoreAddress, "postgresql://jd:secret@db.example/jdrank", std::nullopt},
+        {PanelEdit::StoreAddress, "postgres://db.example/jdrank?password=secret", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Describe(c.edit).rule(c.typed), c.kept) << c.typed;

@@ -19,6 +19,7 @@
 #include "shell/browser_settings_layout.h"
 #include "shell/history_tab_layout.h"
 #include "shell/schedule_layout.h"
+#include "shell/store_settings_layout.h"
 #include "support/temp_dir.h"
 #include "tools/save_results.h"
 #include "win32/history_panel.h"
@@ -194,15 +195,22 @@ TEST_F(Win32WindowTest, TheWindowHasItsFirstSizeAndEveryControlAtItsPlace) {
     EXPECT_EQ(frame.right - frame.left, kWindowWidth);
     EXPECT_EQ(frame.bottom - frame.top, kWindowHeight);
     const std::map<ControlKind, std::string> classes = {
-        {ControlKind::GroupBox, "Button"},        {ControlKind::TransparentLabel, "Static"},
-        {ControlKind::Label, "Static"},           {ControlKind::LineEdit, "Edit"},
-        {ControlKind::MultiLineEdit, "Edit"},     {ControlKind::Button, "Button"},
-        {ControlKind::CheckBox, "Button"},        {ControlKind::TabControl, "SysTabControl32"},
-        {ControlKind::ListView, "SysListView32"}, {ControlKind::HyperLink, "SysLink"},
-        {ControlKind::ComboBox, "ComboBox"},      {ControlKind::Chart, "JdrankRankChart"}};
+        {ControlKind::GroupBox, "Button"},
+        {ControlKind::TransparentLabel, "Static"},
+        {ControlKind::Label, "Static"},
+        {ControlKind::LineEdit, "Edit"},
+        {ControlKind::MultiLineEdit, "Edit"},
+        {ControlKind::Button, "Button"},
+        {ControlKind::CheckBox, "Button"},
+        {ControlKind::TabControl, "SysTabControl32"},
+        {ControlKind::ListView, "SysListView32"},
+        {ControlKind::HyperLink, "SysLink"},
+        {ControlKind::ComboBox, "ComboBox"},
+        {ControlKind::Chart, "JdrankRankChart"},
+        {ControlKind::EditableComboBox, "ComboBox"}};
     const std::vector<std::span<const ControlLayout>> tables = {
-        kControls,         kHistoryControls, kCompetitorControls,
-        kScheduleControls, kAlertControls,   kBrowserControls};
+        kControls,      kHistoryControls, kCompetitorControls, kScheduleControls,
+        kAlertControls, kBrowserControls, kStoreControls};
     int checked = 0;
     for (const auto& table : tables) {
         for (const ControlLayout& control : table) {
@@ -213,8 +221,10 @@ TEST_F(Win32WindowTest, TheWindowHasItsFirstSizeAndEveryControlAtItsPlace) {
             EXPECT_EQ(ClassOf(handle), classes.at(control.kind)) << control.name;
             const RECT placed = ChildRect(handle);
             const ControlRect wanted = Absolute(table, control);
-            const int height =
-                control.kind == ControlKind::ComboBox ? placed.bottom - placed.top : wanted.height;
+            const int height = control.kind == ControlKind::ComboBox ||
+                                       control.kind == ControlKind::EditableComboBox
+                                   ? placed.bottom - placed.top
+                                   : wanted.height;
             EXPECT_EQ((ControlRect{placed.left, placed.top, placed.right - placed.left,
                                    placed.bottom - placed.top}),
                       (ControlRect{wanted.left, wanted.top, wanted.width, height}))
@@ -376,9 +386,30 @@ TEST_F(Win32WindowTest, TheSettingsComeBackAtTheNextStart) {
     Type(kScheduleTime, "21:30");
     Type(kScheduleHours, "6");
     Type(kAlertDropEdit, "7");
+    // The browser's region (a city of the list) and pace, and the history store.
+    HWND region = Control(kRegionBox);
+    const std::vector<std::string> cities = RegionChoiceTexts();
+    ASSERT_EQ(SendMessageW(region, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(cities.size()));
+    SendMessageW(region, CB_SETCURSEL, 2, 0);
+    SendMessageW(Window().Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(region), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(region));
+    EXPECT_EQ(session_->GetShell().Browser().Settings().region, RegionOfChoice(cities[2]));
+    Type(kPaceEdit, "6");
+    EXPECT_EQ(session_->GetShell().Browser().Settings().pace, "6");
+    Type(kStoreEdit, "postgresql://jd:Secret42@127.0.0.1:1/jdrank");  // refused: a password
+    EXPECT_EQ(TextOfWindow(Control(kStoreEdit)), "");
+    const std::string other = platform::Utf8FromPath(program_.path() / "其他.sqlite");
+    Type(kStoreEdit, other);
+    EXPECT_EQ(session_->GetShell().History().File(), platform::PathFromUtf8(other));
+    const std::string log = session_->GetShell().Ui().EditText(ui::EditField::Log);
+    EXPECT_NE(log.find("不能写密码"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Secret42"), std::string::npos) << log;
     Close();
 
     Open();
+    EXPECT_EQ(TextOfWindow(Control(kRegionBox)), RegionOfChoice(cities[2]));
+    EXPECT_EQ(TextOfWindow(Control(kPaceEdit)), "6");
+    EXPECT_EQ(TextOfWindow(Control(kStoreEdit)), other);
     EXPECT_EQ(TextOfWindow(Control("编辑框1")), "测试词");
     EXPECT_EQ(TextOfWindow(Control("编辑框3")), "2");
     EXPECT_EQ(SendMessageW(Control(kScheduleCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
