@@ -191,7 +191,7 @@ TEST_F(WorkerTest, AKilledWorkersPairIsRunAfterItsLeaseAndEveryPairRunsOnce) {
     Cli csv(dir_.path(), "csv", {"--history", "--db", Db()});
     ASSERT_EQ(csv.Wait(), 0) << csv.Err();
     EXPECT_TRUE(csv.Out().starts_with("time,") &&
-                csv.Out().find(",loggedIn,worker\n") != std::string::npos)
+                csv.Out().find(",loggedIn,shopId,sku,worker\n") != std::string::npos)
         << csv.Out();
     EXPECT_NE(csv.Out().find((dir_ / "fourth").string() + "\n"), std::string::npos) << csv.Out();
 }
