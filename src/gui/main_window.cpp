@@ -221,9 +221,9 @@ void MainWindow::ConnectEvents() {
     relay("按钮3", &WindowEvents::saveClicked);
     relay("按钮4", &WindowEvents::stopClicked);
     relay("按钮11", &WindowEvents::cookieFileClicked);
-    // Enter in the keyword, shop or pages box starts a search while the button allows one.
-    for (const char* box : {"编辑框1", "编辑框2", "编辑框3"}) {
-        if (auto* edit = qobject_cast<QLineEdit*>(controls_.at(box))) {
+    // Enter in an input box of the search starts one while the button allows one.
+    for (const std::string_view box : kSearchBoxes) {
+        if (auto* edit = qobject_cast<QLineEdit*>(controls_.at(std::string(box)))) {
             connect(edit, &QLineEdit::returnPressed, this, [this] {
                 if (searchButton_->isEnabled() && events_.searchClicked)
                     events_.searchClicked();

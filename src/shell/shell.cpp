@@ -13,6 +13,8 @@ workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& host
                                     const BrowserSettings& browser) {
     return {.keyword = ui.EditText(ui::EditField::Keyword),
             .wantedShop = ui.EditText(ui::EditField::WantedShop),
+            .shopId = ui.EditText(ui::EditField::ShopId),
+            .sku = ui.EditText(ui::EditField::Sku),
             .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
             .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
@@ -102,6 +104,8 @@ bool Shell::RunWatchList() {
         workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts, browser_->Settings());
         inputs.keyword = pair.keyword;
         inputs.wantedShop = pair.shop;
+        inputs.shopId.clear();  // the window's shop id and product are not the pair's
+        inputs.sku.clear();
         inputs.pages = std::to_string(pair.pages);
         auto request = BuildOrSay(inputs);
         if (!request)

@@ -375,8 +375,9 @@ LRESULT MainWindow::Notify(NMHDR* header) {
 }
 
 int MainWindow::RunMessageLoop() {
-    const std::array<HWND, 3> searchBoxes = {Control("编辑框1"), Control("编辑框2"),
-                                             Control("编辑框3")};
+    std::array<HWND, kSearchBoxes.size()> searchBoxes{};
+    std::transform(kSearchBoxes.begin(), kSearchBoxes.end(), searchBoxes.begin(),
+                   [this](std::string_view box) { return Control(box); });
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!destroyed_ && message.message == WM_KEYDOWN &&
