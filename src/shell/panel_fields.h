@@ -20,7 +20,7 @@ struct PanelField {
     std::optional<std::string> (*rule)(std::string_view typed);
 };
 
-enum class PanelEdit { ScheduleTime, ScheduleHours, AlertDrop, Webhook, BrowserPath };
+enum class PanelEdit { ScheduleTime, ScheduleHours, AlertDrop, Webhook, BrowserPath, AlertSecret };
 
 inline constexpr int kMaxEveryHours = 24;
 inline constexpr int kMaxAlertDrop = 1000;
@@ -39,12 +39,13 @@ std::optional<std::string> TrimmedRule(std::string_view typed);
 // Why a typed webhook address cannot be used, in words; empty when it can (or is blank).
 std::string WebhookProblem(std::string_view typed);
 
-inline constexpr std::array<PanelField, 5> kPanelFields = {{
+inline constexpr std::array<PanelField, 6> kPanelFields = {{
     {"编辑框22", "定时运行", "时间", "08:00", TimeOfDayRule},
     {"编辑框23", "定时运行", "间隔小时", "0", EveryHoursRule},
     {"编辑框21", "提醒", "下降名次", "3", AlertDropRule},
     {"编辑框20", "", "", "", WebhookRule},
     {"编辑框30", "浏览器", "浏览器路径", "", TrimmedRule},
+    {"编辑框24", "", "", "", TrimmedRule},  // the robot's signing secret: the secret store only
 }};
 
 constexpr const PanelField& Describe(PanelEdit edit) {
