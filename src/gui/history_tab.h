@@ -34,6 +34,8 @@ class HistoryTab : public QObject {
     QTreeWidget* WatchList() const { return list_; }
     RankChart* Chart() const { return chart_; }
     QTreeWidget* CompetitorList() const { return competitors_; }
+    // The last alerts sent, newest first (shown by the 提醒记录 button).
+    QTreeWidget* AlertList() const { return alertList_; }
     RankChart* CompetitorChart() const { return competitorChart_; }
     QPushButton* Button(std::string_view name) const;
 
@@ -56,6 +58,10 @@ class HistoryTab : public QObject {
     void ShowChart();
     void BuildCompetitorView(QWidget* page);
     void ShowCompetitors();
+    void BuildAlertView(QWidget* page);
+    void ShowAlerts();
+    // The chart, the competitor view or the alert list, as the buttons say.
+    void ShowSideView();
     void AddPair();
     void EditPair();
     void RemovePair();
@@ -74,6 +80,8 @@ class HistoryTab : public QObject {
     std::vector<std::vector<std::string>> shownCells_{{}};
     QTreeWidget* competitors_ = nullptr;
     RankChart* competitorChart_ = nullptr;
+    QTreeWidget* alertList_ = nullptr;
+    std::vector<history::SentAlert> shownAlerts_;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

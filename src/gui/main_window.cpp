@@ -20,6 +20,7 @@
 #include "gui/report_list.h"
 #include "gui/tab_control.h"
 #include "search/row_cells.h"
+#include "shell/alert_log_layout.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -271,6 +272,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     PlaceAnchored(this, kControls, kAnchors, growth);
     PlaceAnchored(this, kHistoryControls, kHistoryAnchors, growth);
     PlaceAnchored(this, kCompetitorControls, kCompetitorAnchors, growth);
+    PlaceAnchored(this, kAlertLogControls, kAlertLogAnchors, growth);
 }
 
 QTreeView* MainWindow::List(ui::ListId id) const {

@@ -32,8 +32,11 @@ Shell::Shell(ShellOptions options)
           *ui_, *colours_, [this] { return runner_ && runner_->Running(); })),
       saveFolder_(options_.programFolder) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
+    alertLog_ = std::make_unique<AlertLog>(SettingsPath(options_.programFolder));
     if (options_.historyFile) {
         recorder_ = std::make_unique<HistoryRecorder>(*options_.historyFile, *ui_);
+        recorder_->Alerts().SetOnSent(
+            [log = alertLog_.get()](const history::SentAlert& alert) { log->Add(alert); });
         listeners.push_back(recorder_.get());
     }
     listeners.insert(listeners.end(), options_.observers.begin(), options_.observers.end());

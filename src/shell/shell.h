@@ -12,6 +12,7 @@
 #include "search/price_range.h"
 #include "search/rank_search.h"
 #include "search/search_request.h"
+#include "shell/alert_log.h"
 #include "shell/history_recorder.h"
 #include "shell/history_tab_model.h"
 #include "shell/message_box.h"
@@ -104,6 +105,8 @@ class Shell {
     WindowBrowser& Browser() { return *browser_; }
     // Records the window's searches; nullptr when they are not recorded.
     HistoryRecorder* Recorder() { return recorder_.get(); }
+    // The last alerts the recorded searches sent, for the 历史 tab.
+    AlertLog& SentAlerts() { return *alertLog_; }
     const ShellOptions& Options() const { return options_; }
 
     void SetPorts(WindowPorts ports) { ports_ = std::move(ports); }
@@ -153,6 +156,7 @@ class Shell {
     std::unique_ptr<RowColouring> colours_;
     std::unique_ptr<WindowSearchListener> windowListener_;
     std::unique_ptr<ListenerFanOut> listener_;
+    std::unique_ptr<AlertLog> alertLog_;  // outlives the recorder that adds to it
     std::unique_ptr<HistoryRecorder> recorder_;
     std::unique_ptr<RankSearch> search_;
     std::unique_ptr<WatchRunner> runner_;

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -26,6 +27,7 @@
 #include "history/watch_rows.h"
 #include "list_view_rows.h"
 #include "shell/history_tab_layout.h"
+#include "shell/settings_file.h"
 #include "support/webhook_receiver.h"
 
 namespace jdrank::test {
@@ -312,6 +314,59 @@ TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
     EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
     ASSERT_EQ(receiver.Bodies().size(), 1u);
     EXPECT_NE(receiver.Bodies()[0].find("\"kind\":\"blocked\""), std::string::npos);
+}
+
+// The alerts sent are listed in 历史 (提醒记录, in the chart's place): time, pair, whether the
+// webhook took it, and the text; the list is there again after a restart. 竞品 and 提醒记录 take
+// turns.
+TEST_F(HistoryTabTest, TheAlertListShowsTheLastAlertsSentAndIsKept) {
+    Receiver receiver({});
+    StartWithHistory(HistoryFile());
+    QLineEdit* webhook = session_->Alerts().Webhook();
+    webhook->setText(QString::fromStdString(receiver.Url()));
+    emit webhook->editingFinished();
+    Click("按钮5");
+    site_.SetFault(demo::DemoFault::Login);
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::None);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !session_->Alerts().Shown().isEmpty(); }));
+
+    QTreeWidget* alerts = Tab().AlertList();
+    EXPECT_FALSE(alerts->isVisible());
+    Click("按钮21");
+    EXPECT_TRUE(alerts->isVisible());
+    EXPECT_FALSE(Tab().Chart()->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return alerts->topLevelItemCount() == 1; }));
+    const auto expectRow = [&] {
+        QTreeWidgetItem* row = alerts->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(QDateTime::fromString(row->text(0), "yyyy-MM-dd HH:mm:ss").isValid())
+            << row->text(0).toStdString();
+        EXPECT_EQ(row->text(1), "苹果6s");
+        EXPECT_EQ(row->text(2), "Qarvo数码专营店");
+        EXPECT_EQ(row->text(3), "已送达");
+        EXPECT_EQ(row->text(4), session_->Alerts().Shown().front());
+        EXPECT_TRUE(row->text(4).contains(QStringLiteral("需要登录")));
+    };
+    expectRow();
+
+    Click("按钮20");  // 竞品 takes the place, and back to the chart
+    EXPECT_FALSE(alerts->isVisible());
+    EXPECT_FALSE(Tab().Button("按钮21")->isChecked());
+    EXPECT_TRUE(Tab().CompetitorList()->isVisible());
+    Click("按钮20");
+    EXPECT_TRUE(Tab().Chart()->isVisible());
+
+    session_->End();
+    session_.reset();
+    StartWithHistory(HistoryFile());
+    Click("按钮21");
+    ASSERT_EQ(Tab().AlertList()->topLevelItemCount(), 1);
+    alerts = Tab().AlertList();
+    QTreeWidgetItem* row = alerts->topLevelItem(0);
+    EXPECT_EQ(row->text(3), "已送达");
+    EXPECT_TRUE(row->text(4).contains(QStringLiteral("需要登录")));
+    EXPECT_EQ(ReadFile(SettingsPath(program_.path())).find(kSecret), std::string::npos);
 }
 
 // 定时运行 with a clock of the test's own: the due tick runs the watch list once, a tick while
