@@ -10,6 +10,7 @@
 #include "gui/rank_chart.h"
 #include "gui/report_list.h"
 #include "history/watch_rows.h"
+#include "platform/text/utf8_path.h"
 #include "shell/alert_log_layout.h"
 #include "shell/history_tab_layout.h"
 
@@ -402,15 +403,21 @@ void HistoryTab::Export(bool selectedOnly) {
         Tell(std::string(kNoPairSelected));
         return;
     }
-    const std::string file = saveDialog_({.initialFolder = shell_.Options().programFolder.string(),
-                                          .title = std::string(kExportTitle),
-                                          .filter = std::string(kExportFilter)});
-    if (file.empty())
+    if (exportFolder_.empty())
+        exportFolder_ = shell_.Options().programFolder;
+    const std::string chosen = saveDialog_({.initialFolder = platform::Utf8FromPath(exportFolder_),
+                                            .title = std::string(kExportTitle),
+                                            .filter = HistoryExportFilter()});
+    if (chosen.empty())
         return;
+    const auto file = ExportFileName(platform::PathFromUtf8(chosen));
     // The list may have been read again while the dialog was open: the pair is found by name.
     const auto exported =
-        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file);
-    Tell(exported ? std::string(kExported) : std::string(kExportFailed) + exported.error());
+        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file,
+                      shell_.Options().hosts.itemHost);
+    if (exported && file.has_parent_path())
+        exportFolder_ = file.parent_path();  // the next export starts there
+    Tell(ExportedText(file, exported));
 }
 
 void HistoryTab::Tell(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ class HistoryTab : public QObject {
     Shell& shell_;
     HistoryTabModel& model_;
     SaveDialog saveDialog_;
+    std::filesystem::path exportFolder_;  // where 导出 opens: the last folder exported to
     PairDialog pairDialog_;
     QTreeWidget* list_ = nullptr;
     RankChart* chart_ = nullptr;

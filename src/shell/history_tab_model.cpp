@@ -5,7 +5,6 @@
 
 #include "history/batch_file.h"
 #include "history/change_text.h"
-#include "history/history_export.h"
 #include "history/store_factory.h"
 #include "history/watch_rows.h"
 #include "platform/text/utf8_path.h"
@@ -245,7 +244,8 @@ history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorL
     return history::LoadCompetitorLines(*store_, pair->keyword, pair->shop);
 }
 
-Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {
+Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file,
+                               const std::string& itemHost) {
     if (!store_)
         return NoStore(problem_);
     std::optional<history::WatchPair> pair;
@@ -254,7 +254,7 @@ Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::pa
         if (!pair)
             return Status::Fail(std::string(kNoPairSelected));
     }
-    return history::ExportHistory(*store_, pair, file);
+    return WriteHistoryExport(*store_, pair, file, itemHost);
 }
 
 }  // namespace jdrank

@@ -29,6 +29,7 @@
 #include "shell/history_tab_layout.h"
 #include "shell/settings_file.h"
 #include "support/webhook_receiver.h"
+#include "zip_entries.h"
 
 namespace jdrank::test {
 namespace {
@@ -49,7 +50,11 @@ class HistoryTabTest : public GuiTest {
                       .watchPause = std::chrono::milliseconds(0)},
             .presenter = &presenter_,
             .openUrl = [](const std::string&) {},
-            .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
+            .saveDialog =
+                [this](const SaveDialogRequest& request) {
+                    saveRequests_.push_back(request);
+                    return chosenFile_;
+                },
             // The user confirms each typed pair in turn while the dialog refuses them, and
             // cancels when none is left.
             .pairDialog =
@@ -114,6 +119,7 @@ class HistoryTabTest : public GuiTest {
     std::optional<gui::PairInput> typedPair_;
     std::vector<gui::PairInput> pairTries_;
     std::vector<std::string> refusals_;
+    std::vector<SaveDialogRequest> saveRequests_;
 };
 
 TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
@@ -421,7 +427,7 @@ TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
         << all;
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
     ASSERT_FALSE(presenter_.shown.empty());
-    EXPECT_EQ(presenter_.shown.back().text, "导出成功");
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_);
 
     chosenFile_ = (program_.path() / "one.csv").string();
     EXPECT_FALSE(Tab().Button("按钮9")->isEnabled());  // nothing selected
@@ -430,6 +436,39 @@ TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
     Tab().WatchList()->topLevelItem(0)->setSelected(true);
     Click("按钮9");
     EXPECT_EQ(ReadFile(chosenFile_), all);
+}
+
+// 导出 offers an Excel workbook beside the CSV file: the command line's history sheet, with
+// Chinese headers and the full item addresses on the window's item host; a bare name becomes a
+// CSV file; the next export opens where the last one went.
+TEST_F(HistoryTabTest, ExportOffersAWorkbookAndRemembersTheFolder) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    std::filesystem::create_directories(program_.path() / "导出");
+    chosenFile_ = (program_.path() / "导出" / "历史.xlsx").string();
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Click("按钮9");
+    ASSERT_EQ(saveRequests_.size(), 1u);
+    EXPECT_EQ(saveRequests_[0].filter,
+              "CSV文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*");
+    EXPECT_EQ(saveRequests_[0].initialFolder, program_.path().string());
+    ASSERT_FALSE(presenter_.shown.empty());
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_);
+    const auto entries = ZipEntries(ReadFile(chosenFile_));
+    ASSERT_TRUE(entries.contains("xl/sharedStrings.xml"));
+    const std::string& strings = entries.at("xl/sharedStrings.xml");
+    for (const std::string& text :
+         {std::string("时间"), std::string("自然排名"), std::string("商品地址"),
+          std::string("苹果6s"), "http://" + site_.Host() + "/"})
+        EXPECT_NE(strings.find(text), std::string::npos) << text;
+
+    chosenFile_ = (program_.path() / "导出" / "bare").string();
+    Click("按钮10");
+    ASSERT_EQ(saveRequests_.size(), 2u);
+    EXPECT_EQ(saveRequests_[1].initialFolder, (program_.path() / "导出").string());
+    EXPECT_TRUE(ReadFile(chosenFile_ + ".csv").starts_with(history::kUtf8Bom));
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_ + ".csv");
 }
 
 // Another program (a batch on the command line) records a run: the shown tab picks it up by
