@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,10 @@ namespace {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ScreenRect Rect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 constexpr Qt::WindowFlags kWindowFlags =
@@ -257,13 +262,48 @@ void MainWindow::SetHelpLink(const QUrl& address, std::function<void(const std::
             [open = std::move(open)](const QString& link) { open(link.toStdString()); });
 }
 
-void MainWindow::ShowAndEnable() {
-    if (const auto* screen = this->screen()) {
+void MainWindow::ShowAndEnable(const std::optional<WindowPlace>& kept) {
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(Rect(screen->availableGeometry()));
+    const auto placed =
+        kept ? PlaceOnScreens(kept->rect, screens, kWindowWidth, kWindowHeight) : std::nullopt;
+    if (placed) {
+        setGeometry(placed->left, placed->top, placed->width, placed->height);
+    } else if (const auto* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         move(available.center() - QPoint(width() / 2, height() / 2));
     }
-    show();
+    if (placed && kept->maximized)
+        showMaximized();
+    else
+        show();
     setEnabled(true);
+}
+
+WindowPlace MainWindow::Place() const {
+    const QRect shown = isMaximized() ? normalGeometry() : geometry();
+    return {.rect = Rect(shown), .maximized = isMaximized()};
+}
+
+browser::BrowserWindow MainWindow::BrowserPlace() const {
+    const QWidget* stop = controls_.at("按钮4");
+    const QRect stopRect(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    const QRect available =
+        screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), frameGeometry().size());
+    return BrowserBeside(Rect(frameGeometry()), Rect(stopRect), Rect(available));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (onPlaced_)
+        onPlaced_();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (onPlaced_)
+        onPlaced_();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -273,6 +313,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     PlaceAnchored(this, kHistoryControls, kHistoryAnchors, growth);
     PlaceAnchored(this, kCompetitorControls, kCompetitorAnchors, growth);
     PlaceAnchored(this, kAlertLogControls, kAlertLogAnchors, growth);
+    if (onPlaced_)
+        onPlaced_();
 }
 
 QTreeView* MainWindow::List(ui::ListId id) const {

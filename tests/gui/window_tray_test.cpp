@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -213,6 +214,42 @@ TEST_F(WindowTrayTest, AlertFormatIsKeptAndTheSigningSecretIsNeverShown) {
     const std::string file = ReadFileBytes(SettingsPath(program_.path()));
     EXPECT_NE(file.find("feishu"), std::string::npos);
     EXPECT_EQ(file.find("SECsign"), std::string::npos);
+}
+
+// The window comes back where it was left, as large as it was; a place on a screen that is gone
+// is not used. The browser's window is placed beside it, never over its 停止 button, wherever the
+// window goes.
+TEST_F(WindowTrayTest, TheWindowsPlaceIsKeptAndTheBrowserOpensBesideIt) {
+    Open();
+    // The test's screen is 800 wide: the window with its frame only just fits at its left edge.
+    const QRect left(2, 30, 798, 600);
+    Window().setGeometry(left);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Window().geometry() == left; }));
+    const auto browserPlace = [&] { return session_->GetShell().Browser().BrowserWindowPlace(); };
+    ASSERT_TRUE(browserPlace());
+    EXPECT_EQ(*browserPlace(), Window().BrowserPlace());
+    const QWidget* stop = Control("按钮4");
+    const QRect stopRect(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    const QRect browser(browserPlace()->x, browserPlace()->y, browserPlace()->width,
+                        browserPlace()->height);
+    EXPECT_FALSE(browser.intersects(stopRect));
+    const QRect lower = left.translated(0, 50);
+    Window().setGeometry(lower);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Window().geometry() == lower && browserPlace() == Window().BrowserPlace(); }));
+
+    Reopen();
+    Settle();
+    EXPECT_EQ(Window().geometry(), lower);
+    EXPECT_EQ(LoadWindowPlace(SettingsPath(program_.path()))->rect, (ScreenRect{2, 80, 798, 600}));
+
+    // A place on a screen that is gone: the window starts on the screen there is.
+    session_->End();
+    session_.reset();
+    ASSERT_TRUE(SaveWindowPlace(SettingsPath(program_.path()), {.rect = {-3000, 40, 798, 600}}));
+    Open();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(Window().geometry().center()));
 }
 
 }  // namespace
