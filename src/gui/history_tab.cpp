@@ -31,6 +31,7 @@ void SetUpList(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
     list->setHeaderLabels(titles);
     for (std::size_t i = 0; i < N; ++i)
         list->setColumnWidth(static_cast<int>(i), columns[i].width);
+    FitColumnsToText(list);
 }
 
 }  // namespace

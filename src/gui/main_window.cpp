@@ -181,6 +181,7 @@ QWidget* MainWindow::CreateList(ui::ListId id, QWidget* container) {
     list->setModel(proxy);
     MakeReportList(list);
     SetColumnWidths(list, columns);
+    FitColumnsToText(list);
     const ui::ListModel& model = ui_.List(id);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Text, ToQColor(model.TextColour()));
@@ -227,6 +228,7 @@ void MainWindow::ConnectEvents() {
     relay("按钮3", &WindowEvents::saveClicked);
     relay("按钮4", &WindowEvents::stopClicked);
     relay("按钮11", &WindowEvents::cookieFileClicked);
+    relay("按钮12", &WindowEvents::clearHitsClicked);
     // Enter in an input box of the search starts one while the button allows one.
     for (const std::string_view box : kSearchBoxes) {
         if (auto* edit = qobject_cast<QLineEdit*>(controls_.at(std::string(box)))) {

@@ -60,7 +60,7 @@ inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 
 // In creation order (later controls lie above earlier ones).
-inline constexpr std::array<ControlLayout, 33> kControls = {{
+inline constexpr std::array<ControlLayout, 34> kControls = {{
     {"分组框1", ControlKind::GroupBox, "", 8, 8, 384, 112, ""},
     {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
     {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, presets::kKeyword},
@@ -87,6 +87,7 @@ inline constexpr std::array<ControlLayout, 33> kControls = {{
     {"超级列表框1", ControlKind::ListView, "返回数据", 8, 24, 768, 312, ""},
     {"超级列表框2", ControlKind::ListView, "搜索结果", 8, 24, 768, 312, ""},
     {"通用对话框1", ControlKind::CommonDialog, "搜索结果", 168, 112, 24, 24, ""},
+    {"按钮12", ControlKind::Button, "搜索结果", 704, 0, 72, 22, "清空"},
     {"透明标签4", ControlKind::TransparentLabel, "设置", 16, 40, 80, 24, "Cookie 文件："},
     {"编辑框7", ControlKind::LineEdit, "设置", 96, 40, 520, 24, presets::kCookieFile},
     {"按钮11", ControlKind::Button, "设置", 624, 40, 72, 24, "选择..."},
@@ -203,13 +204,14 @@ constexpr ControlRect AnchoredRect(const ControlLayout& control, unsigned flags,
 
 // The log box takes the extra width at the top, the filter box beside it moves along; the tabs
 // and the result lists on them take all the extra room; the help line and the label go down.
-inline constexpr std::array<ControlAnchor, 8> kAnchors = {{
+inline constexpr std::array<ControlAnchor, 9> kAnchors = {{
     {"分组框3", anchor::kGrowWidth},
     {"编辑框4", anchor::kGrowWidth},
     {"分组框2", anchor::kMoveRight},
     {"选择夹1", anchor::kGrowWidth | anchor::kGrowHeight},
     {"超级列表框1", anchor::kGrowWidth | anchor::kGrowHeight},
     {"超级列表框2", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"按钮12", anchor::kMoveRight},
     {"超级链接框1", anchor::kMoveDown},
     {"标签1", anchor::kMoveRight | anchor::kMoveDown},
 }};

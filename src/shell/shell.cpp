@@ -200,7 +200,21 @@ WindowEvents Shell::Events() {
                 search_->Cancel();
             },
         .cookieFileClicked = [this] { ChooseCookieFile(); },
+        .clearHitsClicked = [this] { ClearHits(); },
     };
+}
+
+void Shell::ClearHits() {
+    // A running search numbers and sorts the hits it adds: the list stays until it has ended.
+    if (search_->Running() || runner_->Running()) {
+        ShowMessage(kClearWhileSearching, message_style::kOk, kWindowTitle);
+        return;
+    }
+    ui::HitListModel& hits = ui_->HitList();
+    hits.SetRowFilter({});
+    hits.Clear();
+    colours_->ForgetCells(hits);
+    ui_->SetStatusText(1, kHitsCleared);
 }
 
 bool Shell::EndOfProgram() {

@@ -327,6 +327,8 @@ void MainWindow::Command(int id, int code) {
             relay(events_.stopClicked);
         else if (name == "按钮11")
             relay(events_.cookieFileClicked);
+        else if (name == "按钮12")
+            relay(events_.clearHitsClicked);
         else if (name == "选择框1" && !applying_)
             ui_.SetChecked(SendMessageW(placed->handle, BM_GETCHECK, 0, 0) == BST_CHECKED);
     }

@@ -165,6 +165,12 @@ TEST_F(HistoryTabTest, AFinishedDemoSearchShowsItsBestRankAndChangeInTheWatchLis
     EXPECT_EQ(Cell(0, column::kBestRank).toInt(), best);
     EXPECT_EQ(Cell(0, column::kChange), "新");
     EXPECT_EQ(Cell(0, column::kComplete), "是");
+    // The shop's name is shown whole: its column widened to fit it.
+    QTreeWidget* list = Tab().WatchList();
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return list->columnWidth(column::kShop) >=
+               list->fontMetrics().horizontalAdvance(Cell(0, column::kShop));
+    }));
 
     SearchInTheWindow();  // the same rank again: no change
     EXPECT_EQ(Cell(0, column::kChange), "");

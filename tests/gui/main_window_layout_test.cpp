@@ -128,6 +128,46 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
     EXPECT_EQ(items->model()->index(0, 3).data().toString(), "shop-id");
 }
 
+// A shop's name longer than its column widens the column to show it whole; the hidden columns
+// stay hidden; the last column takes the width left over, in both result lists.
+TEST_F(MainWindowLayoutTest, ColumnsFitTheirTextAndTheLastTakesTheSpareWidth) {
+    window_.ShowAndEnable();
+    const std::string shop = "深圳市某某某某电子科技有限公司官方旗舰店";
+    ui_.ItemList().AppendRow({.index = 1, .name = "手机", .shop = shop});
+    ui_.HitList().AppendRow({.index = 1, .name = "手机", .shop = shop});
+    for (const auto& [name, shopColumn, hidden] :
+         {std::tuple{"超级列表框1", 4, 3}, std::tuple{"超级列表框2", 4, 3}}) {
+        SCOPED_TRACE(name);
+        auto* list = Control<QTreeView>(name);
+        const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(shop));
+        EXPECT_TRUE(test::ProcessEventsUntil(
+            [&] { return list->columnWidth(shopColumn) >= textWidth; }, 3000))
+            << list->columnWidth(shopColumn) << " < " << textWidth;
+        EXPECT_TRUE(list->header()->isSectionHidden(hidden));
+        QHeaderView* header = list->header();
+        const int last = header->count() - 1;
+        EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last),
+                  std::max(header->length(), list->viewport()->width()));
+        EXPECT_GE(header->length(), list->viewport()->width());
+    }
+}
+
+// 清空 above the hit list empties it through the window's event.
+TEST_F(MainWindowLayoutTest, ClearAboveTheHitList) {
+    auto* clear = Control<QPushButton>("按钮12");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), "清空");
+    EXPECT_EQ(clear->parentWidget()->objectName(), "搜索结果");
+    EXPECT_EQ(clear->geometry(), QRect(704, 0, 72, 22));
+    int clears = 0;
+    WindowEvents events;
+    events.clearHitsClicked = [&clears] { ++clears; };
+    window_.BindEvents(events);
+    window_.ShowAndEnable();
+    clear->click();
+    EXPECT_EQ(clears, 1);
+}
+
 TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
     auto* tabs = Control<TabControl>("选择夹1");
     ASSERT_EQ(tabs->Bar()->count(), 4);

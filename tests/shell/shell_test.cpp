@@ -344,6 +344,32 @@ TEST_F(ShellTest, ShopIdAndProductBoxesReachTheSearchAndAreKept) {
     }
 }
 
+// 清空 empties the hit list and its filter, says so in the status bar; while a search runs it is
+// refused with a message and the hits stay.
+TEST_F(ShellTest, ClearEmptiesTheHitListButNotWhileASearchRuns) {
+    AddHit("150", "/1.html");
+    AddHit("250", "/2.html");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    pageHook_.onPage = [&](int) { released.wait(); };
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
+    ASSERT_TRUE(shell_.StartSearch());
+    shell_.Events().clearHitsClicked();
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, kClearWhileSearching);
+    EXPECT_EQ(shell_.Ui().HitList().RowCount(), 2);
+    release.set_value();
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+
+    shell_.Ui().HitList().SetRowFilter([](const HitRow& hit) { return hit.price == "150"; });
+    shell_.Events().clearHitsClicked();
+    EXPECT_EQ(shell_.Ui().HitList().RowCount(), 0);
+    EXPECT_EQ(shell_.Ui().StatusText(1), kHitsCleared);
+    AddHit("250", "/3.html");  // no filter left over from before
+    EXPECT_EQ(shell_.Ui().HitList().ShownRowCount(), 1);
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+}
+
 TEST_F(ShellTest, NoCookieFileMeansNoSessionOfItsOwnAndTheDefaultTimeOut) {
     shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     ASSERT_TRUE(shell_.StartSearch());
