@@ -24,7 +24,9 @@ using PairDialog =
     std::function<bool(const PairInput& initial, const std::string& title, const PairTake& take)>;
 
 // The modal dialog over `owner`: keyword, shop and pages boxes with OK and Cancel. A refused
-// pair keeps the dialog open with what was typed, the reason shown above the buttons.
+// pair keeps the dialog open with what was typed, the whole reason shown above the buttons (the
+// dialog grows to hold it).
+inline constexpr int kPairDialogWidth = 360;
 bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string& title,
                     const PairTake& take);
 
