@@ -25,23 +25,30 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     return history::IsoTime(history::ToUnixMs(time));
 }
 
+// What a listed product and a hit both say of the product.
+template <typename Row>
+Json ProductJson(const Row& row, const std::string& itemHost) {
+    return {{"index", row.index},
+            {"name", row.name},
+            {"price", PriceJson(row.price)},
+            {"shopId", row.shopId},
+            {"shop", row.shop},
+            {"link", row.link},
+            {"url", ItemPageAddress(itemHost, row.link)},
+            {"sku", SkuOfLink(row.link)}};
+}
+
 }  // namespace
 
 std::string JsonReport(const SearchResult& result) {
     const std::string& itemHost = result.request.hosts.itemHost;
     Json items = Json::array();
     for (const ItemRow& row : result.items) {
-        items.push_back({{"index", row.index},
-                         {"name", row.name},
-                         {"price", PriceJson(row.price)},
-                         {"shopId", row.shopId},
-                         {"shop", row.shop},
-                         {"link", row.link},
-                         {"url", ItemPageAddress(itemHost, row.link)},
-                         {"sku", SkuOfLink(row.link)},
-                         {"position", row.position},
-                         {"shopStatus", OutcomeName(row.shopStatus)},
-                         {"ad", row.ad}});
+        Json item = ProductJson(row, itemHost);
+        item["position"] = row.position;
+        item["shopStatus"] = OutcomeName(row.shopStatus);
+        item["ad"] = row.ad;
+        items.push_back(std::move(item));
     }
     Json pages = Json::array();
     for (const PageOutcome& page : result.pages)
@@ -52,18 +59,12 @@ std::string JsonReport(const SearchResult& result) {
                          {"products", page.products}});
     Json hits = Json::array();
     for (const HitRow& row : result.hits) {
-        hits.push_back({{"index", row.index},
-                        {"name", row.name},
-                        {"price", PriceJson(row.price)},
-                        {"shopId", row.shopId},
-                        {"shop", row.shop},
-                        {"link", row.link},
-                        {"url", ItemPageAddress(itemHost, row.link)},
-                        {"sku", SkuOfLink(row.link)},
-                        {"rank", row.rank},
-                        {"note", row.note},
-                        {"ad", row.ad},
-                        {"organicRank", row.ad ? Json(nullptr) : Json(row.organicRank)}});
+        Json hit = ProductJson(row, itemHost);
+        hit["rank"] = row.rank;
+        hit["note"] = row.note;
+        hit["ad"] = row.ad;
+        hit["organicRank"] = row.ad ? Json(nullptr) : Json(row.organicRank);
+        hits.push_back(std::move(hit));
     }
 
     Json report;

@@ -109,12 +109,14 @@ CREATE TABLE settings (
 ) WITHOUT ROWID;
 )sql",
     // What a run's pages were read with: the delivery region the site used, the browser and its
-    // version, whether the session was logged in, and where the pages were read ("http" or
-    // "browser"). Older runs are not known ('' and NULL).
+    // version, whether the session was logged in. Older runs are not known ('' and NULL).
     R"sql(
 ALTER TABLE runs ADD COLUMN region TEXT NOT NULL DEFAULT '';
 ALTER TABLE runs ADD COLUMN browser TEXT NOT NULL DEFAULT '';
 ALTER TABLE runs ADD COLUMN logged_in INTEGER;
+)sql",
+    // Where a run's pages were read: "http" or "browser"; older runs are not known ('').
+    R"sql(
 ALTER TABLE runs ADD COLUMN source TEXT NOT NULL DEFAULT '';
 )sql",
 };

@@ -7,7 +7,7 @@
 namespace jdrank::history {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The file's mark as a jdrank history file (PRAGMA application_id): "JDRK".
 inline constexpr int kApplicationId = 0x4A44524B;

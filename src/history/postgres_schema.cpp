@@ -73,12 +73,14 @@ CREATE TABLE jdrank.settings (
 );
 )sql",
     // What a run's pages were read with: the delivery region the site used, the browser and its
-    // version, whether the session was logged in (1/0), and where the pages were read ("http" or
-    // "browser"). Older runs are not known ('' and NULL).
+    // version, whether the session was logged in (1/0). Older runs are not known ('' and NULL).
     R"sql(
 ALTER TABLE jdrank.runs ADD COLUMN region text NOT NULL DEFAULT '';
 ALTER TABLE jdrank.runs ADD COLUMN browser text NOT NULL DEFAULT '';
 ALTER TABLE jdrank.runs ADD COLUMN logged_in integer;
+)sql",
+    // Where a run's pages were read: "http" or "browser"; older runs are not known ('').
+    R"sql(
 ALTER TABLE jdrank.runs ADD COLUMN source text NOT NULL DEFAULT '';
 )sql",
 };

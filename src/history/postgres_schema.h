@@ -5,7 +5,7 @@
 namespace jdrank::history {
 
 // The schema version this program writes in a PostgreSQL database (jdrank.schema_version).
-inline constexpr int kPostgresSchemaVersion = 2;
+inline constexpr int kPostgresSchemaVersion = 3;
 
 // Checks that the database holds nothing but jdrank's tables (or nothing at all) and no schema
 // newer than this program's, then creates or brings jdrank's schema up to date, one versioned

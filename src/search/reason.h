@@ -41,12 +41,12 @@ enum class Reason {
 
 // Every reason, for tables and tests.
 inline constexpr Reason kAllReasons[] = {
-    Reason::None,         Reason::Login,         Reason::Verify,     Reason::RateLimited,
-    Reason::MatchLimit,   Reason::NeedsBrowser,  Reason::NoProducts, Reason::Timeout,
-    Reason::Refused,      Reason::Stopped,       Reason::Reset,      Reason::TooLarge,
-    Reason::Tls,          Reason::Resolve,       Reason::Downgrade,  Reason::TooManyRedirects,
-    Reason::Redirect,     Reason::NoMarker,      Reason::NoShop,     Reason::HttpStatus,
-    Reason::BrowserStart, Reason::BrowserExited, Reason::BrowserNet, Reason::BrowserCrashed,
+    Reason::None,         Reason::Login,         Reason::Verify,      Reason::RateLimited,
+    Reason::MatchLimit,   Reason::NeedsBrowser,  Reason::NoProducts,  Reason::Timeout,
+    Reason::Refused,      Reason::Stopped,       Reason::Reset,       Reason::TooLarge,
+    Reason::Tls,          Reason::Resolve,       Reason::Downgrade,   Reason::TooManyRedirects,
+    Reason::Redirect,     Reason::NoMarker,      Reason::NoShop,      Reason::HttpStatus,
+    Reason::BrowserStart, Reason::BrowserExited, Reason::BrowserNet,  Reason::BrowserCrashed,
     Reason::WrongPage,    Reason::Implausible,   Reason::ListRefused, Reason::CoolDown,
     Reason::Other,
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <fstream>
 
 #include "gui/qt_test_app.h"
@@ -30,7 +31,7 @@ TEST(OpenDialogTest, ChoosesAnExistingFileAndRestoresTheCurrentFolder) {
         mode = dialog->fileMode();
         QDir::setCurrent(QString::fromStdString(elsewhere.path().string()));
         dialog->setDirectory(QString::fromStdString(elsewhere.path().string()));
-        dialog->selectFile("cookies.txt");
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("cookies.txt");
         static_cast<QDialog*>(dialog)->accept();
     });
     const auto chosen = ShowOpenDialog(nullptr, start.path().string(), "选择 Cookie 文件",

@@ -38,7 +38,8 @@ TEST_F(SaveDialogTest, ANameWithoutExtensionTakesTheChosenFiltersOne) {
         test::OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QStringLiteral("命中"));
+            // Typed into the name box: selectFile leaves the box alone while it has the focus.
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("命中"));
             static_cast<QDialog*>(dialog)->accept();
         });
         const auto chosen =
@@ -64,7 +65,7 @@ TEST_F(SaveDialogTest, OpensInTheGivenFolderWithTheFirstFilterAndAnEmptyName) {
         name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
         // The user browses elsewhere and picks a file there.
         dialog->setDirectory(QString::fromStdString(elsewhere_.path().string()));
-        dialog->selectFile("hits.txt");
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("hits.txt");
         static_cast<QDialog*>(dialog)->accept();
     });
     const auto chosen = ShowSaveDialog(nullptr, program_.path().string());

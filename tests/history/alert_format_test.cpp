@@ -7,7 +7,7 @@
 namespace jdrank::history {
 namespace {
 
-constexpr const char* kSecret = "SEC0123456789abcdef";
+constexpr const char* kRobotSecret = "SEC0123456789abcdef";
 constexpr UnixMs kNow = 1700000000000;
 
 const Alert kAlert{.kind = AlertKind::Dropped,
@@ -56,22 +56,23 @@ TEST(AlertFormatTest, EachFormatsDocument) {
 // The signatures are those the robots check (values computed independently); the secret itself
 // is in neither the address nor the body.
 TEST(AlertFormatTest, DingTalkSignsTheAddressAndFeishuTheBody) {
-    EXPECT_EQ(DingTalkSign(kSecret, "1700000000000"),
+    EXPECT_EQ(DingTalkSign(kRobotSecret, "1700000000000"),
               "TSZbRFUuvaSQaRKUpF970OPCb2/LcQAP3wOvwZIzBZk=");
-    EXPECT_EQ(FeishuSign(kSecret, "1700000000"), "PiO7POLlSx/DM2qf8Dy/XCWeJK3exVnevp5G99LEN2M=");
+    EXPECT_EQ(FeishuSign(kRobotSecret, "1700000000"),
+              "PiO7POLlSx/DM2qf8Dy/XCWeJK3exVnevp5G99LEN2M=");
 
     const auto ding =
         AlertMessage(kAlert, 0, AlertFormat::Auto,
-                     "https://oapi.dingtalk.com/robot/send?access_token=t", kSecret, kNow);
+                     "https://oapi.dingtalk.com/robot/send?access_token=t", kRobotSecret, kNow);
     EXPECT_EQ(ding.url,
               "https://oapi.dingtalk.com/robot/send?access_token=t&timestamp=1700000000000"
               "&sign=TSZbRFUuvaSQaRKUpF970OPCb2%2FLcQAP3wOvwZIzBZk%3D");
-    const auto bare =
-        AlertMessage(kAlert, 0, AlertFormat::DingTalk, "http://127.0.0.1:1/send", kSecret, kNow);
+    const auto bare = AlertMessage(kAlert, 0, AlertFormat::DingTalk, "http://127.0.0.1:1/send",
+                                   kRobotSecret, kNow);
     EXPECT_TRUE(bare.url.starts_with("http://127.0.0.1:1/send?timestamp=")) << bare.url;
 
-    const auto feishu =
-        AlertMessage(kAlert, 0, AlertFormat::Feishu, "https://open.feishu.cn/x", kSecret, kNow);
+    const auto feishu = AlertMessage(kAlert, 0, AlertFormat::Feishu, "https://open.feishu.cn/x",
+                                     kRobotSecret, kNow);
     const auto document = nlohmann::json::parse(feishu.body);
     EXPECT_EQ(document["timestamp"], "1700000000");
     EXPECT_EQ(document["sign"], "PiO7POLlSx/DM2qf8Dy/XCWeJK3exVnevp5G99LEN2M=");
@@ -79,13 +80,14 @@ TEST(AlertFormatTest, DingTalkSignsTheAddressAndFeishuTheBody) {
 
     // 企业微信 and JSON are not signed.
     for (const AlertFormat format : {AlertFormat::WeCom, AlertFormat::Json}) {
-        const auto plain = AlertMessage(kAlert, 0, format, "https://example.com/x", kSecret, kNow);
+        const auto plain =
+            AlertMessage(kAlert, 0, format, "https://example.com/x", kRobotSecret, kNow);
         EXPECT_EQ(plain.url, "https://example.com/x");
         EXPECT_EQ(plain.body.find("sign"), std::string::npos);
     }
     for (const auto& message : {ding, feishu}) {
-        EXPECT_EQ(message.url.find(kSecret), std::string::npos);
-        EXPECT_EQ(message.body.find(kSecret), std::string::npos);
+        EXPECT_EQ(message.url.find(kRobotSecret), std::string::npos);
+        EXPECT_EQ(message.body.find(kRobotSecret), std::string::npos);
     }
 }
 

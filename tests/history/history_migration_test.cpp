@@ -115,7 +115,7 @@ TEST(HistoryMigrationTest, AFirstSchemaFileIsCompactedWithNothingLost) {
     auto version = db->Prepare("PRAGMA user_version");
     ASSERT_TRUE(version->Step().value());
     EXPECT_EQ(version->Int(0), kSchemaVersion);
-    EXPECT_EQ(kSchemaVersion, 4);
+    EXPECT_EQ(kSchemaVersion, 5);
     // Three shops ('' included) and four products (one renamed) stored once each.
     EXPECT_EQ(Count(db.value(), "shops"), 3);
     EXPECT_EQ(Count(db.value(), "products"), 4);

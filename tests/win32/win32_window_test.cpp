@@ -13,6 +13,7 @@
 #include "demosite/demo_site.h"
 #include "history/watch_rows.h"
 #include "platform/charset/charset.h"
+#include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/browser_settings_layout.h"
@@ -351,14 +352,14 @@ TEST_F(Win32WindowTest, AHeaderClickSortsTheListByThatColumnAndAgainTheOtherWay)
 TEST_F(Win32WindowTest, SaveDataWritesTheShownHitsAsGb18030ToTheChosenFile) {
     Open();
     Search();
-    const std::filesystem::path file = program_.path() / "结果.txt";
+    const std::filesystem::path file = program_.path() / platform::PathFromUtf8("结果.txt");
     DialogAnswerer answerer(file);
     Click("按钮3");
     ASSERT_TRUE(answerer.WaitFor(2));
     answerer.Stop();
     const auto seen = answerer.Seen();
     EXPECT_EQ(seen[0].title, "保存文件");
-    EXPECT_EQ(seen[1].text, kSaveSucceeded);
+    EXPECT_EQ(seen[1].text, std::string(kSaveSucceeded) + "：" + platform::Utf8FromPath(file));
     const std::string expected =
         platform::Utf8ToGb18030(ResultsText(session_->GetShell().Ui().HitList().ShownRows()));
     EXPECT_EQ(ReadFileBytes(file), expected);

@@ -9,8 +9,8 @@ namespace jdrank::platform {
 // A secret read from the system's secret store (the Secret Service on Linux, the Credential
 // Manager on Windows), under jdrank's name for it.
 struct SecretRead {
-    bool storeAvailable = false;       // false: no secret store answered
-    std::optional<std::string> value;  // none: nothing kept under that name
+    bool storeAvailable = false;         // false: no secret store answered
+    std::optional<std::string> value{};  // none: nothing kept under that name
 };
 
 // Reads the secret kept under `name`.
