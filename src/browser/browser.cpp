@@ -42,6 +42,11 @@ std::vector<std::string> BrowserArguments(const BrowserOptions& options) {
         for (const char* flag :
              {"--headless=new", "--screen-info={1920x1080}", "--window-size=1920,1080"})
             args.push_back(flag);
+    } else if (const auto& window = options.window) {
+        args.push_back("--window-position=" + std::to_string(window->x) + "," +
+                       std::to_string(window->y));
+        args.push_back("--window-size=" + std::to_string(window->width) + "," +
+                       std::to_string(window->height));
     } else {
         for (const char* flag : {"--window-size=1366,768", "--start-maximized"})
             args.push_back(flag);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/devtools_client.h"
@@ -12,10 +13,18 @@
 namespace jdrank::browser {
 
 // How to start the browser.
+// Where a shown browser window opens on the screen, and its size.
+struct BrowserWindow {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const BrowserWindow&) const = default;
+};
+
 struct BrowserOptions {
     std::string program;            // the browser's path
     std::filesystem::path profile;  // its user data folder
     bool headless = false;          // run without a window (always, when there is no display)
+    // Where a shown window opens (beside the program's own window); none: maximized.
+    std::optional<BrowserWindow> window = std::nullopt;
     std::string startAddress = "about:blank";
     // Asked a few times a second while the browser is waited for (its start, every command):
     // true gives up the wait at once.

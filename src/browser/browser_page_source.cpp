@@ -122,6 +122,7 @@ bool BrowserPageSource::EnsureStarted(std::string& error) {
         browser_ = Browser::Launch({.program = options_.program,
                                     .profile = options_.profile,
                                     .headless = options_.headless,
+                                    .window = options_.window,
                                     .startAddress = kIdentityPage,
                                     .stop = [stop = stop_] { return stop && stop->load(); }},
                                    launchError);

@@ -19,6 +19,7 @@ struct BrowserSourceOptions {
     std::string program;            // the browser to start
     std::filesystem::path profile;  // its profile folder (created private when missing)
     bool headless = false;
+    std::optional<BrowserWindow> window = std::nullopt;  // where a shown window opens
     // Where the profiles' cool-downs are kept; empty: none is kept or heeded.
     std::filesystem::path coolDownFile{};
     // Read even while the profile rests.

@@ -19,6 +19,7 @@ std::variant<SourceChoice, SourceProblem> ChooseSource(const SourceAsk& ask) {
         .program = *program,
         .profile = ask.profile.value_or(DefaultProfileFolder(ask.programFolder)),
         .headless = ask.headless,
+        .window = ask.window,
         .coolDownFile =
             ask.programFolder.empty() ? std::filesystem::path() : CoolDownFileIn(ask.programFolder),
         .ignoreCoolDown = ask.ignoreCoolDown};

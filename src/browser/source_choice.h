@@ -17,6 +17,7 @@ struct SourceAsk {
     std::optional<std::filesystem::path> profile = std::nullopt;  // none: the default folder
     std::filesystem::path programFolder = {};  // where the default profile folder lies
     bool headless = false;
+    std::optional<BrowserWindow> window = std::nullopt;  // where a shown window opens
     // The demo or hosts of the front end's own (mirrors and stand-ins serve the older markups):
     // plain HTTP unless the browser is asked for.
     bool otherSite = false;

@@ -1,5 +1,6 @@
 #include "gui/alert_outlets.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
@@ -27,6 +28,8 @@ AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui:
     Build(settingsPage);
     const AlertView view = control_.Restore();
     drop_->setText(Text(view.drop));
+    format_->setCurrentIndex(view.format);
+    secret_->setText(Text(view.secret));
     if (recorder_) {
         recorder_->SetOnAlert([this](const std::string& text) {
             const QString shown = QString::fromStdString(text);
@@ -46,9 +49,16 @@ void AlertOutlets::Build(QWidget* page) {
         QWidget* control = nullptr;
         if (entry.kind == ControlKind::TransparentLabel) {
             control = new QLabel(Text(entry.text), page);
+        } else if (entry.kind == ControlKind::ComboBox) {
+            format_ = new QComboBox(page);
+            format_->addItems(Text(entry.text).split(QLatin1Char('|')));
+            connect(format_, &QComboBox::activated, this, [this] { Apply(); });
+            control = format_;
         } else {
             auto* edit = new QLineEdit(Text(entry.text), page);
-            (entry.name == kWebhookEdit ? webhook_ : drop_) = edit;
+            (entry.name == kWebhookEdit       ? webhook_
+             : entry.name == kAlertSecretEdit ? secret_
+                                              : drop_) = edit;
             connect(edit, &QLineEdit::editingFinished, this, [this] { Apply(); });
             control = edit;
         }
@@ -58,17 +68,23 @@ void AlertOutlets::Build(QWidget* page) {
     // The address may hold a token: shown only while it is being typed.
     webhook_->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     webhook_->setPlaceholderText(QStringLiteral("https://…（可不填）"));
+    // The signing secret is never shown, not even while it is typed.
+    secret_->setEchoMode(QLineEdit::Password);
+    secret_->setPlaceholderText(QStringLiteral("钉钉、飞书加签（可不填）"));
     const bool recording = control_.Enabled();
-    webhook_->setEnabled(recording);
-    drop_->setEnabled(recording);
+    for (QWidget* field : std::initializer_list<QWidget*>{webhook_, drop_, format_, secret_})
+        field->setEnabled(recording);
 }
 
 void AlertOutlets::Apply() {
     if (!control_.Enabled())
         return;
-    const AlertView view = control_.Apply(
-        {.webhook = webhook_->text().toStdString(), .drop = drop_->text().toStdString()});
+    const AlertView view = control_.Apply({.webhook = webhook_->text().toStdString(),
+                                           .drop = drop_->text().toStdString(),
+                                           .format = format_->currentIndex(),
+                                           .secret = secret_->text().toStdString()});
     drop_->setText(Text(view.drop));
+    format_->setCurrentIndex(view.format);
 }
 
 void AlertOutlets::ShowAlert(const QString& text) {

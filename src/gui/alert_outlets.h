@@ -5,6 +5,7 @@
 
 #include "shell/alert_control.h"
 
+class QComboBox;
 class QLineEdit;
 class QSystemTrayIcon;
 class QWidget;
@@ -18,10 +19,11 @@ class UiModel;
 
 namespace jdrank::gui {
 
-// The window's side of the alerts: the webhook and drop fields of the 设置 page, applied to the
-// recorder's alerts when edited, and a notification of the window's tray icon (when there is
-// one) for each alert. The drop is kept in the settings file `settingsFile`; the webhook
-// address, which may hold a token, only for the session.
+// The window's side of the alerts: the webhook, drop, format and signing secret fields of the
+// 设置 page, applied to the recorder's alerts when edited, and a notification of the window's
+// tray icon (when there is one) for each alert. The drop and the format are kept in the settings
+// file `settingsFile`; the webhook address and the secret, which may hold a token, in the
+// system's secret store (for the session only without one). The secret is only shown as dots.
 class AlertOutlets : public QObject {
     Q_OBJECT
   public:
@@ -31,6 +33,8 @@ class AlertOutlets : public QObject {
 
     QLineEdit* Webhook() const { return webhook_; }
     QLineEdit* Drop() const { return drop_; }
+    QComboBox* Format() const { return format_; }
+    QLineEdit* Secret() const { return secret_; }
     // The texts shown in the tray (kept for tests, where no tray exists).
     const QStringList& Shown() const { return shown_; }
 
@@ -43,6 +47,8 @@ class AlertOutlets : public QObject {
     AlertControl control_;
     QLineEdit* webhook_ = nullptr;
     QLineEdit* drop_ = nullptr;
+    QComboBox* format_ = nullptr;
+    QLineEdit* secret_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QStringList shown_;
 };

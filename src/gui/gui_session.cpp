@@ -65,8 +65,15 @@ GuiSession::GuiSession(GuiSessionOptions options)
             history_->Refresh();
     });
     window_->SetHelpLink(HelpUrl(), options.openUrl);
+    // A shown browser window opens beside this window, wherever it has gone.
+    window_->SetOnPlaced([this] { shell_.Browser().SetWindowPlace(window_->BrowserPlace()); });
     shell_.SetPorts({
-        .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
+        .showAndEnableWindow =
+            [this] {
+                window_->ShowAndEnable(
+                    LoadWindowPlace(SettingsPath(shell_.Options().programFolder)));
+                shown_ = true;
+            },
         .topWindows = &topWindows_,
         .presenter = options.presenter ? options.presenter : &qtPresenter_,
         .saveDialog = std::move(options.saveDialog),
@@ -83,6 +90,8 @@ void GuiSession::Start() {
 }
 
 bool GuiSession::End() {
+    if (shown_ && window_)
+        SaveWindowPlace(SettingsPath(shell_.Options().programFolder), window_->Place());
     history_ = nullptr;
     alerts_ = nullptr;
     schedule_ = nullptr;

@@ -66,6 +66,7 @@ class GuiSession {
     BrowserPanel* browser_ = nullptr;    // owned by the 设置 page
     StorePanel* store_ = nullptr;        // owned by the 设置 page
     WindowTray* tray_ = nullptr;         // owned by the main window
+    bool shown_ = false;                 // the window was shown: its place is kept at the end
 };
 
 }  // namespace jdrank::gui

@@ -10,6 +10,8 @@
 #include "gui/rank_chart.h"
 #include "gui/report_list.h"
 #include "history/watch_rows.h"
+#include "platform/text/utf8_path.h"
+#include "shell/alert_log_layout.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -29,6 +31,7 @@ void SetUpList(QTreeWidget* list, const std::array<ListColumn, N>& columns) {
     list->setHeaderLabels(titles);
     for (std::size_t i = 0; i < N; ++i)
         list->setColumnWidth(static_cast<int>(i), columns[i].width);
+    FitColumnsToText(list);
 }
 
 }  // namespace
@@ -85,6 +88,7 @@ void HistoryTab::Build(QWidget* page) {
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);
     }
     BuildCompetitorView(page);
+    BuildAlertView(page);
     UpdateButtons();
     if (!model_.Problem().empty())
         chart_->Show({}, Text(model_.Problem()));
@@ -102,6 +106,26 @@ void HistoryTab::BuildCompetitorView(QWidget* page) {
         } else if (entry.kind == ControlKind::Chart) {
             control = competitorChart_ = new RankChart(page);
             competitorChart_->hide();
+        } else {
+            auto* button = new QPushButton(Text(entry.text), page);
+            button->setAutoDefault(false);
+            button->setCheckable(true);
+            buttons_.emplace(entry.name, button);
+            control = button;
+        }
+        control->setObjectName(Text(entry.name));
+        control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    }
+}
+
+// The alert list lies in the chart's place too, hidden until its button is pressed.
+void HistoryTab::BuildAlertView(QWidget* page) {
+    for (const auto& entry : kAlertLogControls) {
+        QWidget* control = nullptr;
+        if (entry.kind == ControlKind::ListView) {
+            control = alertList_ = new QTreeWidget(page);
+            SetUpList(alertList_, kAlertLogColumns);
+            alertList_->hide();
         } else {
             auto* button = new QPushButton(Text(entry.text), page);
             button->setAutoDefault(false);
@@ -132,6 +156,8 @@ void HistoryTab::UpdateButtons() {
     // A searched pair that is not watched can be put on the list, not edited or removed.
     const bool searchedOnly = selected && !model_.Watched(row);
     for (const auto& [name, button] : buttons_) {
+        if (name == kAlertLogButton)
+            continue;  // the alerts are kept apart from the store
         const bool needsRow = name == "按钮6" || name == "按钮7" || name == "按钮9";
         const bool needsWatched = name == "按钮6" || name == "按钮7";
         button->setEnabled((needsRow ? selected : usable) && !(needsWatched && searchedOnly));
@@ -155,11 +181,18 @@ void HistoryTab::Connect() {
     on("按钮8", [this] { RunAll(); });
     on("按钮9", [this] { Export(true); });
     on("按钮10", [this] { Export(false); });
+    // One view at a time in the chart's place: pressing one button releases the other.
     connect(Button(kCompetitorButton), &QPushButton::toggled, this, [this](bool on) {
-        competitors_->setVisible(on);
-        competitorChart_->setVisible(on);
-        chart_->setVisible(!on);
+        if (on)
+            Button(kAlertLogButton)->setChecked(false);
+        ShowSideView();
         ShowCompetitors();
+    });
+    connect(Button(kAlertLogButton), &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            Button(kCompetitorButton)->setChecked(false);
+        ShowSideView();
+        ShowAlerts();
     });
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
         UpdateButtons();
@@ -172,7 +205,35 @@ int HistoryTab::SelectedRow() const {
     return selected.isEmpty() ? -1 : selected.front()->data(0, Qt::UserRole).toInt();
 }
 
+void HistoryTab::ShowSideView() {
+    const bool competitors = Button(kCompetitorButton)->isChecked();
+    const bool alerts = Button(kAlertLogButton)->isChecked();
+    competitors_->setVisible(competitors);
+    competitorChart_->setVisible(competitors);
+    alertList_->setVisible(alerts);
+    chart_->setVisible(!competitors && !alerts);
+}
+
+// The list is rebuilt only when an alert came, so the user's sort and scroll stay.
+void HistoryTab::ShowAlerts() {
+    std::vector<history::SentAlert> alerts = shell_.SentAlerts().Entries();
+    if (alerts == shownAlerts_ &&
+        alertList_->topLevelItemCount() == static_cast<int>(alerts.size()))
+        return;
+    shownAlerts_ = std::move(alerts);
+    alertList_->clear();
+    for (const history::SentAlert& alert : shownAlerts_) {
+        QStringList cells;
+        for (const std::string& cell : AlertCells(alert))
+            cells << QString::fromStdString(cell);
+        auto* item = new QTreeWidgetItem(alertList_, cells);
+        if (alert.delivery == history::SentAlert::Delivery::Failed)
+            item->setForeground(3, QColor(0xC0, 0, 0));
+    }
+}
+
 void HistoryTab::Refresh() {
+    ShowAlerts();
     if (!model_.Problem().empty())
         return;
     // The selected pair by the names the list shows: the model may have been read again already.
@@ -342,15 +403,21 @@ void HistoryTab::Export(bool selectedOnly) {
         Tell(std::string(kNoPairSelected));
         return;
     }
-    const std::string file = saveDialog_({.initialFolder = shell_.Options().programFolder.string(),
-                                          .title = std::string(kExportTitle),
-                                          .filter = std::string(kExportFilter)});
-    if (file.empty())
+    if (exportFolder_.empty())
+        exportFolder_ = shell_.Options().programFolder;
+    const std::string chosen = saveDialog_({.initialFolder = platform::Utf8FromPath(exportFolder_),
+                                            .title = std::string(kExportTitle),
+                                            .filter = HistoryExportFilter()});
+    if (chosen.empty())
         return;
+    const auto file = ExportFileName(platform::PathFromUtf8(chosen));
     // The list may have been read again while the dialog was open: the pair is found by name.
     const auto exported =
-        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file);
-    Tell(exported ? std::string(kExported) : std::string(kExportFailed) + exported.error());
+        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file,
+                      shell_.Options().hosts.itemHost);
+    if (exported && file.has_parent_path())
+        exportFolder_ = file.parent_path();  // the next export starts there
+    Tell(ExportedText(file, exported));
 }
 
 void HistoryTab::Tell(const std::string& text) {

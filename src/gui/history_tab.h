@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class HistoryTab : public QObject {
     QTreeWidget* WatchList() const { return list_; }
     RankChart* Chart() const { return chart_; }
     QTreeWidget* CompetitorList() const { return competitors_; }
+    // The last alerts sent, newest first (shown by the 提醒记录 button).
+    QTreeWidget* AlertList() const { return alertList_; }
     RankChart* CompetitorChart() const { return competitorChart_; }
     QPushButton* Button(std::string_view name) const;
 
@@ -56,6 +59,10 @@ class HistoryTab : public QObject {
     void ShowChart();
     void BuildCompetitorView(QWidget* page);
     void ShowCompetitors();
+    void BuildAlertView(QWidget* page);
+    void ShowAlerts();
+    // The chart, the competitor view or the alert list, as the buttons say.
+    void ShowSideView();
     void AddPair();
     void EditPair();
     void RemovePair();
@@ -66,6 +73,7 @@ class HistoryTab : public QObject {
     Shell& shell_;
     HistoryTabModel& model_;
     SaveDialog saveDialog_;
+    std::filesystem::path exportFolder_;  // where 导出 opens: the last folder exported to
     PairDialog pairDialog_;
     QTreeWidget* list_ = nullptr;
     RankChart* chart_ = nullptr;
@@ -74,6 +82,8 @@ class HistoryTab : public QObject {
     std::vector<std::vector<std::string>> shownCells_{{}};
     QTreeWidget* competitors_ = nullptr;
     RankChart* competitorChart_ = nullptr;
+    QTreeWidget* alertList_ = nullptr;
+    std::vector<history::SentAlert> shownAlerts_;
     std::map<std::string, QPushButton*, std::less<>> buttons_;
 };
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "gui/report_list.h"
 #include "gui/tab_control.h"
 #include "search/row_cells.h"
+#include "shell/alert_log_layout.h"
 #include "shell/history_tab_layout.h"
 
 namespace jdrank::gui {
@@ -28,6 +30,10 @@ namespace {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ScreenRect Rect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 constexpr Qt::WindowFlags kWindowFlags =
@@ -177,6 +183,7 @@ QWidget* MainWindow::CreateList(ui::ListId id, QWidget* container) {
     list->setModel(proxy);
     MakeReportList(list);
     SetColumnWidths(list, columns);
+    FitColumnsToText(list);
     const ui::ListModel& model = ui_.List(id);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Text, ToQColor(model.TextColour()));
@@ -223,9 +230,10 @@ void MainWindow::ConnectEvents() {
     relay("按钮3", &WindowEvents::saveClicked);
     relay("按钮4", &WindowEvents::stopClicked);
     relay("按钮11", &WindowEvents::cookieFileClicked);
-    // Enter in the keyword, shop or pages box starts a search while the button allows one.
-    for (const char* box : {"编辑框1", "编辑框2", "编辑框3"}) {
-        if (auto* edit = qobject_cast<QLineEdit*>(controls_.at(box))) {
+    relay("按钮12", &WindowEvents::clearHitsClicked);
+    // Enter in an input box of the search starts one while the button allows one.
+    for (const std::string_view box : kSearchBoxes) {
+        if (auto* edit = qobject_cast<QLineEdit*>(controls_.at(std::string(box)))) {
             connect(edit, &QLineEdit::returnPressed, this, [this] {
                 if (searchButton_->isEnabled() && events_.searchClicked)
                     events_.searchClicked();
@@ -258,13 +266,48 @@ void MainWindow::SetHelpLink(const QUrl& address, std::function<void(const std::
             [open = std::move(open)](const QString& link) { open(link.toStdString()); });
 }
 
-void MainWindow::ShowAndEnable() {
-    if (const auto* screen = this->screen()) {
+void MainWindow::ShowAndEnable(const std::optional<WindowPlace>& kept) {
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(Rect(screen->availableGeometry()));
+    const auto placed =
+        kept ? PlaceOnScreens(kept->rect, screens, kWindowWidth, kWindowHeight) : std::nullopt;
+    if (placed) {
+        setGeometry(placed->left, placed->top, placed->width, placed->height);
+    } else if (const auto* screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         move(available.center() - QPoint(width() / 2, height() / 2));
     }
-    show();
+    if (placed && kept->maximized)
+        showMaximized();
+    else
+        show();
     setEnabled(true);
+}
+
+WindowPlace MainWindow::Place() const {
+    const QRect shown = isMaximized() ? normalGeometry() : geometry();
+    return {.rect = Rect(shown), .maximized = isMaximized()};
+}
+
+browser::BrowserWindow MainWindow::BrowserPlace() const {
+    const QWidget* stop = controls_.at("按钮4");
+    const QRect stopRect(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    const QRect available =
+        screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), frameGeometry().size());
+    return BrowserBeside(Rect(frameGeometry()), Rect(stopRect), Rect(available));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (onPlaced_)
+        onPlaced_();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (onPlaced_)
+        onPlaced_();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -273,6 +316,9 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     PlaceAnchored(this, kControls, kAnchors, growth);
     PlaceAnchored(this, kHistoryControls, kHistoryAnchors, growth);
     PlaceAnchored(this, kCompetitorControls, kCompetitorAnchors, growth);
+    PlaceAnchored(this, kAlertLogControls, kAlertLogAnchors, growth);
+    if (onPlaced_)
+        onPlaced_();
 }
 
 QTreeView* MainWindow::List(ui::ListId id) const {

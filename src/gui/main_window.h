@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QUrl>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "shell/row_colouring.h"
 #include "shell/shell.h"
 #include "shell/ui_model.h"
+#include "shell/window_place.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,8 +38,15 @@ class MainWindow : public QMainWindow {
     void BindEvents(WindowEvents events) { events_ = std::move(events); }
     // The page the hyperlink box opens (through `open`); an empty address leaves it plain text.
     void SetHelpLink(const QUrl& address, std::function<void(const std::string&)> open);
-    // Centres the window on its screen, shows it and enables it.
-    void ShowAndEnable();
+    // Shows the window where `kept` puts it on the screens there are (maximized when it was),
+    // else centred on its screen, and enables it.
+    void ShowAndEnable(const std::optional<WindowPlace>& kept = std::nullopt);
+    // The size and place to keep: the window's own, not maximized.
+    WindowPlace Place() const;
+    // Where a shown browser window opens: beside this window, never over its 停止 button.
+    browser::BrowserWindow BrowserPlace() const;
+    // Called whenever the window has moved or changed size (and when it is shown).
+    void SetOnPlaced(std::function<void()> onPlaced) { onPlaced_ = std::move(onPlaced); }
 
     QTreeView* List(ui::ListId id) const;
     // The model row a shown row of a result list is (the list may be sorted otherwise); -1
@@ -48,6 +58,8 @@ class MainWindow : public QMainWindow {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildControls();
@@ -89,6 +101,7 @@ class MainWindow : public QMainWindow {
     QCheckBox* checkBox_ = nullptr;
     QPushButton* searchButton_ = nullptr;
     QLabel* helpLink_ = nullptr;
+    std::function<void()> onPlaced_;
 };
 
 }  // namespace jdrank::gui

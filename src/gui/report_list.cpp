@@ -1,9 +1,11 @@
 #include "gui/report_list.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVariant>
+#include <algorithm>
 
 namespace jdrank::gui {
 
@@ -21,6 +23,24 @@ int Kind(const QString& text, double& number) {
     bool ok = false;
     number = trimmed.toDouble(&ok);
     return ok ? 0 : 1;
+}
+
+// Widens each column (but the last, which stretches) that is too narrow for its texts.
+void WidenColumns(QTreeView* list) {
+    const QHeaderView* header = list->header();
+    // The tree's own hint (its widest shown text), public through the view it is.
+    const QAbstractItemView* view = list;
+    int last = header->count() - 1;
+    while (last >= 0 && header->isSectionHidden(last))
+        --last;
+    for (int column = 0; column < last; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int needed = std::min(kMostFittedWidth, std::max(view->sizeHintForColumn(column),
+                                                               header->sectionSizeHint(column)));
+        if (needed > list->columnWidth(column))
+            list->setColumnWidth(column, needed);
+    }
 }
 
 void Sort(QTreeView* list, int column, Qt::SortOrder order) {
@@ -58,6 +78,25 @@ void MakeReportList(QTreeView* list) {
         header->setSortIndicator(column, order);
         Sort(list, column, order);
     });
+}
+
+void FitColumnsToText(QTreeView* list) {
+    list->header()->setStretchLastSection(true);
+    // Many rows may come at once: the widths are fitted once they have, not row by row.
+    auto* fit = new QTimer(list);
+    fit->setSingleShot(true);
+    fit->setInterval(50);
+    QObject::connect(fit, &QTimer::timeout, list, [list] { WidenColumns(list); });
+    const auto later = [fit] {
+        if (!fit->isActive())
+            fit->start();
+    };
+    QAbstractItemModel* model = list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, later);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, fit, later);
+    WidenColumns(list);
 }
 
 void SortAgain(QTreeView* list) {

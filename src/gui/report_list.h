@@ -13,6 +13,13 @@ namespace jdrank::gui {
 // they were added.
 void MakeReportList(QTreeView* list);
 
+// Makes the list's columns fit their texts: whenever rows come or change, a column too narrow
+// for its header or for a text in the shown rows widens to fit it (at most kMostFittedWidth; it
+// never narrows by itself, so a width the user chose stays unless a text needs more), and the
+// last column takes the width left over. Hidden columns stay hidden.
+inline constexpr int kMostFittedWidth = 360;
+void FitColumnsToText(QTreeView* list);
+
 // Sorts the list again by the column its header shows sorted, after rows were added or changed;
 // nothing when the user has not sorted it.
 void SortAgain(QTreeView* list);

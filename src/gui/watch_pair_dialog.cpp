@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <vector>
 
 namespace jdrank::gui {
@@ -13,6 +14,7 @@ bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string&
                     const PairTake& take) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setMinimumWidth(kPairDialogWidth);
     auto* form = new QFormLayout(&dialog);
     std::vector<QLineEdit*> boxes;
     for (const PairField& field : kPairFields) {
@@ -44,6 +46,12 @@ bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string&
         }
         refusal->setText(QString::fromStdString(refused));
         refusal->show();
+        // The dialog grows to show the whole reason, wrapped over as many lines as it takes.
+        QLayout* layout = dialog.layout();
+        layout->activate();
+        const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog.width())
+                                                       : layout->totalSizeHint().height();
+        dialog.resize(dialog.width(), std::max(dialog.height(), needed));
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);

@@ -22,7 +22,9 @@ using PairDialog =
     std::function<bool(const PairInput& initial, const std::string& title, const PairTake& take)>;
 
 // The modal dialog over `owner`: a box for each of kPairFields with OK and Cancel. A refused
-// pair keeps the dialog open with what was typed, the reason shown above the buttons.
+// pair keeps the dialog open with what was typed, the whole reason shown above the buttons (the
+// dialog grows to hold it).
+inline constexpr int kPairDialogWidth = 360;
 bool ShowPairDialog(QWidget* owner, const PairInput& initial, const std::string& title,
                     const PairTake& take);
 

@@ -60,6 +60,11 @@ AlertSettings AlertDispatcher::Settings() const {
     return settings_;
 }
 
+void AlertDispatcher::SetOnSent(std::function<void(const SentAlert&)> onSent) {
+    std::lock_guard lock(mutex_);
+    onSent_ = std::move(onSent);
+}
+
 std::optional<Alert> AlertDispatcher::AfterRecorded(Store& store, const RunRecord& run,
                                                     std::int64_t id) {
     if (!IsWatched(store, run))
@@ -85,19 +90,30 @@ void AlertDispatcher::Deliver(const Alert& alert, UnixMs at) {
     line_("提醒：" + text);
     if (notify_)
         notify_(alert, text);
-    const AlertSettings settings = Settings();
+    AlertSettings settings;
+    std::function<void(const SentAlert&)> onSent;
+    {
+        std::lock_guard lock(mutex_);
+        settings = settings_;
+        onSent = onSent_;
+    }
     const std::string& webhook = settings.webhook;
-    if (webhook.empty())
-        return;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const WebhookMessage message =
-        AlertMessage(alert, at, settings.format, webhook, settings.secret, now);
-    const WebhookOutcome outcome = client_.Post(message.url, message.body);
-    if (!outcome.delivered)
-        line_("提醒未送达 " + MaskedUrl(webhook) + "：" + outcome.problem + "（尝试 " +
-              std::to_string(outcome.attempts) + " 次）");
+    SentAlert sent{.at = now, .keyword = alert.keyword, .shop = alert.shop, .text = text};
+    if (!webhook.empty()) {
+        const WebhookMessage message =
+            AlertMessage(alert, at, settings.format, webhook, settings.secret, now);
+        const WebhookOutcome outcome = client_.Post(message.url, message.body);
+        sent.delivery =
+            outcome.delivered ? SentAlert::Delivery::Delivered : SentAlert::Delivery::Failed;
+        if (!outcome.delivered)
+            line_("提醒未送达 " + MaskedUrl(webhook) + "：" + outcome.problem + "（尝试 " +
+                  std::to_string(outcome.attempts) + " 次）");
+    }
+    if (onSent)
+        onSent(sent);
 }
 
 }  // namespace jdrank::history

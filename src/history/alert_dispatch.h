@@ -22,6 +22,18 @@ struct AlertSettings {
     std::string secret{};  // the robot's signing secret; empty: unsigned. Never shown.
 };
 
+// One alert as it went out: when, the pair, its text and what became of it at the webhook.
+struct SentAlert {
+    enum class Delivery { NoWebhook, Delivered, Failed };
+    UnixMs at = 0;  // when it was sent
+    std::string keyword{};
+    std::string shop{};
+    std::string text{};
+    Delivery delivery = Delivery::NoWebhook;
+
+    bool operator==(const SentAlert&) const = default;
+};
+
 // Decides the alert of each recorded run of a watched pair and writes it once: a line to
 // `line` (stderr, the log box), `notify` (the tray) when set, and the webhook when one is set.
 // The webhook's failures become lines too; nothing here fails a search. Lines never hold the
@@ -36,14 +48,17 @@ class AlertDispatcher {
 
     void SetSettings(AlertSettings settings);
     AlertSettings Settings() const;
+    // Called with each alert once it has been sent (on the sending thread); empty: nobody.
+    void SetOnSent(std::function<void(const SentAlert&)> onSent);
 
     // After `run` was recorded as `id` in `store`: the alert it raised, already delivered.
     std::optional<Alert> AfterRecorded(Store& store, const RunRecord& run, std::int64_t id);
     void Deliver(const Alert& alert, UnixMs at);
 
   private:
-    mutable std::mutex mutex_;  // guards settings_
+    mutable std::mutex mutex_;  // guards settings_ and onSent_
     AlertSettings settings_;
+    std::function<void(const SentAlert&)> onSent_;
     Line line_;
     Notify notify_;
     WebhookClient client_;

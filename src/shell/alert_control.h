@@ -15,13 +15,16 @@ class UiModel;
 struct AlertView {
     std::string webhook;
     std::string drop;
+    int format = 0;        // the entry of history::kAllAlertFormats chosen
+    std::string secret{};  // the robot's signing secret: only ever shown as dots
 };
 
-// The rules and the saving of the alert settings for either window: the drop (kept in the
-// settings file) and the webhook address (it may hold a token: kept in the system's secret store,
-// or for the session only when there is none, which the log box then says) are
-// checked by their rules and given to the recorder's alerts; the log box says what became of a
-// changed address, never showing more of it than scheme and host. Without a recorder (searches
+// The rules and the saving of the alert settings for either window: the drop and the format
+// (kept in the settings file), the webhook address and the robot's signing secret (they may hold
+// a token: kept in the system's secret store, or for the session only when there is none, which
+// the log box then says) are checked by their rules and given to the recorder's alerts; the log
+// box says what became of a changed address, never showing more of it than scheme and host, and
+// never shows the secret. Without a recorder (searches
 // are not recorded) there is nothing to alert on and the boxes stay disabled.
 class AlertControl {
   public:
@@ -34,7 +37,7 @@ class AlertControl {
     AlertView Apply(const AlertView& typed);
 
   private:
-    AlertView View(std::string webhookShown) const;
+    AlertView View(std::string webhookShown, std::string secretShown) const;
 
     HistoryRecorder* recorder_;
     ui::UiModel& ui_;

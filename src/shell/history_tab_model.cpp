@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "history/batch_file.h"
+#include "history/change_text.h"
 #include "history/history_export.h"
 #include "history/pair_runs.h"
 #include "history/store_factory.h"
@@ -279,7 +280,8 @@ history::Result<std::vector<history::ShopRankLine>> HistoryTabModel::CompetitorL
     return history::LoadCompetitorLines(*store_, history::PairFilter(*pair));
 }
 
-Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file) {
+Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::path& file,
+                               const std::string& itemHost) {
     if (!store_)
         return NoStore(problem_);
     std::optional<history::WatchPair> pair;
@@ -288,7 +290,7 @@ Status HistoryTabModel::Export(std::optional<int> row, const std::filesystem::pa
         if (!pair)
             return Status::Fail(std::string(kNoPairSelected));
     }
-    return history::ExportHistory(*store_, pair, file);
+    return WriteHistoryExport(*store_, pair, file, itemHost);
 }
 
 }  // namespace jdrank

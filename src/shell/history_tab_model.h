@@ -10,6 +10,7 @@
 #include "history/competitor_lines.h"
 #include "history/competitors.h"
 #include "history/store.h"
+#include "shell/history_export_file.h"
 
 namespace jdrank {
 
@@ -31,10 +32,6 @@ inline constexpr std::string_view kAddPairTitle = "添加监控";
 inline constexpr std::string_view kEditPairTitle = "修改监控";
 inline constexpr std::string_view kEmptyWatchList = "监控列表是空的";
 inline constexpr std::string_view kWatchListBusy = "搜索正在进行，请稍后再试";
-inline constexpr std::string_view kExportTitle = "导出历史";
-inline constexpr std::string_view kExportFilter = "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*";
-inline constexpr std::string_view kExported = "导出成功";
-inline constexpr std::string_view kExportFailed = "导出失败：";
 inline constexpr std::string_view kCompetitorChartTitle = "前五名店铺与本店的最佳排名";
 // The question before a pair leaves the watch list.
 std::string RemoveQuestion(const history::WatchPair& pair);
@@ -116,8 +113,10 @@ class HistoryTabModel {
     // The 竞品 chart of a row's pair: the best rank over its recent runs of the top five shops of
     // its latest complete run, and of its own shop.
     history::Result<std::vector<history::ShopRankLine>> CompetitorLines(int row);
-    // Writes the runs of a row's pair (of every pair when `row` is none) to `file`.
-    history::Status Export(std::optional<int> row, const std::filesystem::path& file);
+    // Writes the runs of a row's pair (of every pair when `row` is none) to `file`, as CSV or,
+    // for a name ending in ".xlsx", as a workbook with item addresses on `itemHost`.
+    history::Status Export(std::optional<int> row, const std::filesystem::path& file,
+                           const std::string& itemHost = "item.jd.com");
 
   private:
     const history::WatchStatus* At(int row) const;

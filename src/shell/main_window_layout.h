@@ -61,8 +61,8 @@ inline constexpr std::string_view kHyperLink = "超级链接框1";
 inline constexpr std::string_view kHelpCaption = "使用说明：jdrank 帮助（README）";
 
 // In creation order (later controls lie above earlier ones).
-inline constexpr std::array<ControlLayout, 29> kControls = {{
-    {"分组框1", ControlKind::GroupBox, "", 8, 8, 232, 112, ""},
+inline constexpr std::array<ControlLayout, 34> kControls = {{
+    {"分组框1", ControlKind::GroupBox, "", 8, 8, 384, 112, ""},
     {"透明标签1", ControlKind::TransparentLabel, "分组框1", 8, 8, 56, 24, "关键字："},
     {"编辑框1", ControlKind::LineEdit, "分组框1", 56, 8, 104, 24, presets::kKeyword},
     {"透明标签2", ControlKind::TransparentLabel, "分组框1", 8, 32, 56, 24, "店铺名："},
@@ -72,8 +72,13 @@ inline constexpr std::array<ControlLayout, 29> kControls = {{
     {"按钮1", ControlKind::Button, "分组框1", 168, 16, 56, 32, "搜索"},
     {"按钮4", ControlKind::Button, "分组框1", 168, 50, 56, 24, "停止"},
     {"选择框1", ControlKind::CheckBox, "分组框1", 56, 80, 152, 24, "找到符合项目停止搜索"},
-    {"分组框3", ControlKind::GroupBox, "", 240, 8, 368, 112, "返回结果"},
-    {"编辑框4", ControlKind::MultiLineEdit, "分组框3", 8, 24, 352, 80, ""},
+    // Beside the shop's name, both optional: the shop by its id, and one product to follow.
+    {"透明标签6", ControlKind::TransparentLabel, "分组框1", 232, 32, 64, 24, "店铺ID："},
+    {"编辑框9", ControlKind::LineEdit, "分组框1", 296, 32, 80, 24, presets::kShopId},
+    {"透明标签7", ControlKind::TransparentLabel, "分组框1", 232, 56, 64, 24, "商品编号："},
+    {"编辑框10", ControlKind::LineEdit, "分组框1", 296, 56, 80, 24, presets::kSku},
+    {"分组框3", ControlKind::GroupBox, "", 392, 8, 216, 112, "返回结果"},
+    {"编辑框4", ControlKind::MultiLineEdit, "分组框3", 8, 24, 200, 80, ""},
     {"分组框2", ControlKind::GroupBox, "", 608, 8, 160, 112, "过滤结果"},
     {"编辑框5", ControlKind::LineEdit, "分组框2", 8, 24, 64, 24, presets::kPriceLow},
     {"编辑框6", ControlKind::LineEdit, "分组框2", 88, 24, 64, 24, presets::kPriceHigh},
@@ -83,6 +88,7 @@ inline constexpr std::array<ControlLayout, 29> kControls = {{
     {"超级列表框1", ControlKind::ListView, "返回数据", 8, 24, 768, 312, ""},
     {"超级列表框2", ControlKind::ListView, "搜索结果", 8, 24, 768, 312, ""},
     {"通用对话框1", ControlKind::CommonDialog, "搜索结果", 168, 112, 24, 24, ""},
+    {"按钮12", ControlKind::Button, "搜索结果", 704, 0, 72, 22, "清空"},
     {"透明标签4", ControlKind::TransparentLabel, "设置", 16, 40, 80, 24, "Cookie 文件："},
     {"编辑框7", ControlKind::LineEdit, "设置", 96, 40, 520, 24, presets::kCookieFile},
     {"按钮11", ControlKind::Button, "设置", 624, 40, 72, 24, "选择..."},
@@ -119,7 +125,13 @@ inline constexpr std::array<EditBoxBinding, ui::kEditFields.size()> kEditBoxes =
      workflow::InputField::CookieFile},
     {"编辑框8", ui::EditField::TimeoutSeconds, "编辑框8", presets::kTimeoutSeconds,
      workflow::InputField::Timeout},
+    {"编辑框9", ui::EditField::ShopId, "编辑框9", presets::kShopId, workflow::InputField::ShopId},
+    {"编辑框10", ui::EditField::Sku, "编辑框10", presets::kSku, workflow::InputField::Sku},
 }};
+
+// The boxes in which Enter starts a search.
+inline constexpr std::array<std::string_view, 5> kSearchBoxes = {"编辑框1", "编辑框2", "编辑框3",
+                                                                 "编辑框9", "编辑框10"};
 
 // The description of one edit box.
 constexpr const EditBoxBinding& Describe(ui::EditField field) {
@@ -193,13 +205,14 @@ constexpr ControlRect AnchoredRect(const ControlLayout& control, unsigned flags,
 
 // The log box takes the extra width at the top, the filter box beside it moves along; the tabs
 // and the result lists on them take all the extra room; the help line and the label go down.
-inline constexpr std::array<ControlAnchor, 8> kAnchors = {{
+inline constexpr std::array<ControlAnchor, 9> kAnchors = {{
     {"分组框3", anchor::kGrowWidth},
     {"编辑框4", anchor::kGrowWidth},
     {"分组框2", anchor::kMoveRight},
     {"选择夹1", anchor::kGrowWidth | anchor::kGrowHeight},
     {"超级列表框1", anchor::kGrowWidth | anchor::kGrowHeight},
     {"超级列表框2", anchor::kGrowWidth | anchor::kGrowHeight},
+    {"按钮12", anchor::kMoveRight},
     {"超级链接框1", anchor::kMoveDown},
     {"标签1", anchor::kMoveRight | anchor::kMoveDown},
 }};

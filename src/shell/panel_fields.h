@@ -20,7 +20,15 @@ struct PanelField {
     std::optional<std::string> (*rule)(std::string_view typed);
 };
 
-enum class PanelEdit { ScheduleTime, ScheduleHours, AlertDrop, Webhook, BrowserPath, StoreAddress };
+enum class PanelEdit {
+    ScheduleTime,
+    ScheduleHours,
+    AlertDrop,
+    Webhook,
+    BrowserPath,
+    StoreAddress,
+    AlertSecret
+};
 
 inline constexpr int kMaxEveryHours = 24;
 inline constexpr int kMaxAlertDrop = 1000;
@@ -44,13 +52,14 @@ std::optional<std::string> StoreAddressRule(std::string_view typed);
 // Why a typed store address cannot be kept (it holds a password), in words; empty when it can.
 std::string StoreAddressProblem(std::string_view typed);
 
-inline constexpr std::array<PanelField, 6> kPanelFields = {{
+inline constexpr std::array<PanelField, 7> kPanelFields = {{
     {"编辑框22", "定时运行", "时间", "08:00", TimeOfDayRule},
     {"编辑框23", "定时运行", "间隔小时", "0", EveryHoursRule},
     {"编辑框21", "提醒", "下降名次", "3", AlertDropRule},
     {"编辑框20", "", "", "", WebhookRule},
     {"编辑框30", "浏览器", "浏览器路径", "", TrimmedRule},
     {"编辑框32", "历史", "数据库", "", StoreAddressRule},
+    {"编辑框24", "", "", "", TrimmedRule},  // the robot's signing secret: the secret store only
 }};
 
 constexpr const PanelField& Describe(PanelEdit edit) {

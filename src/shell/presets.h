@@ -13,5 +13,7 @@ inline constexpr std::string_view kPriceHigh = "200";
 inline constexpr bool kStopOnHit = true;
 inline constexpr std::string_view kCookieFile = "";
 inline constexpr std::string_view kTimeoutSeconds = "30";
+inline constexpr std::string_view kShopId = "";  // blank: the shop is matched by its name
+inline constexpr std::string_view kSku = "";     // blank: every product of the shop
 
 }  // namespace jdrank::presets

@@ -15,6 +15,8 @@ workflow::SearchInputs WindowInputs(const ui::UiModel& ui, const SiteHosts& host
                                     const BrowserSettings& browser) {
     return {.keyword = ui.EditText(ui::EditField::Keyword),
             .wantedShop = ui.EditText(ui::EditField::WantedShop),
+            .shopId = ui.EditText(ui::EditField::ShopId),
+            .sku = ui.EditText(ui::EditField::Sku),
             .pages = ui.EditText(ui::EditField::Pages),
             .stopOnHit = ui.Checked(),
             .timeoutSeconds = ui.EditText(ui::EditField::TimeoutSeconds),
@@ -32,8 +34,11 @@ Shell::Shell(ShellOptions options)
           *ui_, *colours_, [this] { return runner_ && runner_->Running(); })),
       saveFolder_(options_.programFolder) {
     std::vector<SearchListener*> listeners{windowListener_.get()};
+    alertLog_ = std::make_unique<AlertLog>(SettingsPath(options_.programFolder));
     if (options_.historyFile) {
         recorder_ = std::make_unique<HistoryRecorder>(*options_.historyFile, *ui_);
+        recorder_->Alerts().SetOnSent(
+            [log = alertLog_.get()](const history::SentAlert& alert) { log->Add(alert); });
         listeners.push_back(recorder_.get());
     }
     listeners.insert(listeners.end(), options_.observers.begin(), options_.observers.end());
@@ -104,6 +109,8 @@ bool Shell::RunWatchList() {
         workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts, browser_->Settings());
         inputs.keyword = pair.keyword;
         inputs.wantedShop = pair.shop;
+        inputs.shopId.clear();  // the window's shop id and product are not the pair's
+        inputs.sku.clear();
         inputs.pages = std::to_string(pair.pages);
         inputs.shopId = pair.shopId;
         inputs.sku = pair.sku;
@@ -237,7 +244,21 @@ WindowEvents Shell::Events() {
                 search_->Cancel();
             },
         .cookieFileClicked = [this] { ChooseCookieFile(); },
+        .clearHitsClicked = [this] { ClearHits(); },
     };
+}
+
+void Shell::ClearHits() {
+    // A running search numbers and sorts the hits it adds: the list stays until it has ended.
+    if (search_->Running() || runner_->Running()) {
+        ShowMessage(kClearWhileSearching, message_style::kOk, kWindowTitle);
+        return;
+    }
+    ui::HitListModel& hits = ui_->HitList();
+    hits.SetRowFilter({});
+    hits.Clear();
+    colours_->ForgetCells(hits);
+    ui_->SetStatusText(1, kHitsCleared);
 }
 
 bool Shell::EndOfProgram() {

@@ -12,6 +12,7 @@
 #include "search/price_range.h"
 #include "search/rank_search.h"
 #include "search/search_request.h"
+#include "shell/alert_log.h"
 #include "shell/history_recorder.h"
 #include "shell/history_tab_model.h"
 #include "shell/message_box.h"
@@ -53,6 +54,9 @@ struct OpenDialogRequest {
 // Shows a dialog for choosing an existing file; its full path, or empty when the user cancelled.
 using OpenDialog = std::function<std::string(const OpenDialogRequest&)>;
 
+// 清空 above the hit list: refused while a search runs, said in the status bar when done.
+inline constexpr std::string_view kClearWhileSearching = "搜索正在进行，结束后才能清空搜索结果";
+inline constexpr std::string_view kHitsCleared = "搜索结果已清空";
 inline constexpr std::string_view kCookieFileDialogTitle = "选择 Cookie 文件";
 inline constexpr std::string_view kCookieFileFilter = "Cookie 文件(*.txt)|*.txt|所有文件(*.*)|*.*";
 
@@ -74,6 +78,7 @@ struct WindowEvents {
     std::function<void(ui::ListId)> listDoubleClicked;  // a double-click on a result list
     std::function<void()> stopClicked = {};             // the Stop button
     std::function<void()> cookieFileClicked = {};       // the cookie file's choose button
+    std::function<void()> clearHitsClicked = {};        // 清空 above the hit list
 };
 
 // The status bar's text after the price filter: "显示 2 / 5 个".
@@ -104,6 +109,8 @@ class Shell {
     WindowBrowser& Browser() { return *browser_; }
     // Records the window's searches; nullptr when they are not recorded.
     HistoryRecorder* Recorder() { return recorder_.get(); }
+    // The last alerts the recorded searches sent, for the 历史 tab.
+    AlertLog& SentAlerts() { return *alertLog_; }
     const ShellOptions& Options() const { return options_; }
 
     void SetPorts(WindowPorts ports) { ports_ = std::move(ports); }
@@ -152,6 +159,7 @@ class Shell {
     void SaveHits();                         // the save button
     void OpenSelectedItem(ui::ListId list);  // double-click on a list
     void ChooseCookieFile();                 // the cookie file's choose button
+    void ClearHits();                        // 清空: not while a search runs
     // The search the inputs describe; nullopt, with the rule's message shown, when one is bad.
     std::optional<SearchRequest> BuildOrSay(const workflow::SearchInputs& inputs);
     // 全部运行 over the shared store `db`, each claim searched with `base`'s settings.
@@ -163,6 +171,7 @@ class Shell {
     std::unique_ptr<RowColouring> colours_;
     std::unique_ptr<WindowSearchListener> windowListener_;
     std::unique_ptr<ListenerFanOut> listener_;
+    std::unique_ptr<AlertLog> alertLog_;  // outlives the recorder that adds to it
     std::unique_ptr<HistoryRecorder> recorder_;
     std::unique_ptr<RankSearch> search_;
     std::unique_ptr<WatchRunner> runner_;

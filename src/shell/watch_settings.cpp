@@ -56,4 +56,14 @@ bool SaveAlertDrop(const std::filesystem::path& settingsFile, int drop) {
                                         std::to_string(drop));
 }
 
+std::optional<history::AlertFormat> LoadAlertFormat(const std::filesystem::path& settingsFile) {
+    return history::AlertFormatNamed(
+        platform::ReadProfileString(settingsFile, kAlertSection, kAlertFormatKey));
+}
+
+bool SaveAlertFormat(const std::filesystem::path& settingsFile, history::AlertFormat format) {
+    return platform::WriteProfileString(settingsFile, kAlertSection, kAlertFormatKey,
+                                        history::AlertFormatName(format));
+}
+
 }  // namespace jdrank

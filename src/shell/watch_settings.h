@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "history/alert_format.h"
 #include "shell/panel_fields.h"
 #include "shell/run_schedule.h"
 
@@ -27,5 +28,11 @@ bool SaveScheduleSettings(const std::filesystem::path& settingsFile,
 // The stored drop in places that raises an alert (1 to 1000); none when missing or bad.
 std::optional<int> LoadAlertDrop(const std::filesystem::path& settingsFile);
 bool SaveAlertDrop(const std::filesystem::path& settingsFile, int drop);
+
+// The format the alerts are sent in, by its option name ("auto", "json", "dingtalk", "wecom",
+// "feishu"); none when missing or unknown.
+inline constexpr std::string_view kAlertFormatKey = "格式";
+std::optional<history::AlertFormat> LoadAlertFormat(const std::filesystem::path& settingsFile);
+bool SaveAlertFormat(const std::filesystem::path& settingsFile, history::AlertFormat format);
 
 }  // namespace jdrank

@@ -60,12 +60,28 @@ void WindowBrowser::SetSettings(BrowserSettings settings) {
     settings_ = std::move(settings);
 }
 
+void WindowBrowser::SetWindowPlace(std::optional<browser::BrowserWindow> place) {
+    std::lock_guard lock(mutex_);
+    place_ = place;
+}
+
+std::optional<browser::BrowserWindow> WindowBrowser::BrowserWindowPlace() const {
+    std::lock_guard lock(mutex_);
+    return place_;
+}
+
 std::filesystem::path WindowBrowser::ProfileFolder() const {
     return browser::DefaultProfileFolder(programFolder_);
 }
 
 std::variant<browser::SourceChoice, std::string> WindowBrowser::Choose(bool login) const {
-    const BrowserSettings settings = Settings();
+    BrowserSettings settings;
+    std::optional<browser::BrowserWindow> place;
+    {
+        std::lock_guard lock(mutex_);
+        settings = settings_;
+        place = place_;
+    }
     const std::string path(platform::ascii::Trim(settings.browserPath));
     const auto chosen = browser::ChooseSource(
         {.source = settings.source.empty() ? std::nullopt : std::optional(settings.source),
@@ -73,6 +89,7 @@ std::variant<browser::SourceChoice, std::string> WindowBrowser::Choose(bool logi
          .profile = std::nullopt,
          .programFolder = programFolder_,
          .headless = settings.headless,
+         .window = place,
          .otherSite = otherSite_,
          .login = login});
     if (const auto* choice = std::get_if<browser::SourceChoice>(&chosen))
@@ -119,8 +136,10 @@ bool WindowBrowser::StartTask(bool login, TaskDone done, std::chrono::millisecon
             end.state = SessionState::Failed;
             end.error = *problem;
         } else {
-            const browser::BrowserOptions options{
-                .program = found.program, .profile = found.profile, .headless = found.headless};
+            const browser::BrowserOptions options{.program = found.program,
+                                                  .profile = found.profile,
+                                                  .headless = found.headless,
+                                                  .window = found.window};
             const browser::LoginOutcome outcome =
                 login ? browser::Login(options, hosts_, wait, [this] { return stop_.load(); })
                       : browser::CheckSession(options, hosts_);

@@ -63,6 +63,10 @@ class WindowBrowser {
 
     BrowserSettings Settings() const;
     void SetSettings(BrowserSettings settings);
+    // Where a shown browser window opens from now on (the window keeps it beside itself);
+    // none: maximized.
+    void SetWindowPlace(std::optional<browser::BrowserWindow> place);
+    std::optional<browser::BrowserWindow> BrowserWindowPlace() const;
     const SiteHosts& Hosts() const { return hosts_; }
     std::filesystem::path ProfileFolder() const;
 
@@ -95,8 +99,9 @@ class WindowBrowser {
     const bool otherSite_;
     const std::filesystem::path programFolder_;
     SourceChosen chosen_;
-    mutable std::mutex mutex_;  // guards settings_
+    mutable std::mutex mutex_;  // guards settings_ and place_
     BrowserSettings settings_;
+    std::optional<browser::BrowserWindow> place_;
     std::thread task_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> stop_{false};

@@ -16,11 +16,14 @@ enum class EditField {
     PriceHigh,
     CookieFile,
     TimeoutSeconds,
+    ShopId,  // optional: the shop by the id the result page gives it
+    Sku,     // optional: one product to follow
 };
 
-inline constexpr std::array<EditField, 8> kEditFields = {
+inline constexpr std::array<EditField, 10> kEditFields = {
     EditField::Keyword,  EditField::WantedShop, EditField::Pages,      EditField::Log,
-    EditField::PriceLow, EditField::PriceHigh,  EditField::CookieFile, EditField::TimeoutSeconds};
+    EditField::PriceLow, EditField::PriceHigh,  EditField::CookieFile, EditField::TimeoutSeconds,
+    EditField::ShopId,   EditField::Sku};
 
 // The result lists: every product of the search, and the wanted shop's products (the hits).
 enum class ListId { Items, Hits };

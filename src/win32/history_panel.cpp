@@ -354,17 +354,21 @@ void HistoryPanel::Export(bool selectedOnly) {
         Tell(std::string(kNoPairSelected));
         return;
     }
-    const std::string file =
-        saveDialog_({.initialFolder = platform::Utf8FromPath(shell_.Options().programFolder),
-                     .title = std::string(kExportTitle),
-                     .filter = std::string(kExportFilter)});
-    if (file.empty())
+    if (exportFolder_.empty())
+        exportFolder_ = shell_.Options().programFolder;
+    const std::string chosen = saveDialog_({.initialFolder = platform::Utf8FromPath(exportFolder_),
+                                            .title = std::string(kExportTitle),
+                                            .filter = HistoryExportFilter()});
+    if (chosen.empty())
         return;
+    const auto file = ExportFileName(platform::PathFromUtf8(chosen));
     // The list may have been read again while the dialog was open: the pair is found by name.
     const auto exported =
-        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt,
-                      platform::PathFromUtf8(file));
-    Tell(exported ? std::string(kExported) : std::string(kExportFailed) + exported.error());
+        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file,
+                      shell_.Options().hosts.itemHost);
+    if (exported && file.has_parent_path())
+        exportFolder_ = file.parent_path();  // the next export starts there
+    Tell(ExportedText(file, exported));
 }
 
 void HistoryPanel::Tell(const std::string& text) {

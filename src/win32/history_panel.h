@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ class HistoryPanel {
     Shell& shell_;
     HistoryTabModel& model_;
     SaveDialog saveDialog_;
+    std::filesystem::path exportFolder_;  // where 导出 opens: the last folder exported to
     PairDialog pairDialog_;
     ScheduleControl schedule_;
     std::unique_ptr<ReportList> list_, competitors_;

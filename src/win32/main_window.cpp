@@ -12,6 +12,26 @@ namespace jdrank::win32 {
 
 namespace {
 
+ScreenRect Rect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The work area (without the taskbar) of every monitor.
+std::vector<ScreenRect> WorkAreas() {
+    std::vector<ScreenRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info))
+                reinterpret_cast<std::vector<ScreenRect>*>(found)->push_back(Rect(info.rcWork));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 void RegisterWindowClass() {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
@@ -175,23 +195,43 @@ void MainWindow::ShowPage(std::string_view page) {
         shown(page);
 }
 
-void MainWindow::ShowAndEnable() {
-    // In the middle of the work area of the monitor it is on.
+void MainWindow::ShowAndEnable(const std::optional<WindowPlace>& kept) {
     RECT frame{};
     GetWindowRect(window_, &frame);
+    const auto placed = kept ? PlaceOnScreens(kept->rect, WorkAreas(), frame.right - frame.left,
+                                              frame.bottom - frame.top)
+                             : std::nullopt;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    if (placed) {
+        SetWindowPos(window_, nullptr, placed->left, placed->top, placed->width, placed->height,
+                     SWP_NOZORDER);
+    } else if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        // In the middle of the work area of the monitor it is on.
         const RECT& area = monitor.rcWork;
         const int width = frame.right - frame.left, height = frame.bottom - frame.top;
         SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
                      area.top + (area.bottom - area.top - height) / 2, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER);
     }
-    ShowWindow(window_, SW_SHOW);
+    ShowWindow(window_, placed && kept->maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
     EnableWindow(window_, TRUE);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
+    if (onPlaced_)
+        onPlaced_();
+}
+
+browser::BrowserWindow MainWindow::BrowserPlace() const {
+    RECT frame{}, stop{};
+    GetWindowRect(window_, &frame);
+    GetWindowRect(Control("按钮4"), &stop);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ScreenRect area = Rect(frame);
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor))
+        area = Rect(monitor.rcWork);
+    return BrowserBeside(Rect(frame), Rect(stop), area);
 }
 
 void MainWindow::OnCommand(std::string_view control, std::function<void(int)> handler) {
@@ -249,6 +289,12 @@ LRESULT MainWindow::Receive(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_SIZE:
             Layout();
+            if (onPlaced_)
+                onPlaced_();
+            return 0;
+        case WM_MOVE:
+            if (onPlaced_)
+                onPlaced_();
             return 0;
         case WM_GETMINMAXINFO: {
             // The first size is the smallest.
@@ -292,10 +338,17 @@ LRESULT MainWindow::Receive(UINT message, WPARAM w, LPARAM l) {
             }
             DestroyWindow(window_);
             return 0;
-        case WM_DESTROY:
+        case WM_DESTROY: {
+            // The place to keep: the window's own, not maximized.
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            if (GetWindowPlacement(window_, &placement))
+                lastPlace_ = WindowPlace{.rect = Rect(placement.rcNormalPosition),
+                                         .maximized = placement.showCmd == SW_SHOWMAXIMIZED};
             destroyed_ = true;
             PostQuitMessage(0);
             return 0;
+        }
         default:
             if (const auto it = messages_.find(message); it != messages_.end())
                 return it->second(w, l);
@@ -327,6 +380,8 @@ void MainWindow::Command(int id, int code) {
             relay(events_.stopClicked);
         else if (name == "按钮11")
             relay(events_.cookieFileClicked);
+        else if (name == "按钮12")
+            relay(events_.clearHitsClicked);
         else if (name == "选择框1" && !applying_)
             ui_.SetChecked(SendMessageW(placed->handle, BM_GETCHECK, 0, 0) == BST_CHECKED);
     }
@@ -375,8 +430,9 @@ LRESULT MainWindow::Notify(NMHDR* header) {
 }
 
 int MainWindow::RunMessageLoop() {
-    const std::array<HWND, 3> searchBoxes = {Control("编辑框1"), Control("编辑框2"),
-                                             Control("编辑框3")};
+    std::array<HWND, kSearchBoxes.size()> searchBoxes{};
+    std::transform(kSearchBoxes.begin(), kSearchBoxes.end(), searchBoxes.begin(),
+                   [this](std::string_view box) { return Control(box); });
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!destroyed_ && message.message == WM_KEYDOWN &&

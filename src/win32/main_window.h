@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/row_colouring.h"
 #include "shell/shell.h"
+#include "shell/window_place.h"
 #include "win32/result_list.h"
 #include "win32/window_controls.h"
 
@@ -36,7 +38,15 @@ class MainWindow {
     ReportList& List(ui::ListId id) { return id == ui::ListId::Items ? *items_ : *hits_; }
 
     void BindEvents(WindowEvents events) { events_ = std::move(events); }
-    void ShowAndEnable();
+    // Shows the window where `kept` puts it on the monitors there are (maximized when it was),
+    // else in the middle of its monitor's work area, and enables it.
+    void ShowAndEnable(const std::optional<WindowPlace>& kept = std::nullopt);
+    // The window's size and place (not maximized) as it was when it was destroyed.
+    const std::optional<WindowPlace>& LastPlace() const { return lastPlace_; }
+    // Where a shown browser window opens: beside this window, never over its 停止 button.
+    browser::BrowserWindow BrowserPlace() const;
+    // Called whenever the window has moved or changed size.
+    void SetOnPlaced(std::function<void()> onPlaced) { onPlaced_ = std::move(onPlaced); }
     int Dpi() const;
 
     // What a control's command (a click, an edit, a choice) does; `code` is the notification.
@@ -104,6 +114,8 @@ class MainWindow {
     std::vector<std::function<void()>> resized_;
     std::function<bool()> hideOnClose_;
     std::function<void()> help_;
+    std::function<void()> onPlaced_;
+    std::optional<WindowPlace> lastPlace_;
     SIZE firstClient_{};  // table units
     bool applying_ = false;
     bool destroyed_ = false;

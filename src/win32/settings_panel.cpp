@@ -51,16 +51,26 @@ SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
     SendMessageW(webhook, EM_SETPASSWORDCHAR, L'●', 0);
     SendMessageW(webhook, EM_SETCUEBANNER, TRUE,
                  reinterpret_cast<LPARAM>(Wide("https://…（可不填）").c_str()));
+    // The signing secret too is only ever shown as dots.
+    SendMessageW(window_.Control(kAlertSecretEdit), EM_SETPASSWORDCHAR, L'●', 0);
     const AlertView alerts = alerts_.Restore();
     SetText(window_.Control(kAlertDropEdit), alerts.drop);
-    EnableWindow(webhook, alerts_.Enabled());
-    EnableWindow(window_.Control(kAlertDropEdit), alerts_.Enabled());
-    for (const std::string_view edit : {kWebhookEdit, kAlertDropEdit}) {
+    SetText(window_.Control(kAlertSecretEdit), alerts.secret);
+    SendMessageW(window_.Control(kAlertFormatBox), CB_SETCURSEL, static_cast<WPARAM>(alerts.format),
+                 0);
+    for (const std::string_view field :
+         {kWebhookEdit, kAlertDropEdit, kAlertFormatBox, kAlertSecretEdit})
+        EnableWindow(window_.Control(field), alerts_.Enabled());
+    for (const std::string_view edit : {kWebhookEdit, kAlertDropEdit, kAlertSecretEdit}) {
         window_.OnCommand(edit, [this](int code) {
             if (code == EN_KILLFOCUS)
                 ApplyAlerts();
         });
     }
+    window_.OnCommand(kAlertFormatBox, [this](int code) {
+        if (code == CBN_SELCHANGE)
+            ApplyAlerts();
+    });
     if (auto* recorder = shell_.Recorder()) {
         recorder->SetOnAlert([this](const std::string& text) {
             window_.Post([this, text] { tray_.Notify("jdrank 提醒", text); });
@@ -145,8 +155,11 @@ SettingsPanel::~SettingsPanel() {
 void SettingsPanel::ApplyAlerts() {
     if (!alerts_.Enabled())
         return;
+    const auto format = SendMessageW(window_.Control(kAlertFormatBox), CB_GETCURSEL, 0, 0);
     const AlertView view = alerts_.Apply({.webhook = TextOf(window_.Control(kWebhookEdit)),
-                                          .drop = TextOf(window_.Control(kAlertDropEdit))});
+                                          .drop = TextOf(window_.Control(kAlertDropEdit)),
+                                          .format = static_cast<int>(format),
+                                          .secret = TextOf(window_.Control(kAlertSecretEdit))});
     if (TextOf(window_.Control(kAlertDropEdit)) != view.drop)
         SetText(window_.Control(kAlertDropEdit), view.drop);
 }

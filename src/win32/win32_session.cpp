@@ -7,6 +7,7 @@
 
 #include "platform/process/open_address.h"
 #include "platform/process/process.h"
+#include "shell/settings_file.h"
 #include "win32/history_panel.h"
 #include "win32/settings_panel.h"
 #include "win32/tray_icon.h"
@@ -52,7 +53,11 @@ Win32Session::Win32Session(ShellOptions options)
                           SW_SHOWNORMAL);
     });
     shell_.SetPorts({
-        .showAndEnableWindow = [this] { window_->ShowAndEnable(); },
+        .showAndEnableWindow =
+            [this] {
+                window_->ShowAndEnable(
+                    LoadWindowPlace(SettingsPath(shell_.Options().programFolder)));
+            },
         .topWindows = &topWindows_,
         .presenter = &presenter_,
         .saveDialog = saveDialog,
@@ -64,6 +69,8 @@ Win32Session::Win32Session(ShellOptions options)
             },
     });
     window_->BindEvents(shell_.Events());
+    // A shown browser window opens beside this window, wherever it has gone.
+    window_->SetOnPlaced([this] { shell_.Browser().SetWindowPlace(window_->BrowserPlace()); });
     window_->Layout();
     window_->ShowPage(kTabPages[0]);
 }
@@ -71,6 +78,8 @@ Win32Session::Win32Session(ShellOptions options)
 Win32Session::~Win32Session() = default;
 
 bool Win32Session::End() {
+    if (window_ && window_->LastPlace())
+        SaveWindowPlace(SettingsPath(shell_.Options().programFolder), *window_->LastPlace());
     settings_.reset();
     history_.reset();
     tray_.reset();

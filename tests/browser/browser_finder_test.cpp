@@ -211,6 +211,36 @@ TEST(BrowserPolicyTest, TheBrowserRunsOnlyWithJdranksOwnProfileFolder) {
     EXPECT_NE(error.find("用户数据文件夹"), std::string::npos) << error;
 }
 
+// A shown window opens where it is placed (beside jdrank's window) instead of maximized over it;
+// a hidden one keeps the full-HD window of its own.
+TEST(BrowserWindowTest, AShownWindowOpensWhereItIsPlaced) {
+#ifndef _WIN32
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    setenv("DISPLAY", ":99", 1);
+#endif
+    const auto has = [](const std::vector<std::string>& args, const std::string& flag) {
+        return std::count(args.begin(), args.end(), flag) == 1;
+    };
+    const BrowserWindow beside{.x = -1200, .y = 40, .width = 1180, .height = 900};
+    const auto placed = BrowserArguments({.program = "chromium", .profile = "p", .window = beside});
+    EXPECT_TRUE(has(placed, "--window-position=-1200,40"));
+    EXPECT_TRUE(has(placed, "--window-size=1180,900"));
+    EXPECT_FALSE(has(placed, "--start-maximized"));
+    const auto unplaced = BrowserArguments({.program = "chromium", .profile = "p"});
+    EXPECT_TRUE(has(unplaced, "--start-maximized"));
+    const auto hidden = BrowserArguments(
+        {.program = "chromium", .profile = "p", .headless = true, .window = beside});
+    EXPECT_TRUE(has(hidden, "--window-size=1920,1080"));
+    EXPECT_FALSE(has(hidden, "--window-position=-1200,40"));
+#ifndef _WIN32
+    if (display)
+        setenv("DISPLAY", kept.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+#endif
+}
+
 #ifdef _WIN32
 // The policy is read from the registry, the machine's before the user's.
 TEST(BrowserPolicyTest, ThePolicyIsReadFromTheUsersRegistry) {

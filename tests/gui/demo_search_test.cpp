@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +87,46 @@ TEST_F(DemoSearchThroughTheWindow, AfterTheSearchTheHitsStandInRankOrder) {
             EXPECT_LT(ViewText(hits, row - 1, 6).toInt(), ViewText(hits, row, 6).toInt()) << row;
         }
     }
+}
+
+// A product number typed beside the shop's name follows that one product: Enter in its box
+// searches, and the product's row is the search's only hit.
+TEST_F(DemoSearchThroughTheWindow, TheProductBoxFollowsOneProduct) {
+    Ui().SetEditText(ui::EditField::Pages, "1");
+    Ui().SetChecked(false);
+    const auto searchEnds = [&](int hits) {
+        return ProcessEventsUntil([&] {
+            return Window().StatusPart(1)->text().startsWith("任务完成") &&
+                   !session_->GetShell().Search().Running() && Ui().HitList().RowCount() == hits;
+        });
+    };
+    QTest::mouseClick(Control<QPushButton>("按钮1"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Window().StatusPart(1)->text().startsWith("任务完成") &&
+               !session_->GetShell().Search().Running();
+    }));
+    const std::vector<HitRow> shopHits = Ui().HitList().Rows();
+    ASSERT_GE(shopHits.size(), 2u);
+    const std::string link = shopHits[1].link;
+    std::string sku;
+    for (const char c : link.substr(link.find_last_of('/') + 1)) {
+        if (c < '0' || c > '9')
+            break;
+        sku += c;
+    }
+    ASSERT_FALSE(sku.empty()) << link;
+
+    auto* box = Control<QLineEdit>("编辑框10");
+    QTest::keyClicks(box, QString::fromStdString(" " + sku));
+    QTest::keyClick(box, Qt::Key_Return);
+    const int before = static_cast<int>(shopHits.size());
+    ASSERT_TRUE(searchEnds(before + 1));
+    EXPECT_EQ(session_->GetShell().Search().Result().request.wantedSku, sku);
+    const auto followed = Ui().HitList().RowAt(before);
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->link, link);
+    EXPECT_EQ(followed->rank, shopHits[1].rank);
+    EXPECT_EQ(followed->price, shopHits[1].price);
 }
 
 // A page that failed says why in words, in the log box and the status bar.

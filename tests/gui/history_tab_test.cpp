@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -26,7 +27,9 @@
 #include "history/watch_rows.h"
 #include "list_view_rows.h"
 #include "shell/history_tab_layout.h"
+#include "shell/settings_file.h"
 #include "support/webhook_receiver.h"
+#include "zip_entries.h"
 
 namespace jdrank::test {
 namespace {
@@ -47,7 +50,11 @@ class HistoryTabTest : public GuiTest {
                       .watchPause = std::chrono::milliseconds(0)},
             .presenter = &presenter_,
             .openUrl = [](const std::string&) {},
-            .saveDialog = [this](const SaveDialogRequest&) { return chosenFile_; },
+            .saveDialog =
+                [this](const SaveDialogRequest& request) {
+                    saveRequests_.push_back(request);
+                    return chosenFile_;
+                },
             // The user confirms each typed pair in turn while the dialog refuses them, and
             // cancels when none is left.
             .pairDialog =
@@ -112,6 +119,7 @@ class HistoryTabTest : public GuiTest {
     std::optional<gui::PairInput> typedPair_;
     std::vector<gui::PairInput> pairTries_;
     std::vector<std::string> refusals_;
+    std::vector<SaveDialogRequest> saveRequests_;
 };
 
 TEST_F(HistoryTabTest, TheThirdTabHoldsTheWatchListItsButtonsAndTheChart) {
@@ -157,6 +165,12 @@ TEST_F(HistoryTabTest, AFinishedDemoSearchShowsItsBestRankAndChangeInTheWatchLis
     EXPECT_EQ(Cell(0, column::kBestRank).toInt(), best);
     EXPECT_EQ(Cell(0, column::kChange), "新");
     EXPECT_EQ(Cell(0, column::kComplete), "是");
+    // The shop's name is shown whole: its column widened to fit it.
+    QTreeWidget* list = Tab().WatchList();
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return list->columnWidth(column::kShop) >=
+               list->fontMetrics().horizontalAdvance(Cell(0, column::kShop));
+    }));
 
     SearchInTheWindow();  // the same rank again: no change
     EXPECT_EQ(Cell(0, column::kChange), "");
@@ -314,6 +328,59 @@ TEST_F(HistoryTabTest, ABlockedRunOfAWatchedPairRaisesAnAlertEverywhere) {
     EXPECT_NE(receiver.Bodies()[0].find("\"kind\":\"blocked\""), std::string::npos);
 }
 
+// The alerts sent are listed in 历史 (提醒记录, in the chart's place): time, pair, whether the
+// webhook took it, and the text; the list is there again after a restart. 竞品 and 提醒记录 take
+// turns.
+TEST_F(HistoryTabTest, TheAlertListShowsTheLastAlertsSentAndIsKept) {
+    Receiver receiver({});
+    StartWithHistory(HistoryFile());
+    QLineEdit* webhook = session_->Alerts().Webhook();
+    webhook->setText(QString::fromStdString(receiver.Url()));
+    emit webhook->editingFinished();
+    Click("按钮5");
+    site_.SetFault(demo::DemoFault::Login);
+    SearchInTheWindow();
+    site_.SetFault(demo::DemoFault::None);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !session_->Alerts().Shown().isEmpty(); }));
+
+    QTreeWidget* alerts = Tab().AlertList();
+    EXPECT_FALSE(alerts->isVisible());
+    Click("按钮21");
+    EXPECT_TRUE(alerts->isVisible());
+    EXPECT_FALSE(Tab().Chart()->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return alerts->topLevelItemCount() == 1; }));
+    const auto expectRow = [&] {
+        QTreeWidgetItem* row = alerts->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(QDateTime::fromString(row->text(0), "yyyy-MM-dd HH:mm:ss").isValid())
+            << row->text(0).toStdString();
+        EXPECT_EQ(row->text(1), "苹果6s");
+        EXPECT_EQ(row->text(2), "Qarvo数码专营店");
+        EXPECT_EQ(row->text(3), "已送达");
+        EXPECT_EQ(row->text(4), session_->Alerts().Shown().front());
+        EXPECT_TRUE(row->text(4).contains(QStringLiteral("需要登录")));
+    };
+    expectRow();
+
+    Click("按钮20");  // 竞品 takes the place, and back to the chart
+    EXPECT_FALSE(alerts->isVisible());
+    EXPECT_FALSE(Tab().Button("按钮21")->isChecked());
+    EXPECT_TRUE(Tab().CompetitorList()->isVisible());
+    Click("按钮20");
+    EXPECT_TRUE(Tab().Chart()->isVisible());
+
+    session_->End();
+    session_.reset();
+    StartWithHistory(HistoryFile());
+    Click("按钮21");
+    ASSERT_EQ(Tab().AlertList()->topLevelItemCount(), 1);
+    alerts = Tab().AlertList();
+    QTreeWidgetItem* row = alerts->topLevelItem(0);
+    EXPECT_EQ(row->text(3), "已送达");
+    EXPECT_TRUE(row->text(4).contains(QStringLiteral("需要登录")));
+    EXPECT_EQ(ReadFile(SettingsPath(program_.path())).find(kSecret), std::string::npos);
+}
+
 // 定时运行 with a clock of the test's own: the due tick runs the watch list once, a tick while
 // it runs starts nothing, and the status bar shows the next run time.
 TEST_F(HistoryTabTest, TheScheduleRunsTheWatchListWhenDueAndNeverTwice) {
@@ -366,7 +433,7 @@ TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
         << all;
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
     ASSERT_FALSE(presenter_.shown.empty());
-    EXPECT_EQ(presenter_.shown.back().text, "导出成功");
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_);
 
     chosenFile_ = (program_.path() / "one.csv").string();
     EXPECT_FALSE(Tab().Button("按钮9")->isEnabled());  // nothing selected
@@ -375,6 +442,39 @@ TEST_F(HistoryTabTest, ExportWritesACsvFileWithABom) {
     Tab().WatchList()->topLevelItem(0)->setSelected(true);
     Click("按钮9");
     EXPECT_EQ(ReadFile(chosenFile_), all);
+}
+
+// 导出 offers an Excel workbook beside the CSV file: the command line's history sheet, with
+// Chinese headers and the full item addresses on the window's item host; a bare name becomes a
+// CSV file; the next export opens where the last one went.
+TEST_F(HistoryTabTest, ExportOffersAWorkbookAndRemembersTheFolder) {
+    StartWithHistory(HistoryFile());
+    Click("按钮5");
+    SearchInTheWindow();
+    std::filesystem::create_directories(program_.path() / "导出");
+    chosenFile_ = (program_.path() / "导出" / "历史.xlsx").string();
+    Tab().WatchList()->topLevelItem(0)->setSelected(true);
+    Click("按钮9");
+    ASSERT_EQ(saveRequests_.size(), 1u);
+    EXPECT_EQ(saveRequests_[0].filter,
+              "CSV文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*");
+    EXPECT_EQ(saveRequests_[0].initialFolder, program_.path().string());
+    ASSERT_FALSE(presenter_.shown.empty());
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_);
+    const auto entries = ZipEntries(ReadFile(chosenFile_));
+    ASSERT_TRUE(entries.contains("xl/sharedStrings.xml"));
+    const std::string& strings = entries.at("xl/sharedStrings.xml");
+    for (const std::string& text :
+         {std::string("时间"), std::string("自然排名"), std::string("商品地址"),
+          std::string("苹果6s"), "http://" + site_.Host() + "/"})
+        EXPECT_NE(strings.find(text), std::string::npos) << text;
+
+    chosenFile_ = (program_.path() / "导出" / "bare").string();
+    Click("按钮10");
+    ASSERT_EQ(saveRequests_.size(), 2u);
+    EXPECT_EQ(saveRequests_[1].initialFolder, (program_.path() / "导出").string());
+    EXPECT_TRUE(ReadFile(chosenFile_ + ".csv").starts_with(history::kUtf8Bom));
+    EXPECT_EQ(presenter_.shown.back().text, "导出成功：" + chosenFile_ + ".csv");
 }
 
 // Another program (a batch on the command line) records a run: the shown tab picks it up by

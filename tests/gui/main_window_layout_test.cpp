@@ -41,7 +41,7 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsKindContainerGeometryAndText) {
         const char* text;
     };
     const Case cases[] = {
-        {"分组框1", "QGroupBox", "窗口", {8, 8, 232, 112}, ""},
+        {"分组框1", "QGroupBox", "窗口", {8, 8, 384, 112}, ""},
         {"透明标签1", "QLabel", "分组框1", {8, 8, 56, 24}, "关键字："},
         {"编辑框1", "QLineEdit", "分组框1", {56, 8, 104, 24}, "苹果6s"},
         {"透明标签2", "QLabel", "分组框1", {8, 32, 56, 24}, "店铺名："},
@@ -51,8 +51,12 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsKindContainerGeometryAndText) {
         {"按钮1", "QPushButton", "分组框1", {168, 16, 56, 32}, "搜索"},
         {"按钮4", "QPushButton", "分组框1", {168, 50, 56, 24}, "停止"},
         {"选择框1", "QCheckBox", "分组框1", {56, 80, 152, 24}, "找到符合项目停止搜索"},
-        {"分组框3", "QGroupBox", "窗口", {240, 8, 368, 112}, "返回结果"},
-        {"编辑框4", "QPlainTextEdit", "分组框3", {8, 24, 352, 80}, ""},
+        {"透明标签6", "QLabel", "分组框1", {232, 32, 64, 24}, "店铺ID："},
+        {"编辑框9", "QLineEdit", "分组框1", {296, 32, 80, 24}, ""},
+        {"透明标签7", "QLabel", "分组框1", {232, 56, 64, 24}, "商品编号："},
+        {"编辑框10", "QLineEdit", "分组框1", {296, 56, 80, 24}, ""},
+        {"分组框3", "QGroupBox", "窗口", {392, 8, 216, 112}, "返回结果"},
+        {"编辑框4", "QPlainTextEdit", "分组框3", {8, 24, 200, 80}, ""},
         {"分组框2", "QGroupBox", "窗口", {608, 8, 160, 112}, "过滤结果"},
         {"编辑框5", "QLineEdit", "分组框2", {8, 24, 64, 24}, "100"},
         {"编辑框6", "QLineEdit", "分组框2", {88, 24, 64, 24}, "200"},
@@ -124,6 +128,46 @@ TEST_F(MainWindowLayoutTest, ListsHaveTheirColumnsAndWidthsAndZeroWidthHides) {
     EXPECT_EQ(items->model()->index(0, 3).data().toString(), "shop-id");
 }
 
+// A shop's name longer than its column widens the column to show it whole; the hidden columns
+// stay hidden; the last column takes the width left over, in both result lists.
+TEST_F(MainWindowLayoutTest, ColumnsFitTheirTextAndTheLastTakesTheSpareWidth) {
+    window_.ShowAndEnable();
+    const std::string shop = "深圳市某某某某电子科技有限公司官方旗舰店";
+    ui_.ItemList().AppendRow({.index = 1, .name = "手机", .shop = shop});
+    ui_.HitList().AppendRow({.index = 1, .name = "手机", .shop = shop});
+    for (const auto& [name, shopColumn, hidden] :
+         {std::tuple{"超级列表框1", 4, 3}, std::tuple{"超级列表框2", 4, 3}}) {
+        SCOPED_TRACE(name);
+        auto* list = Control<QTreeView>(name);
+        const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(shop));
+        EXPECT_TRUE(test::ProcessEventsUntil(
+            [&] { return list->columnWidth(shopColumn) >= textWidth; }, 3000))
+            << list->columnWidth(shopColumn) << " < " << textWidth;
+        EXPECT_TRUE(list->header()->isSectionHidden(hidden));
+        QHeaderView* header = list->header();
+        const int last = header->count() - 1;
+        EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last),
+                  std::max(header->length(), list->viewport()->width()));
+        EXPECT_GE(header->length(), list->viewport()->width());
+    }
+}
+
+// 清空 above the hit list empties it through the window's event.
+TEST_F(MainWindowLayoutTest, ClearAboveTheHitList) {
+    auto* clear = Control<QPushButton>("按钮12");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), "清空");
+    EXPECT_EQ(clear->parentWidget()->objectName(), "搜索结果");
+    EXPECT_EQ(clear->geometry(), QRect(704, 0, 72, 22));
+    int clears = 0;
+    WindowEvents events;
+    events.clearHitsClicked = [&clears] { ++clears; };
+    window_.BindEvents(events);
+    window_.ShowAndEnable();
+    clear->click();
+    EXPECT_EQ(clears, 1);
+}
+
 TEST_F(MainWindowLayoutTest, TabsStatusBarAndWindowFrame) {
     auto* tabs = Control<TabControl>("选择夹1");
     ASSERT_EQ(tabs->Bar()->count(), 4);
@@ -179,10 +223,10 @@ TEST_F(MainWindowLayoutTest, ListsLogBoxAndTabsGrowWithTheWindow) {
     };
     const Case cases[] = {
         {"选择夹1", {8, 128, 884, 404}},    {"超级列表框1", {8, 24, 868, 372}},
-        {"超级列表框2", {8, 24, 868, 372}}, {"分组框3", {240, 8, 468, 112}},
-        {"编辑框4", {8, 24, 452, 80}},      {"分组框2", {708, 8, 160, 112}},
+        {"超级列表框2", {8, 24, 868, 372}}, {"分组框3", {392, 8, 316, 112}},
+        {"编辑框4", {8, 24, 300, 80}},      {"分组框2", {708, 8, 160, 112}},
         {"超级链接框1", {8, 532, 776, 32}}, {"标签1", {796, 540, 72, 16}},
-        {"分组框1", {8, 8, 232, 112}},      {"编辑框7", {96, 40, 520, 24}},
+        {"分组框1", {8, 8, 384, 112}},      {"编辑框7", {96, 40, 520, 24}},
     };
     window_.resize(897, 622);
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return window_.size() == QSize(897, 622); }, 5000));
@@ -194,7 +238,7 @@ TEST_F(MainWindowLayoutTest, ListsLogBoxAndTabsGrowWithTheWindow) {
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return window_.size() == QSize(797, 562); }, 5000));
     EXPECT_EQ(Control("超级列表框1")->geometry(), QRect(8, 24, 768, 312));
     EXPECT_EQ(Control("选择夹1")->geometry(), QRect(8, 128, 784, 344));
-    EXPECT_EQ(Control("编辑框4")->geometry(), QRect(8, 24, 352, 80));
+    EXPECT_EQ(Control("编辑框4")->geometry(), QRect(8, 24, 200, 80));
 }
 
 TEST_F(MainWindowLayoutTest, ColumnsAreResizedByTheUserAndSortByAClickOnTheirHeader) {
@@ -228,19 +272,22 @@ TEST_F(MainWindowLayoutTest, EditBoxesTakeAnyText) {
         [&] { return Control<QLineEdit>("编辑框1")->text().size() == 40000; }));
 }
 
-// Enter in the keyword, shop or pages box starts a search; not while the button is disabled.
+// Enter in the keyword, shop, pages, shop id or product box starts a search; not while the
+// button is disabled, and not in the other boxes.
 TEST_F(MainWindowLayoutTest, EnterInAnInputBoxStartsASearch) {
     int searches = 0;
     WindowEvents events;
     events.searchClicked = [&searches] { ++searches; };
     window_.BindEvents(events);
     window_.ShowAndEnable();
-    for (const char* box : {"编辑框1", "编辑框2", "编辑框3"})
+    for (const char* box : {"编辑框1", "编辑框2", "编辑框3", "编辑框9", "编辑框10"})
         QTest::keyClick(Control(box), Qt::Key_Return);
-    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(searches, 5);
+    QTest::keyClick(Control("编辑框5"), Qt::Key_Return);
+    EXPECT_EQ(searches, 5);
     Control("按钮1")->setEnabled(false);
     QTest::keyClick(Control("编辑框1"), Qt::Key_Return);
-    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(searches, 5);
 }
 
 TEST_F(MainWindowLayoutTest, EscapeClosesTheWindow) {

@@ -79,6 +79,34 @@ TEST(WatchPairDialog, RegionShopIdAndSkuBoxes) {
     EXPECT_EQ(offered->pages, "3");
 }
 
+// A long reason (a duplicate pair with long names) is shown whole: wrapped, and the dialog grows
+// to hold every line of it.
+TEST(WatchPairDialog, ALongReasonIsShownWhole) {
+    test::QtApp();
+    const std::string reason =
+        "监控列表中已有 “苹果6s 手机壳 全包 防摔 透明 超薄 男女款 适用于苹果” / "
+        "“深圳市某某某某电子科技有限公司官方旗舰店”，请修改关键字或店铺名后再试";
+    bool whole = false;
+    QString shown;
+    test::OnNextModal([&](QWidget* dialog) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        auto* label = dialog->findChild<QLabel*>("拒绝原因");
+        shown = label->text();
+        QTest::qWait(50);
+        const int needed = label->heightForWidth(label->width());
+        whole = label->isVisible() && label->height() >= needed &&
+                dialog->rect().contains(label->geometry()) &&
+                label->geometry().bottom() < buttons->geometry().top();
+        EXPECT_GT(needed, label->fontMetrics().height() * 2) << "the reason takes several lines";
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ShowPairDialog(nullptr, {"苹果6s", "店甲", "3"}, "添加监控",
+                                [&](const PairInput&) { return reason; }));
+    EXPECT_EQ(shown.toStdString(), reason);
+    EXPECT_TRUE(whole);
+}
+
 TEST(WatchPairDialog, CancelTakesNothing) {
     test::QtApp();
     int offered = 0;

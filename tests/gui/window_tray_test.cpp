@@ -3,14 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include "gui_fixture.h"
 #include "platform/ini/ini_profile.h"
+#include "shell/kept_alert_address.h"
 #include "shell/settings_file.h"
 
 namespace jdrank::test {
@@ -175,6 +178,78 @@ TEST_F(WindowTrayTest, ScheduleAndAlertDropSurviveARestartButTheWebhookDoesNot) 
     EXPECT_EQ(session_->Schedule().Time()->text(), "08:00");
     EXPECT_EQ(session_->Schedule().Hours()->text(), "0");
     EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().dropBy, 3);
+}
+
+// The 设置 page's format choice is used by the alerts and kept in the settings file; the signing
+// secret is typed into a field that never shows it, reaches the alerts, and is written neither to
+// the settings file nor to the log box (without a secret store: kept for the session, as said).
+TEST_F(WindowTrayTest, AlertFormatIsKeptAndTheSigningSecretIsNeverShown) {
+    Open();
+    QComboBox* format = session_->Alerts().Format();
+    QStringList entries;
+    for (int i = 0; i < format->count(); ++i)
+        entries << format->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"自动 (按地址)", "JSON", "钉钉", "企业微信", "飞书"}));
+    EXPECT_EQ(format->currentIndex(), 0);
+    format->setCurrentIndex(4);
+    format->activated(4);
+    EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().format,
+              history::AlertFormat::Feishu);
+
+    QLineEdit* secret = session_->Alerts().Secret();
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    Type(secret, "SECsign-9f8e7d");
+    EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().secret, "SECsign-9f8e7d");
+    Settle();
+    const std::string log = Ui().EditText(ui::EditField::Log);
+    EXPECT_NE(log.find("提醒加签密钥已设置"), std::string::npos) << log;
+    EXPECT_NE(log.find(kSessionOnlyText), std::string::npos) << log;  // no store in this test
+    EXPECT_EQ(log.find("SECsign"), std::string::npos) << log;
+    EXPECT_NE(secret->displayText(), secret->text());
+
+    Reopen();
+    EXPECT_EQ(session_->Alerts().Format()->currentIndex(), 4);
+    EXPECT_EQ(session_->GetShell().Recorder()->Alerts().Settings().format,
+              history::AlertFormat::Feishu);
+    const std::string file = ReadFileBytes(SettingsPath(program_.path()));
+    EXPECT_NE(file.find("feishu"), std::string::npos);
+    EXPECT_EQ(file.find("SECsign"), std::string::npos);
+}
+
+// The window comes back where it was left, as large as it was; a place on a screen that is gone
+// is not used. The browser's window is placed beside it, never over its 停止 button, wherever the
+// window goes.
+TEST_F(WindowTrayTest, TheWindowsPlaceIsKeptAndTheBrowserOpensBesideIt) {
+    Open();
+    // The test's screen is 800 wide: the window with its frame only just fits at its left edge.
+    const QRect left(2, 30, 798, 600);
+    Window().setGeometry(left);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Window().geometry() == left; }));
+    const auto browserPlace = [&] { return session_->GetShell().Browser().BrowserWindowPlace(); };
+    ASSERT_TRUE(browserPlace());
+    EXPECT_EQ(*browserPlace(), Window().BrowserPlace());
+    const QWidget* stop = Control("按钮4");
+    const QRect stopRect(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+    const QRect browser(browserPlace()->x, browserPlace()->y, browserPlace()->width,
+                        browserPlace()->height);
+    EXPECT_FALSE(browser.intersects(stopRect));
+    const QRect lower = left.translated(0, 50);
+    Window().setGeometry(lower);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Window().geometry() == lower && browserPlace() == Window().BrowserPlace(); }));
+
+    Reopen();
+    Settle();
+    EXPECT_EQ(Window().geometry(), lower);
+    EXPECT_EQ(LoadWindowPlace(SettingsPath(program_.path()))->rect, (ScreenRect{2, 80, 798, 600}));
+
+    // A place on a screen that is gone: the window starts on the screen there is.
+    session_->End();
+    session_.reset();
+    ASSERT_TRUE(SaveWindowPlace(SettingsPath(program_.path()), {.rect = {-3000, 40, 798, 600}}));
+    Open();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(Window().geometry().center()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "history/alert_dispatch.h"
 #include "history/history_store.h"
+#include "history/iso_time.h"
 #include "support/raw_http_server.h"
 #include "support/temp_dir.h"
 #include "support/webhook_receiver.h"
@@ -207,6 +208,38 @@ TEST_F(AlertDispatchTest, AFailingWebhookIsReportedWithoutItsSecret) {
         }
     }
     EXPECT_EQ(failing.Bodies().size(), 3u);
+}
+
+// Each alert sent is reported once, with its time, pair, text and what became of it: delivered,
+// not delivered, or no webhook set.
+TEST_F(AlertDispatchTest, EachSentAlertIsReportedWithWhatBecameOfIt) {
+    Receiver taking({});
+    Receiver failing({500, 500, 500});
+    struct Case {
+        std::string webhook;
+        SentAlert::Delivery delivery;
+    };
+    const Case cases[] = {
+        {taking.Url(), SentAlert::Delivery::Delivered},
+        {failing.Url(), SentAlert::Delivery::Failed},
+        {"", SentAlert::Delivery::NoWebhook},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.webhook);
+        AlertDispatcher dispatcher({.webhook = c.webhook}, line_, {}, QuickClient());
+        std::vector<SentAlert> sent;
+        dispatcher.SetOnSent([&sent](const SentAlert& alert) { sent.push_back(alert); });
+        const auto before = ToUnixMs(std::chrono::system_clock::now());
+        ASSERT_TRUE(RecordTwice(dispatcher, std::to_string(++file) + ".sqlite"));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].keyword, "手机");
+        EXPECT_EQ(sent[0].shop, "我的店");
+        EXPECT_EQ(sent[0].text, "手机 / 我的店 排名下降 7 位：2 → 9");
+        EXPECT_EQ(sent[0].delivery, c.delivery);
+        EXPECT_GE(sent[0].at, before);
+        EXPECT_LE(sent[0].at, ToUnixMs(std::chrono::system_clock::now()));
+    }
 }
 
 TEST_F(AlertDispatchTest, AnUnwatchedPairRaisesNothing) {

@@ -25,7 +25,7 @@ TEST_F(SettingsFileTest, PathIsTheDataFolderBesideTheProgramAndIsCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(program_.path() / "data"));
     EXPECT_FALSE(std::filesystem::exists(path_));
     ui::UiModel window;
-    EXPECT_EQ(LoadEditBoxes(window, path_), 8);  // no file yet: every preset stays
+    EXPECT_EQ(LoadEditBoxes(window, path_), 10);  // no file yet: every preset stays
     EXPECT_EQ(window.EditText(ui::EditField::Keyword), "苹果6s");
     EXPECT_EQ(window.EditText(ui::EditField::WantedShop), "Qarvo数码专营店");
 }
@@ -47,10 +47,11 @@ TEST_F(SettingsFileTest, DirectoryHelpers) {
 
 TEST_F(SettingsFileTest, SavesEveryBoxAsOneLineOfTheSection) {
     ui::UiModel window;
-    EXPECT_EQ(SaveEditBoxes(window, path_), 8);
+    EXPECT_EQ(SaveEditBoxes(window, path_), 10);
     EXPECT_EQ(FileText(),
               "[编辑框]\r\n编辑框1=苹果6s\r\n编辑框2=Qarvo数码专营店\r\n编辑框3=10\r\n编辑框4=\r\n"
-              "编辑框5=100\r\n编辑框6=200\r\n编辑框7=\r\n编辑框8=30\r\n");
+              "编辑框5=100\r\n编辑框6=200\r\n编辑框7=\r\n编辑框8=30\r\n编辑框9=\r\n"
+              "编辑框10=\r\n");
 }
 
 TEST_F(SettingsFileTest, RoundTrip) {
@@ -69,17 +70,19 @@ TEST_F(SettingsFileTest, RoundTrip) {
         {ui::EditField::PriceHigh, "编辑框6", "3\r4", "3><br><4", "3\r\n4"},
         {ui::EditField::CookieFile, "编辑框7", "c.txt", "c.txt", "c.txt"},
         {ui::EditField::TimeoutSeconds, "编辑框8", "9", "9", "9"},
+        {ui::EditField::ShopId, "编辑框9", "1000123", "1000123", "1000123"},
+        {ui::EditField::Sku, "编辑框10", "100012043978", "100012043978", "100012043978"},
     };
     ui::UiModel window;
     for (const auto& c : cases)
         window.SetEditText(c.field, c.text);
     SaveEditBoxes(window, path_);
     const auto file = test::ReadFileBytes(path_);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 9);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 11);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 11);
 
     ui::UiModel restored;
-    EXPECT_EQ(LoadEditBoxes(restored, path_), 8);
+    EXPECT_EQ(LoadEditBoxes(restored, path_), 10);
     for (const auto& c : cases) {
         EXPECT_EQ(SettingsKey(c.field), c.key);
         EXPECT_EQ(Stored(c.key), c.stored) << c.key;
@@ -142,7 +145,7 @@ TEST_F(SettingsFileTest, TheStopCheckBoxIsRemembered) {
 
 TEST_F(SettingsFileTest, ExclusionSkipsTheBoxesWhoseNameItContains) {
     ui::UiModel window;
-    EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 8);
+    EXPECT_EQ(SaveEditBoxes(window, path_, "编辑框12"), 10);
     EXPECT_EQ(Stored("编辑框1"), "");
     EXPECT_EQ(Stored("编辑框2"), "Qarvo数码专营店");
     EXPECT_EQ(FileText().find("编辑框1="), std::string::npos);

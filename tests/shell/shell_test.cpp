@@ -304,6 +304,72 @@ TEST_F(ShellTest, SettingsTabGivesTheSearchItsTimeOutAndCookiesAndOnlyThePathIsS
     EXPECT_EQ(shell_.Ui().StatusText(1).find(kSecret), std::string::npos);
 }
 
+// The optional shop id and product boxes beside the shop's name reach the search trimmed, are
+// kept in the settings file, and are refused with the command line's message when not digits.
+TEST_F(ShellTest, ShopIdAndProductBoxesReachTheSearchAndAreKept) {
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
+    shell_.Ui().SetEditText(ui::EditField::ShopId, " 1000123 ");
+    shell_.Ui().SetEditText(ui::EditField::Sku, "100012043978");
+    ASSERT_TRUE(shell_.StartSearch());
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+    const SearchRequest request = shell_.Search().Result().request;
+    EXPECT_EQ(request.wantedShopId, "1000123");
+    EXPECT_EQ(request.wantedSku, "100012043978");
+
+    ui::UiModel restored;
+    LoadEditBoxes(restored, SettingsPath(program_.path()));
+    EXPECT_EQ(restored.EditText(ui::EditField::ShopId), "1000123");
+    EXPECT_EQ(restored.EditText(ui::EditField::Sku), "100012043978");
+
+    struct Case {
+        ui::EditField field;
+        std::string text;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {ui::EditField::ShopId, "12a", workflow::kBadShopId},
+        {ui::EditField::ShopId, "-5", workflow::kBadShopId},
+        {ui::EditField::Sku, "sku1", workflow::kBadSku},
+        {ui::EditField::Sku, "1 2", workflow::kBadSku},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        shell_.Ui().SetEditText(ui::EditField::ShopId, "");
+        shell_.Ui().SetEditText(ui::EditField::Sku, "");
+        shell_.Ui().SetEditText(c.field, c.text);
+        presenter_.shown.clear();
+        EXPECT_FALSE(shell_.StartSearch());
+        ASSERT_EQ(presenter_.shown.size(), 1u);
+        EXPECT_EQ(presenter_.shown[0].text, c.message);
+    }
+}
+
+// 清空 empties the hit list and its filter, says so in the status bar; while a search runs it is
+// refused with a message and the hits stay.
+TEST_F(ShellTest, ClearEmptiesTheHitListButNotWhileASearchRuns) {
+    AddHit("150", "/1.html");
+    AddHit("250", "/2.html");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    pageHook_.onPage = [&](int) { released.wait(); };
+    shell_.Ui().SetEditText(ui::EditField::Pages, "1");
+    ASSERT_TRUE(shell_.StartSearch());
+    shell_.Events().clearHitsClicked();
+    ASSERT_EQ(presenter_.shown.size(), 1u);
+    EXPECT_EQ(presenter_.shown[0].text, kClearWhileSearching);
+    EXPECT_EQ(shell_.Ui().HitList().RowCount(), 2);
+    release.set_value();
+    ASSERT_TRUE(shell_.Search().WaitDone(std::chrono::seconds(120)));
+
+    shell_.Ui().HitList().SetRowFilter([](const HitRow& hit) { return hit.price == "150"; });
+    shell_.Events().clearHitsClicked();
+    EXPECT_EQ(shell_.Ui().HitList().RowCount(), 0);
+    EXPECT_EQ(shell_.Ui().StatusText(1), kHitsCleared);
+    AddHit("250", "/3.html");  // no filter left over from before
+    EXPECT_EQ(shell_.Ui().HitList().ShownRowCount(), 1);
+    EXPECT_EQ(presenter_.shown.size(), 1u);
+}
+
 TEST_F(ShellTest, NoCookieFileMeansNoSessionOfItsOwnAndTheDefaultTimeOut) {
     shell_.Ui().SetEditText(ui::EditField::Pages, "1");
     ASSERT_TRUE(shell_.StartSearch());

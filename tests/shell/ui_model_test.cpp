@@ -1,6 +1,9 @@
 #include "shell/ui_model.h"
 
+#include "shell/alert_log_layout.h"
+#include "shell/browser_settings_layout.h"
 #include "shell/history_tab_layout.h"
+#include "shell/schedule_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +178,7 @@ namespace jdrank {
 namespace {
 
 TEST(WindowLayout, AnchoredControlsGrowOrMoveWithTheWindow) {
-    const ControlLayout list = kControls[18];
+    const ControlLayout list = kControls[22];
     ASSERT_EQ(list.name, "超级列表框1");
     struct Case {
         unsigned flags;
@@ -206,8 +209,16 @@ TEST(WindowLayout, EveryControlNameIsUsedOnce) {
     std::set<std::string_view> names;
     for (const ControlLayout& control : kControls)
         EXPECT_TRUE(names.insert(control.name).second) << control.name;
-    for (const ControlLayout& control : kHistoryControls)
-        EXPECT_TRUE(names.insert(control.name).second) << control.name;
+    const auto add = [&names](const auto& table) {
+        for (const ControlLayout& control : table)
+            EXPECT_TRUE(names.insert(control.name).second) << control.name;
+    };
+    add(kHistoryControls);
+    add(kCompetitorControls);
+    add(kAlertLogControls);
+    add(kScheduleControls);
+    add(kAlertControls);
+    add(kBrowserControls);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ini/ini_profile.h"
 
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -183,6 +184,10 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
                         std::string_view key, std::string_view value) {
     if (!IsStorableSection(section) || !IsStorableKey(key) || BreaksLines(value))
         return false;
+    // One read-change-replace at a time in this process, so that two threads writing different
+    // entries (the window's settings, the alert record of a search's thread) lose neither.
+    static std::mutex writing;
+    std::lock_guard lock(writing);
     ProfileFile profile;
     ReadProfileFile(file, profile);
     if (!profile.readable)

@@ -23,7 +23,8 @@ std::string ReadProfileString(const std::filesystem::path& file, std::string_vie
 // written beside the old one and renamed over it. False when nothing was written: the file
 // could not be read or written, or a name or the value would break the line structure or not
 // read back as written: CR or LF anywhere, an empty key or section, blanks around a key or a
-// section, "=" in the key or a key starting with ";" or "[", "]" in the section.
+// section, "=" in the key or a key starting with ";" or "[", "]" in the section. Writes from
+// several threads of the process take turns.
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
 

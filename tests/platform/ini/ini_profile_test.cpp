@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -24,6 +25,24 @@ class IniProfileTest : public ::testing::Test {
     test::TempDir dir_;
     std::filesystem::path file_ = dir_ / "setsoft.ini";
 };
+
+// Two threads writing entries of their own at once (the window's settings, a search's alert
+// record) lose none of them.
+TEST_F(IniProfileTest, WritesFromTwoThreadsLoseNothing) {
+    constexpr int kEach = 100;
+    const auto write = [this](const std::string& section) {
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_TRUE(WriteProfileString(file_, section, "k" + std::to_string(i), "v"));
+    };
+    std::thread first(write, "窗口");
+    std::thread second(write, "提醒记录");
+    first.join();
+    second.join();
+    for (const char* section : {"窗口", "提醒记录"}) {
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_EQ(ReadProfileString(file_, section, "k" + std::to_string(i)), "v") << i;
+    }
+}
 
 TEST_F(IniProfileTest, MissingFileSectionOrKeyReadsEmpty) {
     EXPECT_EQ(ReadProfileString(file_, "编辑框", "编辑框1"), "");

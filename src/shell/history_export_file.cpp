@@ -1,0 +1,49 @@
+#include "shell/history_export_file.h"
+
+#include "history/history_export.h"
+#include "platform/text/ascii_text.h"
+#include "platform/text/utf8_path.h"
+#include "platform/xlsx/xlsx_workbook.h"
+#include "workflow/history_workbook.h"
+
+namespace jdrank {
+
+namespace {
+
+bool IsWorkbook(const std::filesystem::path& file) {
+    return platform::ascii::EqualsNoCase(file.extension().string(), ".xlsx");
+}
+
+}  // namespace
+
+std::string HistoryExportFilter() {
+    return platform::XlsxAvailable()
+               ? "CSV文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*"
+               : "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*";
+}
+
+std::filesystem::path ExportFileName(std::filesystem::path chosen) {
+    if (!chosen.has_extension())
+        chosen += ".csv";
+    return chosen;
+}
+
+history::Status WriteHistoryExport(history::Store& store,
+                                   const std::optional<history::WatchPair>& pair,
+                                   const std::filesystem::path& file, const std::string& itemHost) {
+    if (!IsWorkbook(file))
+        return history::ExportHistory(store, pair, file);
+    history::RunFilter filter;
+    if (pair) {
+        filter.keyword = pair->keyword;
+        filter.shop = pair->shop;
+    }
+    return workflow::WriteHistoryXlsx(store, filter, itemHost, file);
+}
+
+std::string ExportedText(const std::filesystem::path& file, const history::Status& written) {
+    return written ? std::string(kExported) + "：" + platform::Utf8FromPath(file)
+                   : std::string(kExportFailed) + written.error();
+}
+
+}  // namespace jdrank
