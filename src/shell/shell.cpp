@@ -109,10 +109,8 @@ bool Shell::RunWatchList() {
         workflow::SearchInputs inputs = WindowInputs(*ui_, options_.hosts, browser_->Settings());
         inputs.keyword = pair.keyword;
         inputs.wantedShop = pair.shop;
-        inputs.shopId.clear();  // the window's shop id and product are not the pair's
-        inputs.sku.clear();
         inputs.pages = std::to_string(pair.pages);
-        inputs.shopId = pair.shopId;
+        inputs.shopId = pair.shopId;  // the pair's own, never the window's boxes
         inputs.sku = pair.sku;
         if (!pair.region.empty())  // the pair's own region, else the settings'
             inputs.region = pair.region;
