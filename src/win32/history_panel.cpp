@@ -7,6 +7,8 @@
 #include "history/competitors.h"
 #include "history/watch_rows.h"
 #include "platform/text/utf8_path.h"
+#include "shell/alert_log.h"
+#include "shell/alert_log_layout.h"
 #include "shell/history_tab_layout.h"
 #include "shell/schedule_layout.h"
 #include "win32/main_window.h"
@@ -47,10 +49,7 @@ HistoryPanel::HistoryPanel(MainWindow& window, Shell& shell, SaveDialog saveDial
         shown_ = page == kHistoryTab;
         if (shown_)
             Refresh();
-        // The 竞品 view lies in the chart's place: one of them shows.
-        ShowWindow(chart_->Handle(), shown_ && !competitorsShown_ ? SW_SHOWNA : SW_HIDE);
-        ShowWindow(competitors_->Handle(), shown_ && competitorsShown_ ? SW_SHOWNA : SW_HIDE);
-        ShowWindow(competitorChart_->Handle(), shown_ && competitorsShown_ ? SW_SHOWNA : SW_HIDE);
+        ShowSideView();
     });
     window_.OnTimer(kRefreshMs, [this] {
         if (shown_)
@@ -97,6 +96,17 @@ void HistoryPanel::Build() {
         }
         controls.Add(entry, control, id, kCompetitorAnchors);
     }
+    for (const ControlLayout& entry : kAlertLogControls) {
+        const int id = controls.NextId();
+        HWND control = nullptr;
+        if (entry.kind == ControlKind::ListView) {
+            alertList_ = std::make_unique<ReportList>(parent, id, kAlertLogColumns);
+            control = alertList_->Handle();
+        } else {
+            control = CreateTableControl(parent, entry, id);
+        }
+        controls.Add(entry, control, id, kAlertLogAnchors);
+    }
     window_.OnCommand("按钮5", [this](int code) {
         if (code == BN_CLICKED)
             AddPair();
@@ -123,10 +133,15 @@ void HistoryPanel::Build() {
     });
     window_.OnCommand(kCompetitorButton, [this](int code) {
         if (code == BN_CLICKED)
-            ToggleCompetitors();
+            Toggle(SideView::Competitors);
+    });
+    window_.OnCommand(kAlertLogButton, [this](int code) {
+        if (code == BN_CLICKED)
+            Toggle(SideView::Alerts);
     });
     window_.OnNotify([this](NMHDR* header, LRESULT& result) {
-        if (list_->Notify(header, result) || competitors_->Notify(header, result))
+        if (list_->Notify(header, result) || competitors_->Notify(header, result) ||
+            alertList_->Notify(header, result))
             return true;
         if (header->hwndFrom == list_->Handle() && header->code == LVN_ITEMCHANGED) {
             if (reinterpret_cast<NMLISTVIEW*>(header)->uChanged & LVIF_STATE) {
@@ -202,6 +217,7 @@ int HistoryPanel::SelectedRow() const {
 }
 
 void HistoryPanel::Refresh() {
+    ShowAlerts();
     if (!model_.Problem().empty())
         return;
     // The selected pair by the names the list shows: the model may have been read again already.
@@ -248,17 +264,49 @@ void HistoryPanel::ShowChart() {
                  points ? pair->keyword + " / " + pair->shop : points.error());
 }
 
-void HistoryPanel::ToggleCompetitors() {
-    competitorsShown_ = !competitorsShown_;
-    ShowWindow(chart_->Handle(), competitorsShown_ ? SW_HIDE : SW_SHOWNA);
-    ShowWindow(competitors_->Handle(), competitorsShown_ ? SW_SHOWNA : SW_HIDE);
-    ShowWindow(competitorChart_->Handle(), competitorsShown_ ? SW_SHOWNA : SW_HIDE);
+// One view at a time in the chart's place: a button shows its view, again the chart.
+void HistoryPanel::Toggle(SideView view) {
+    side_ = side_ == view ? SideView::Chart : view;
+    ShowSideView();
     ShowCompetitors();
+    ShowAlerts();
+}
+
+void HistoryPanel::ShowSideView() {
+    const auto show = [this](HWND control, SideView view) {
+        ShowWindow(control, shown_ && side_ == view ? SW_SHOWNA : SW_HIDE);
+    };
+    show(chart_->Handle(), SideView::Chart);
+    show(competitors_->Handle(), SideView::Competitors);
+    show(competitorChart_->Handle(), SideView::Competitors);
+    show(alertList_->Handle(), SideView::Alerts);
+}
+
+// The list is set again only when an alert came, so the user's sort and scroll stay.
+void HistoryPanel::ShowAlerts() {
+    std::vector<history::SentAlert> alerts = shell_.SentAlerts().Entries();
+    if (alerts == shownAlerts_ && alertList_->RowCount() == static_cast<int>(alerts.size()))
+        return;
+    shownAlerts_ = std::move(alerts);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> failed;
+    for (const history::SentAlert& alert : shownAlerts_) {
+        rows.push_back(AlertCells(alert));
+        failed.push_back(alert.delivery == history::SentAlert::Delivery::Failed);
+    }
+    alertList_->SetRows(rows);
+    // 未送达 in red.
+    alertList_->SetCellPaint([failed](int row, int column) -> std::optional<ReportList::Paint> {
+        if (column != 3 || row < 0 || row >= static_cast<int>(failed.size()) ||
+            !failed[static_cast<std::size_t>(row)])
+            return std::nullopt;
+        return ReportList::Paint{RGB(0xC0, 0, 0), GetSysColor(COLOR_WINDOW)};
+    });
 }
 
 void HistoryPanel::ShowCompetitors() {
     const auto pair = model_.Pair(SelectedRow());
-    if (!competitorsShown_ || !pair) {
+    if (side_ != SideView::Competitors || !pair) {
         competitors_->SetRows({});
         competitorChart_->Show({}, {});
         return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "history/alert_dispatch.h"
 #include "shell/schedule_control.h"
 #include "shell/shell.h"
 #include "win32/pair_dialog.h"
@@ -17,8 +18,9 @@ namespace jdrank::win32 {
 class MainWindow;
 
 // The 历史 tab of the Win32 window: the watch list with 添加, 修改 and 删除, 全部运行, the rank
-// chart of the selected pair, the 竞品 view, 导出, and 定时运行 (its next run in the status bar).
-// What it shows and does comes from the shell's history tab model and schedule control.
+// chart of the selected pair, the 竞品 view, the 提醒记录 list, 导出, and 定时运行 (its next run in
+// the status bar). What it shows and does comes from the shell's history tab model and schedule
+// control.
 class HistoryPanel {
   public:
     using PairDialog = std::function<bool(const PairInput& initial, const std::string& title,
@@ -33,6 +35,7 @@ class HistoryPanel {
     const ScheduleControl& Schedule() const { return schedule_; }
     ReportList& WatchList() { return *list_; }
     RankChart& Chart() { return *chart_; }
+    ReportList& AlertList() { return *alertList_; }
     // Reads the watch list again (the timer does so while the tab shows).
     void Refresh();
 
@@ -43,7 +46,11 @@ class HistoryPanel {
     int SelectedRow() const;
     void ShowChart();
     void ShowCompetitors();
-    void ToggleCompetitors();
+    // What lies in the chart's place.
+    enum class SideView { Chart, Competitors, Alerts };
+    void Toggle(SideView view);
+    void ShowSideView();
+    void ShowAlerts();
     void AddPair();
     void EditPair();
     void RemovePair();
@@ -60,10 +67,11 @@ class HistoryPanel {
     std::filesystem::path exportFolder_;  // where 导出 opens: the last folder exported to
     PairDialog pairDialog_;
     ScheduleControl schedule_;
-    std::unique_ptr<ReportList> list_, competitors_;
+    std::unique_ptr<ReportList> list_, competitors_, alertList_;
     std::unique_ptr<RankChart> chart_, competitorChart_;
     std::vector<std::vector<std::string>> shownCells_;
-    bool competitorsShown_ = false;
+    std::vector<history::SentAlert> shownAlerts_;
+    SideView side_ = SideView::Chart;
     bool shown_ = false;  // the tab is on show
 };
 

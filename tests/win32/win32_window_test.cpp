@@ -15,6 +15,8 @@
 #include "platform/charset/charset.h"
 #include "platform/text/utf8_path.h"
 #include "search/row_cells.h"
+#include "shell/alert_log.h"
+#include "shell/alert_log_layout.h"
 #include "shell/alert_settings_layout.h"
 #include "shell/browser_settings_layout.h"
 #include "shell/history_tab_layout.h"
@@ -210,7 +212,7 @@ TEST_F(Win32WindowTest, TheWindowHasItsFirstSizeAndEveryControlAtItsPlace) {
         {ControlKind::EditableComboBox, "ComboBox"}};
     const std::vector<std::span<const ControlLayout>> tables = {
         kControls,      kHistoryControls, kCompetitorControls, kScheduleControls,
-        kAlertControls, kBrowserControls, kStoreControls};
+        kAlertControls, kBrowserControls, kStoreControls,      kAlertLogControls};
     int checked = 0;
     for (const auto& table : tables) {
         for (const ControlLayout& control : table) {
@@ -338,6 +340,62 @@ TEST_F(Win32WindowTest, ADemoSearchFillsTheListsPaintsHitsRedAndIsRecordedInTheH
     EXPECT_EQ(session_->History().WatchList().Cell(0, history::watch_column::kKeyword),
               presets::kKeyword);
     EXPECT_FALSE(session_->History().WatchList().Cell(0, history::watch_column::kBestRank).empty());
+}
+
+// The alerts the shell keeps show in 历史's 提醒记录 list, in the chart's place, newest first, also
+// after a restart; 竞品 takes the place, and a second click gives it back to the chart.
+TEST_F(Win32WindowTest, TheAlertListShowsTheKeptAlertsAndTakesTurnsWithCompetitors) {
+    using Delivery = history::SentAlert::Delivery;
+    const history::SentAlert failed{.at = 1'700'000'000'000,
+                                    .keyword = "苹果6s",
+                                    .shop = "Qarvo数码专营店",
+                                    .text = "需要登录",
+                                    .delivery = Delivery::Failed};
+    const history::SentAlert delivered{.at = 1'700'000'060'000,
+                                       .keyword = "华为",
+                                       .shop = "某某旗舰店",
+                                       .text = "排名下降 3 名",
+                                       .delivery = Delivery::Delivered};
+    Open();
+    ShowTab(2);
+    session_->GetShell().SentAlerts().Add(failed);
+    EXPECT_TRUE(IsWindowVisible(Control(kRankChart)));
+    EXPECT_FALSE(IsWindowVisible(Control(kAlertLogList)));
+    Click(kAlertLogButton);
+    EXPECT_TRUE(IsWindowVisible(Control(kAlertLogList)));
+    EXPECT_FALSE(IsWindowVisible(Control(kRankChart)));
+    EXPECT_EQ(ItemCount(kAlertLogList), 1);
+    // One recorded while the list shows comes at the next reading, on top.
+    session_->GetShell().SentAlerts().Add(delivered);
+    session_->History().Refresh();
+    const auto expectRows = [&] {
+        win32::ReportList& alerts = session_->History().AlertList();
+        ASSERT_EQ(alerts.RowCount(), 2);
+        EXPECT_EQ(ItemCount(kAlertLogList), 2);
+        for (int row = 0; row < 2; ++row) {
+            const auto cells = AlertCells(row == 0 ? delivered : failed);
+            for (int column = 0; column < kAlertCellCount; ++column)
+                EXPECT_EQ(alerts.Cell(row, column), cells[static_cast<std::size_t>(column)]);
+        }
+        EXPECT_EQ(alerts.Cell(0, 3), "已送达");
+        EXPECT_EQ(alerts.Cell(1, 3), "未送达");
+    };
+    expectRows();
+
+    Click(kCompetitorButton);
+    EXPECT_FALSE(IsWindowVisible(Control(kAlertLogList)));
+    EXPECT_TRUE(IsWindowVisible(Control(kCompetitorList)));
+    EXPECT_FALSE(IsWindowVisible(Control(kRankChart)));
+    Click(kCompetitorButton);
+    EXPECT_FALSE(IsWindowVisible(Control(kCompetitorList)));
+    EXPECT_TRUE(IsWindowVisible(Control(kRankChart)));
+
+    Close();
+    Open();
+    ShowTab(2);
+    Click(kAlertLogButton);
+    EXPECT_TRUE(IsWindowVisible(Control(kAlertLogList)));
+    expectRows();
 }
 
 TEST_F(Win32WindowTest, AHeaderClickSortsTheListByThatColumnAndAgainTheOtherWay) {
