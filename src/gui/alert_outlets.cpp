@@ -27,8 +27,7 @@ AlertOutlets::AlertOutlets(QWidget* settingsPage, HistoryRecorder* recorder, ui:
       tray_(tray) {
     Build(settingsPage);
     const AlertView view = control_.Restore();
-    drop_->setText(Text(view.drop));
-    format_->setCurrentIndex(view.format);
+    Show(view);
     secret_->setText(Text(view.secret));
     if (recorder_) {
         recorder_->SetOnAlert([this](const std::string& text) {
@@ -58,6 +57,8 @@ void AlertOutlets::Build(QWidget* page) {
             auto* edit = new QLineEdit(Text(entry.text), page);
             (entry.name == kWebhookEdit       ? webhook_
              : entry.name == kAlertSecretEdit ? secret_
+             : entry.name == kAlertRiseEdit   ? rise_
+             : entry.name == kAlertTopEdit    ? top_
                                               : drop_) = edit;
             connect(edit, &QLineEdit::editingFinished, this, [this] { Apply(); });
             control = edit;
@@ -72,7 +73,8 @@ void AlertOutlets::Build(QWidget* page) {
     secret_->setEchoMode(QLineEdit::Password);
     secret_->setPlaceholderText(QStringLiteral("钉钉、飞书加签（可不填）"));
     const bool recording = control_.Enabled();
-    for (QWidget* field : std::initializer_list<QWidget*>{webhook_, drop_, format_, secret_})
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{webhook_, drop_, rise_, top_, format_, secret_})
         field->setEnabled(recording);
 }
 
@@ -82,8 +84,16 @@ void AlertOutlets::Apply() {
     const AlertView view = control_.Apply({.webhook = webhook_->text().toStdString(),
                                            .drop = drop_->text().toStdString(),
                                            .format = format_->currentIndex(),
-                                           .secret = secret_->text().toStdString()});
+                                           .secret = secret_->text().toStdString(),
+                                           .rise = rise_->text().toStdString(),
+                                           .top = top_->text().toStdString()});
+    Show(view);
+}
+
+void AlertOutlets::Show(const AlertView& view) {
     drop_->setText(Text(view.drop));
+    rise_->setText(Text(view.rise));
+    top_->setText(Text(view.top));
     format_->setCurrentIndex(view.format);
 }
 

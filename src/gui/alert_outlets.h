@@ -33,6 +33,8 @@ class AlertOutlets : public QObject {
 
     QLineEdit* Webhook() const { return webhook_; }
     QLineEdit* Drop() const { return drop_; }
+    QLineEdit* Rise() const { return rise_; }
+    QLineEdit* Top() const { return top_; }
     QComboBox* Format() const { return format_; }
     QLineEdit* Secret() const { return secret_; }
     // The texts shown in the tray (kept for tests, where no tray exists).
@@ -41,12 +43,16 @@ class AlertOutlets : public QObject {
   private:
     void Build(QWidget* page);
     void Apply();
+    // The numbers and the format as the control gives them.
+    void Show(const AlertView& view);
     void ShowAlert(const QString& text);
 
     HistoryRecorder* recorder_;
     AlertControl control_;
     QLineEdit* webhook_ = nullptr;
     QLineEdit* drop_ = nullptr;
+    QLineEdit* rise_ = nullptr;
+    QLineEdit* top_ = nullptr;
     QComboBox* format_ = nullptr;
     QLineEdit* secret_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

@@ -40,12 +40,16 @@ AlertView AlertControl::View(std::string webhookShown, std::string secretShown) 
     if (!recorder_)
         return {.webhook = std::move(webhookShown),
                 .drop = std::string(Describe(PanelEdit::AlertDrop).preset),
-                .secret = std::move(secretShown)};
+                .secret = std::move(secretShown),
+                .rise = std::string(Describe(PanelEdit::AlertRise).preset),
+                .top = std::string(Describe(PanelEdit::AlertTop).preset)};
     const history::AlertSettings settings = recorder_->Alerts().Settings();
     return {.webhook = std::move(webhookShown),
             .drop = std::to_string(settings.dropBy),
             .format = FormatIndex(settings.format),
-            .secret = std::move(secretShown)};
+            .secret = std::move(secretShown),
+            .rise = std::to_string(settings.riseBy),
+            .top = std::to_string(settings.topN)};
 }
 
 AlertView AlertControl::Restore() {
@@ -54,6 +58,10 @@ AlertView AlertControl::Restore() {
     history::AlertSettings settings = recorder_->Alerts().Settings();
     if (const auto drop = LoadAlertDrop(settingsFile_))
         settings.dropBy = *drop;
+    if (const auto rise = LoadAlertNumber(settingsFile_, PanelEdit::AlertRise))
+        settings.riseBy = *rise;
+    if (const auto top = LoadAlertNumber(settingsFile_, PanelEdit::AlertTop))
+        settings.topN = *top;
     if (const auto format = LoadAlertFormat(settingsFile_))
         settings.format = *format;
     // The address and the secret kept since the last run, so that scheduled runs alert after a
@@ -74,12 +82,18 @@ AlertView AlertControl::Apply(const AlertView& typed) {
     const auto log = [this](const std::string& line) {
         ui_.AppendEditText(ui::EditField::Log, line + "\r\n");
     };
-    if (const auto drop = Describe(PanelEdit::AlertDrop).rule(typed.drop)) {
-        const int value = std::stoi(*drop);
-        if (value != settings.dropBy)
-            SaveAlertDrop(settingsFile_, value);
-        settings.dropBy = value;
-    }
+    // A number a box's rule takes is kept when it changed; a bad one leaves the setting as it was.
+    const auto takeNumber = [this](PanelEdit edit, const std::string& typed, int& setting) {
+        if (const auto number = Describe(edit).rule(typed)) {
+            const int value = std::stoi(*number);
+            if (value != setting)
+                SaveAlertNumber(settingsFile_, edit, value);
+            setting = value;
+        }
+    };
+    takeNumber(PanelEdit::AlertDrop, typed.drop, settings.dropBy);
+    takeNumber(PanelEdit::AlertRise, typed.rise, settings.riseBy);
+    takeNumber(PanelEdit::AlertTop, typed.top, settings.topN);
     if (const history::AlertFormat format = FormatAt(typed.format); format != settings.format) {
         SaveAlertFormat(settingsFile_, format);
         settings.format = format;

@@ -41,6 +41,10 @@ std::optional<std::string> AlertDropRule(std::string_view typed) {
     return NumberIn(typed, 1, kMaxAlertDrop);
 }
 
+std::optional<std::string> AlertPlacesRule(std::string_view typed) {
+    return NumberIn(typed, 0, kMaxAlertDrop);
+}
+
 std::string WebhookProblem(std::string_view typed) {
     const std::string address(platform::ascii::Trim(typed));
     return address.empty() ? std::string() : history::WebhookAddressProblem(address);

@@ -27,7 +27,9 @@ enum class PanelEdit {
     Webhook,
     BrowserPath,
     StoreAddress,
-    AlertSecret
+    AlertSecret,
+    AlertRise,
+    AlertTop
 };
 
 inline constexpr int kMaxEveryHours = 24;
@@ -39,6 +41,8 @@ std::optional<std::string> TimeOfDayRule(std::string_view typed);
 std::optional<std::string> EveryHoursRule(std::string_view typed);
 // A whole number of places from 1 to kMaxAlertDrop.
 std::optional<std::string> AlertDropRule(std::string_view typed);
+// A number of places from 0 (no alert) to kMaxAlertDrop: a rise, or the top places entered.
+std::optional<std::string> AlertPlacesRule(std::string_view typed);
 // Blank (no webhook) or an address the alerts can be sent to.
 std::optional<std::string> WebhookRule(std::string_view typed);
 // Any text, blanks around it trimmed (blank: the browser is looked for).
@@ -52,7 +56,7 @@ std::optional<std::string> StoreAddressRule(std::string_view typed);
 // Why a typed store address cannot be kept (it holds a password), in words; empty when it can.
 std::string StoreAddressProblem(std::string_view typed);
 
-inline constexpr std::array<PanelField, 7> kPanelFields = {{
+inline constexpr std::array<PanelField, 9> kPanelFields = {{
     {"编辑框22", "定时运行", "时间", "08:00", TimeOfDayRule},
     {"编辑框23", "定时运行", "间隔小时", "0", EveryHoursRule},
     {"编辑框21", "提醒", "下降名次", "3", AlertDropRule},
@@ -60,6 +64,8 @@ inline constexpr std::array<PanelField, 7> kPanelFields = {{
     {"编辑框30", "浏览器", "浏览器路径", "", TrimmedRule},
     {"编辑框32", "历史", "数据库", "", StoreAddressRule},
     {"编辑框24", "", "", "", TrimmedRule},  // the robot's signing secret: the secret store only
+    {"编辑框25", "提醒", "上升名次", "0", AlertPlacesRule},
+    {"编辑框26", "提醒", "前N名", "0", AlertPlacesRule},
 }};
 
 constexpr const PanelField& Describe(PanelEdit edit) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/ini/ini_profile.h"
-#include "search/text_number.h"
 
 namespace jdrank {
 
@@ -46,14 +45,26 @@ bool SaveScheduleSettings(const std::filesystem::path& settingsFile,
     return write(kScheduleHoursKey, std::to_string(settings.everyHours)) && written;
 }
 
+std::optional<int> LoadAlertNumber(const std::filesystem::path& settingsFile, PanelEdit edit) {
+    const PanelField& field = Describe(edit);
+    if (const auto number =
+            field.rule(platform::ReadProfileString(settingsFile, field.section, field.key)))
+        return std::stoi(*number);
+    return std::nullopt;
+}
+
+bool SaveAlertNumber(const std::filesystem::path& settingsFile, PanelEdit edit, int value) {
+    const PanelField& field = Describe(edit);
+    return platform::WriteProfileString(settingsFile, field.section, field.key,
+                                        std::to_string(value));
+}
+
 std::optional<int> LoadAlertDrop(const std::filesystem::path& settingsFile) {
-    return WholeNumberIn(platform::ReadProfileString(settingsFile, kAlertSection, kAlertDropKey), 1,
-                         kMaxAlertDrop);
+    return LoadAlertNumber(settingsFile, PanelEdit::AlertDrop);
 }
 
 bool SaveAlertDrop(const std::filesystem::path& settingsFile, int drop) {
-    return platform::WriteProfileString(settingsFile, kAlertSection, kAlertDropKey,
-                                        std::to_string(drop));
+    return SaveAlertNumber(settingsFile, PanelEdit::AlertDrop, drop);
 }
 
 std::optional<history::AlertFormat> LoadAlertFormat(const std::filesystem::path& settingsFile) {

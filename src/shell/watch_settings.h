@@ -25,6 +25,11 @@ ScheduleSettings LoadScheduleSettings(const std::filesystem::path& settingsFile)
 bool SaveScheduleSettings(const std::filesystem::path& settingsFile,
                           const ScheduleSettings& settings);
 
+// The stored number of a numeric alert box (under its section and key, by its rule: the drop,
+// the rise, the top places); none when missing or bad.
+std::optional<int> LoadAlertNumber(const std::filesystem::path& settingsFile, PanelEdit edit);
+bool SaveAlertNumber(const std::filesystem::path& settingsFile, PanelEdit edit, int value);
+
 // The stored drop in places that raises an alert (1 to 1000); none when missing or bad.
 std::optional<int> LoadAlertDrop(const std::filesystem::path& settingsFile);
 bool SaveAlertDrop(const std::filesystem::path& settingsFile, int drop);

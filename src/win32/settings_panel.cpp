@@ -1,5 +1,7 @@
 #include "win32/settings_panel.h"
 
+#include <utility>
+
 #include "shell/alert_settings_layout.h"
 #include "shell/browser_settings_layout.h"
 #include "shell/history_recorder.h"
@@ -54,14 +56,17 @@ SettingsPanel::SettingsPanel(MainWindow& window, Shell& shell, TrayIcon& tray)
     // The signing secret too is only ever shown as dots.
     SendMessageW(window_.Control(kAlertSecretEdit), EM_SETPASSWORDCHAR, L'●', 0);
     const AlertView alerts = alerts_.Restore();
-    SetText(window_.Control(kAlertDropEdit), alerts.drop);
-    SetText(window_.Control(kAlertSecretEdit), alerts.secret);
+    for (const auto& [edit, text] :
+         {std::pair{kAlertDropEdit, &alerts.drop}, std::pair{kAlertRiseEdit, &alerts.rise},
+          std::pair{kAlertTopEdit, &alerts.top}, std::pair{kAlertSecretEdit, &alerts.secret}})
+        SetText(window_.Control(edit), *text);
     SendMessageW(window_.Control(kAlertFormatBox), CB_SETCURSEL, static_cast<WPARAM>(alerts.format),
                  0);
-    for (const std::string_view field :
-         {kWebhookEdit, kAlertDropEdit, kAlertFormatBox, kAlertSecretEdit})
+    for (const std::string_view field : {kWebhookEdit, kAlertDropEdit, kAlertRiseEdit,
+                                         kAlertTopEdit, kAlertFormatBox, kAlertSecretEdit})
         EnableWindow(window_.Control(field), alerts_.Enabled());
-    for (const std::string_view edit : {kWebhookEdit, kAlertDropEdit, kAlertSecretEdit}) {
+    for (const std::string_view edit :
+         {kWebhookEdit, kAlertDropEdit, kAlertRiseEdit, kAlertTopEdit, kAlertSecretEdit}) {
         window_.OnCommand(edit, [this](int code) {
             if (code == EN_KILLFOCUS)
                 ApplyAlerts();
@@ -159,9 +164,15 @@ void SettingsPanel::ApplyAlerts() {
     const AlertView view = alerts_.Apply({.webhook = TextOf(window_.Control(kWebhookEdit)),
                                           .drop = TextOf(window_.Control(kAlertDropEdit)),
                                           .format = static_cast<int>(format),
-                                          .secret = TextOf(window_.Control(kAlertSecretEdit))});
-    if (TextOf(window_.Control(kAlertDropEdit)) != view.drop)
-        SetText(window_.Control(kAlertDropEdit), view.drop);
+                                          .secret = TextOf(window_.Control(kAlertSecretEdit)),
+                                          .rise = TextOf(window_.Control(kAlertRiseEdit)),
+                                          .top = TextOf(window_.Control(kAlertTopEdit))});
+    for (const auto& [edit, text] :
+         {std::pair{kAlertDropEdit, &view.drop}, std::pair{kAlertRiseEdit, &view.rise},
+          std::pair{kAlertTopEdit, &view.top}}) {
+        if (TextOf(window_.Control(edit)) != *text)
+            SetText(window_.Control(edit), *text);
+    }
 }
 
 void SettingsPanel::ApplyStore() {

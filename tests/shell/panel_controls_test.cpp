@@ -100,5 +100,31 @@ TEST_F(PanelControlsTest, AlertsTakeTheDropAndTheAddressAndSayWhatBecameOfTheAdd
     EXPECT_EQ(next.Restore().drop, "9");
 }
 
+// The rise and the top places: off (0) at first, a number the rule takes reaches the alerts and
+// the next start, a bad one leaves the setting as it was.
+TEST_F(PanelControlsTest, AlertsTakeTheRiseAndTheTopPlaces) {
+    AlertControl control(shell_.Recorder(), shell_.Ui(), settings_);
+    const AlertView first = control.Restore();
+    EXPECT_EQ(first.rise, "0");
+    EXPECT_EQ(first.top, "0");
+    AlertView typed = first;
+    typed.rise = " 5 ";
+    typed.top = "10";
+    const AlertView shown = control.Apply(typed);
+    EXPECT_EQ(shown.rise, "5");
+    EXPECT_EQ(shown.top, "10");
+    EXPECT_EQ(shell_.Recorder()->Alerts().Settings().riseBy, 5);
+    EXPECT_EQ(shell_.Recorder()->Alerts().Settings().topN, 10);
+    typed.rise = "-1";
+    typed.top = "1001";
+    EXPECT_EQ(control.Apply(typed).rise, "5");
+    EXPECT_EQ(shell_.Recorder()->Alerts().Settings().topN, 10);
+    AlertControl next(shell_.Recorder(), shell_.Ui(), settings_);
+    const AlertView restored = next.Restore();
+    EXPECT_EQ(restored.rise, "5");
+    EXPECT_EQ(restored.top, "10");
+    EXPECT_EQ(platform::ReadProfileString(settings_, kAlertSection, "上升名次"), "5");
+}
+
 }  // namespace
 }  // namespace jdrank::test
