@@ -17,10 +17,10 @@ std::string WorkerName(const std::filesystem::path& profile);
 
 // How a claim loop takes its pairs.
 struct ClaimOptions {
-    std::string worker;                  // recorded with each run (WorkerName)
-    std::chrono::seconds lease{600};     // renewed every third of it while a search runs
-    double pauseSeconds = 0;             // between searches, jittered by ±50 %
-    bool once = false;                   // end when no pair is due, rather than wait
+    std::string worker;               // recorded with each run (WorkerName)
+    std::chrono::seconds lease{600};  // renewed every third of it while a search runs
+    double pauseSeconds = 0;          // between searches, jittered by ±50 %
+    bool once = false;                // end when no pair is due, rather than wait
 };
 
 // What a claim loop does around each claimed pair. Only `search` and `stopped` are needed.
