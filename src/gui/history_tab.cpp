@@ -107,15 +107,20 @@ void HistoryTab::BuildCompetitorView(QWidget* page) {
             control = competitorChart_ = new RankChart(page);
             competitorChart_->hide();
         } else {
-            auto* button = new QPushButton(Text(entry.text), page);
-            button->setAutoDefault(false);
-            button->setCheckable(true);
-            buttons_.emplace(entry.name, button);
-            control = button;
+            control = AddViewButton(page, entry);
         }
         control->setObjectName(Text(entry.name));
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);
     }
+}
+
+// A button that shows its view in the chart's place while it is down.
+QPushButton* HistoryTab::AddViewButton(QWidget* page, const ControlLayout& entry) {
+    auto* button = new QPushButton(Text(entry.text), page);
+    button->setAutoDefault(false);
+    button->setCheckable(true);
+    buttons_.emplace(entry.name, button);
+    return button;
 }
 
 // The alert list lies in the chart's place too, hidden until its button is pressed.
@@ -127,11 +132,7 @@ void HistoryTab::BuildAlertView(QWidget* page) {
             SetUpList(alertList_, kAlertLogColumns);
             alertList_->hide();
         } else {
-            auto* button = new QPushButton(Text(entry.text), page);
-            button->setAutoDefault(false);
-            button->setCheckable(true);
-            buttons_.emplace(entry.name, button);
-            control = button;
+            control = AddViewButton(page, entry);
         }
         control->setObjectName(Text(entry.name));
         control->setGeometry(entry.left, entry.top, entry.width, entry.height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/watch_pair_dialog.h"
+#include "shell/main_window_layout.h"
 #include "shell/shell.h"
 
 class QPushButton;
@@ -60,6 +61,7 @@ class HistoryTab : public QObject {
     void BuildCompetitorView(QWidget* page);
     void ShowCompetitors();
     void BuildAlertView(QWidget* page);
+    QPushButton* AddViewButton(QWidget* page, const ControlLayout& entry);
     void ShowAlerts();
     // The chart, the competitor view or the alert list, as the buttons say.
     void ShowSideView();

@@ -32,6 +32,15 @@ bool WaitUnlessStopped(milliseconds wait, const std::function<bool()>& stopped) 
     return !stopped();
 }
 
+// Waits until a resting profile may go to the site again (looking again at least every minute);
+// false when stopped.
+bool WaitOutRest(std::chrono::system_clock::time_point until,
+                 const std::function<bool()>& stopped) {
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(until - std::chrono::system_clock::now());
+    return WaitUnlessStopped(std::clamp(left, milliseconds(200), milliseconds(60000)), stopped);
+}
+
 // Renews a claim's lease on a connection of its own while the search runs, every third of the
 // lease; a store out of reach is tried again at the next turn. Says when the lease was lost, and
 // then stops.
@@ -131,10 +140,7 @@ ClaimLoopEnd RunClaims(history::SharedStore& store, history::WorkQueue& renewing
             }
             if (options.once)
                 return finish(ClaimEnd::Resting);
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(*until - std::chrono::system_clock::now());
-            if (!WaitUnlessStopped(std::clamp(left, milliseconds(200), milliseconds(60000)),
-                                   steps.stopped))
+            if (!WaitOutRest(*until, steps.stopped))
                 return finish(ClaimEnd::Stopped);
             pauseOwed = false;  // waited already
             continue;
@@ -187,10 +193,7 @@ ClaimLoopEnd RunClaims(history::SharedStore& store, history::WorkQueue& renewing
             saidRest = until;
             if (options.once || !until)
                 return finish(ClaimEnd::Resting);
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(*until - std::chrono::system_clock::now());
-            if (!WaitUnlessStopped(std::clamp(left, milliseconds(200), milliseconds(60000)),
-                                   steps.stopped))
+            if (!WaitOutRest(*until, steps.stopped))
                 return finish(ClaimEnd::Stopped);
             pauseOwed = false;
             continue;
