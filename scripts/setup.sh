@@ -16,7 +16,7 @@ packages=(
 )
 windows_packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl zip
-  googletest
+  googletest libz-mingw-w64-dev
 )
 
 windows=false

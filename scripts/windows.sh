@@ -86,6 +86,34 @@ Cflags: -I\${prefix}/include
 EOF
 }
 
+# libxlsxwriter with its own minizip, over the static zlib of Debian's libz-mingw-w64-dev (the
+# build takes static libraries only, see src/platform/xlsx: the import library beside it would make
+# the programs need zlib1.dll).
+build_libxlsxwriter() {
+  local version=$1 src zlib=/usr/x86_64-w64-mingw32/lib/libz.a
+  src=$(fetch_source libxlsxwriter "$version")
+  # Its MinGW build opens files through the ANSI code page, which garbles a Chinese file name; keep
+  # the wide (UTF-16) file functions it uses with MSVC.
+  sed -i 's|^#undef _WIN32$|/* _WIN32 kept: wide file names */|' "$src/src/packager.c" "$src/src/utility.c"
+  sed -i '/third_party\/minizip\/ioapi.c third_party\/minizip\/zip.c)/{n;s/if(MSVC)/if(WIN32)/}' \
+    "$src/CMakeLists.txt"
+  cmake -S "$src" -B "$deps/build/libxlsxwriter" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+    -DZLIB_LIBRARY="$zlib" -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include \
+    ${launcher:+-DCMAKE_C_COMPILER_LAUNCHER=$launcher} >/dev/null
+  cmake --build "$deps/build/libxlsxwriter" -j "$jobs" --target install >/dev/null
+  rm -f "$prefix/lib/pkgconfig/xlsxwriter.pc"
+  cat >"$prefix/lib/pkgconfig/xlsxwriter.pc" <<EOF
+prefix=$prefix
+Name: libxlsxwriter
+Description: libxlsxwriter, static, cross-built from Debian's libxlsxwriter $version
+Version: ${version%%-*}
+Libs: -L\${prefix}/lib -lxlsxwriter -lz
+Cflags: -I\${prefix}/include
+EOF
+}
+
 # cpp-httplib: Debian's binary package splits the library into a shared object; the source
 # package holds the single header that needs nothing else.
 build_cpp-httplib() {
@@ -102,7 +130,7 @@ Cflags: -I\${prefix}/include
 EOF
 }
 
-for package in pcre2 sqlite3 cpp-httplib; do
+for package in pcre2 sqlite3 cpp-httplib libxlsxwriter; do
   version=$(source_version "$package")
   if [ -z "$version" ]; then  # a deb-src entry whose package lists were never fetched
     $sudo apt-get update -qq

@@ -3,7 +3,6 @@
 #include "history/history_export.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
-#include "platform/xlsx/xlsx_workbook.h"
 #include "workflow/history_workbook.h"
 
 namespace jdrank {
@@ -17,9 +16,7 @@ bool IsWorkbook(const std::filesystem::path& file) {
 }  // namespace
 
 std::string HistoryExportFilter() {
-    return platform::XlsxAvailable()
-               ? "CSV文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*"
-               : "CSV文件(*.csv)|*.csv|所有文件(*.*)|*.*";
+    return "CSV文件(*.csv)|*.csv|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*";
 }
 
 std::filesystem::path ExportFileName(std::filesystem::path chosen) {

@@ -54,9 +54,7 @@ bool WriteResultsFile(const std::filesystem::path& file, std::string_view text) 
 }
 
 std::string ResultsFilter() {
-    return platform::XlsxAvailable()
-               ? "TXT文档(*.txt)|*.txt|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*"
-               : "TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*";
+    return "TXT文档(*.txt)|*.txt|Excel 工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*";
 }
 
 bool WriteResultsWorkbook(const std::filesystem::path& file, const std::vector<HitRow>& hits,

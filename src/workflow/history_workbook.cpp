@@ -79,8 +79,6 @@ history::Result<platform::XlsxSheet> HistorySheet(history::Store& store,
 
 history::Status WriteHistoryXlsx(history::Store& store, const history::RunFilter& filter,
                                  const std::string& itemHost, const std::filesystem::path& file) {
-    if (!platform::XlsxAvailable())
-        return history::Status::Fail("这个版本不能写 Excel 文件 (.xlsx)，请改用 CSV");
     auto sheet = HistorySheet(store, filter, itemHost);
     if (!sheet)
         return history::Status::Fail(sheet.error());

@@ -140,8 +140,6 @@ TEST_F(SaveResultsTest, ExtensionPathFolderAndWorkbook) {
     EXPECT_EQ(messages_.back(), "数据保存成功：" + (dir_ / "sub" / "命中.txt").string());
     Save("");
     EXPECT_EQ(requests_.back().initialFolder, (dir_ / "sub").string());
-    if (ResultsFilter().find("xlsx") == std::string::npos)
-        return;  // a build without workbooks
     ASSERT_EQ(Save((dir_ / "hits.xlsx").string()), SaveOutcome::Saved);
     const std::string book = test::ReadFileBytes(dir_ / "hits.xlsx");
     EXPECT_TRUE(book.starts_with("PK")) << book.substr(0, 8);

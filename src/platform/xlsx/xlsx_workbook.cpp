@@ -70,10 +70,6 @@ bool WriteSheet(lxw_workbook* book, lxw_format* bold, const XlsxSheet& sheet) {
 
 }  // namespace
 
-bool XlsxAvailable() {
-    return true;
-}
-
 bool WriteXlsx(const std::filesystem::path& file, const std::vector<XlsxSheet>& sheets) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temporary = file;

@@ -17,9 +17,6 @@ struct XlsxSheet {
     std::vector<std::vector<XlsxCell>> rows{};
 };
 
-// Whether this build can write workbooks.
-bool XlsxAvailable();
-
 // Writes the sheets as an Excel workbook (.xlsx) to a temporary file beside `file` and renames it
 // over `file`, so that a failed write leaves an existing file as it was. Columns are as wide as
 // their texts (within bounds). False when any step fails.
