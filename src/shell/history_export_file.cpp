@@ -3,6 +3,7 @@
 #include "history/history_export.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/utf8_path.h"
+#include "shell/history_tab_model.h"
 #include "workflow/history_workbook.h"
 
 namespace jdrank {
@@ -41,6 +42,30 @@ history::Status WriteHistoryExport(history::Store& store,
 std::string ExportedText(const std::filesystem::path& file, const history::Status& written) {
     return written ? std::string(kExported) + "：" + platform::Utf8FromPath(file)
                    : std::string(kExportFailed) + written.error();
+}
+
+std::optional<std::string> ExportWithDialog(HistoryTabModel& model, int selectedRow,
+                                            bool selectedOnly, const SaveDialog& dialog,
+                                            std::filesystem::path& folder,
+                                            const std::filesystem::path& programFolder,
+                                            const std::string& itemHost) {
+    const auto pair = model.Pair(selectedRow);
+    if (selectedOnly && !pair)
+        return std::string(kNoPairSelected);
+    if (folder.empty())
+        folder = programFolder;
+    const std::string chosen = dialog({.initialFolder = platform::Utf8FromPath(folder),
+                                       .title = std::string(kExportTitle),
+                                       .filter = HistoryExportFilter()});
+    if (chosen.empty())
+        return std::nullopt;
+    const auto file = ExportFileName(platform::PathFromUtf8(chosen));
+    // The list may have been read again while the dialog was open: the pair is found by name.
+    const auto exported = model.Export(
+        selectedOnly ? std::optional(model.RowOf(*pair)) : std::nullopt, file, itemHost);
+    if (exported && file.has_parent_path())
+        folder = file.parent_path();  // the next export starts there
+    return ExportedText(file, exported);
 }
 
 }  // namespace jdrank

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "history/store.h"
+#include "tools/save_results.h"
 
 namespace jdrank {
 
@@ -28,5 +29,17 @@ history::Status WriteHistoryExport(history::Store& store,
 
 // What the window says afterwards: "导出成功：" and the file's path, or why it failed.
 std::string ExportedText(const std::filesystem::path& file, const history::Status& written);
+
+class HistoryTabModel;
+
+// 导出 / 导出所选 of either window: the pair of `selectedRow` (-1: none; every pair unless
+// `selectedOnly`), the file asked of `dialog` in `folder` (the program's folder at first; the
+// written file's folder afterwards), the runs written. What the window says then; nothing when the
+// dialog was cancelled.
+std::optional<std::string> ExportWithDialog(HistoryTabModel& model, int selectedRow,
+                                            bool selectedOnly, const SaveDialog& dialog,
+                                            std::filesystem::path& folder,
+                                            const std::filesystem::path& programFolder,
+                                            const std::string& itemHost);
 
 }  // namespace jdrank

@@ -397,26 +397,10 @@ void HistoryPanel::RunAll() {
 }
 
 void HistoryPanel::Export(bool selectedOnly) {
-    const auto pair = model_.Pair(SelectedRow());
-    if (selectedOnly && !pair) {
-        Tell(std::string(kNoPairSelected));
-        return;
-    }
-    if (exportFolder_.empty())
-        exportFolder_ = shell_.Options().programFolder;
-    const std::string chosen = saveDialog_({.initialFolder = platform::Utf8FromPath(exportFolder_),
-                                            .title = std::string(kExportTitle),
-                                            .filter = HistoryExportFilter()});
-    if (chosen.empty())
-        return;
-    const auto file = ExportFileName(platform::PathFromUtf8(chosen));
-    // The list may have been read again while the dialog was open: the pair is found by name.
-    const auto exported =
-        model_.Export(selectedOnly ? std::optional(model_.RowOf(*pair)) : std::nullopt, file,
-                      shell_.Options().hosts.itemHost);
-    if (exported && file.has_parent_path())
-        exportFolder_ = file.parent_path();  // the next export starts there
-    Tell(ExportedText(file, exported));
+    if (const auto said =
+            ExportWithDialog(model_, SelectedRow(), selectedOnly, saveDialog_, exportFolder_,
+                             shell_.Options().programFolder, shell_.Options().hosts.itemHost))
+        Tell(*said);
 }
 
 void HistoryPanel::Tell(const std::string& text) {
